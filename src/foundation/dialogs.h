@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Every message box, question and input box of the program goes through this interface.
+// The program installs a widget-based implementation at start-up; tests install a scripted one.
+class Dialogs
+{
+public:
+    enum class Kind { Plain, Information, Warning, Error, Confirmation };
+
+    virtual ~Dialogs() = default;
+
+    // A box with OK.
+    virtual void message(Kind kind, const QString& text, const QString& title) = 0;
+    // A box with Yes and No; true for Yes.
+    virtual bool question(Kind kind, const QString& text, const QString& title) = 0;
+    // An input box; empty when cancelled.
+    virtual std::optional<QString> input(const QString& title, const QString& label,
+                                         const QString& value) = 0;
+
+    // The implementation in use; a quiet one that answers No until one is installed.
+    static Dialogs& instance();
+    // Installs `dialogs` (not owned); nullptr restores the quiet default.
+    static void install(Dialogs* dialogs);
+
+    // The application's title, used by every box that has no title of its own.
+    static QString applicationTitle();
+};
+
+// Shorthands for the common boxes, titled with the application's title.
+namespace Ask {
+void information(const QString& text);
+void warning(const QString& text);
+void error(const QString& text);
+void plain(const QString& text);
+bool yesNo(const QString& text, Dialogs::Kind kind = Dialogs::Kind::Confirmation);
+} // namespace Ask

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The tables of dat_farm.ABS, as data: the creation step builds from this definition and the
+// schema test checks a created file against it.
+namespace Schema {
+
+enum class Type { Text, Integer, AutoIncrement, SmallInt, Float, Date, LongText, Picture };
+
+struct Column
+{
+    QString name;
+    Type type;
+    int width = 0; // text columns: at most this many characters
+};
+
+struct Index
+{
+    QString name;
+    QStringList columns;
+};
+
+struct Table
+{
+    QString name;
+    QList<Column> columns;
+    QList<Index> indexes;
+};
+
+const QList<Table>& tables();
+const Table* table(const QString& name);
+
+// The declared SQL type of a column ("VARCHAR(80)", "DOUBLE", ...).
+QString declaredType(const Column& column);
+// CREATE TABLE and CREATE INDEX statements for every table.
+QStringList createStatements();
+
+// Width of the password hash column: an Argon2id hash string does not fit the 16 characters
+// of a typed password.
+constexpr int kPasswordWidth = 128;
+
+} // namespace Schema

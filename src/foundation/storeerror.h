@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class QSqlError;
+
+// The store's failures, mapped onto the codes the shared handlers answer to.
+namespace StoreCode {
+constexpr int ModifiedOnEdit = -4;   // the row was changed by another user (edit)
+constexpr int ModifiedOnDelete = -5; // the row was changed by another user (delete)
+constexpr int DeletedOnEdit = -6;    // the row was deleted by another user (edit)
+constexpr int DeletedOnDelete = -7;  // the row was deleted by another user (delete)
+constexpr int Constraint = -8;       // a constraint of the table is violated
+constexpr int RecordLocked = -12;
+constexpr int TableLocked = -13;
+} // namespace StoreCode
+
+struct StoreError
+{
+    int code = 0;       // one of StoreCode, or 0 when none applies
+    int nativeCode = 0; // the engine's own result code; 0 when the error is not the engine's
+    QString text;       // the error's own message
+
+    bool isError() const { return code != 0 || nativeCode != 0 || !text.isEmpty(); }
+    explicit operator bool() const { return isError(); }
+    bool fromEngine() const { return nativeCode != 0; }
+
+    // Maps a Qt SQL error of the SQLite driver onto the codes above.
+    static StoreError fromSql(const QSqlError& error);
+    // An error of our own with a code of the table above (a row gone or changed meanwhile).
+    static StoreError withCode(int code, const QString& text);
+    static StoreError message(const QString& text) { return {0, 0, text}; }
+};
+
+// The application-wide error report: a box with the application's title and the message.
+void reportError(const QString& message);
+void reportError(const StoreError& error);

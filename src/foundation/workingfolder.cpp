@@ -1,0 +1,151 @@
+#include "workingfolder.h"
+
+#include "database.h"
+#include "demodata.h"
+#include "password.h"
+#include "schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(foundation);
+}
+
+namespace WorkingFolder {
+
+namespace {
+
+QString initialRows(Database& db, const Options& options)
+{
+    struct Insert
+    {
+        QString sql;
+        QVariantMap params;
+    };
+    QList<Insert> rows;
+    rows << Insert{u"INSERT INTO orbitsys (OF_NAME, OF_ADD0, OF_ADD1, OF_ADD2, OF_ADD4, OF_ZIP, "
+                   "OF_TAXID, OF_TEL, OF_FAX, OF_EMAIL) VALUES (:pof_name, '', :pof_add1, '', "
+                   ":pof_add4, '', '', '', '', '')"_s,
+                   {{u":pof_name"_s, u"ชื่อฟาร์ม"_s},
+                    {u":pof_add1"_s, u"ที่อยู่"_s},
+                    {u":pof_add4"_s, u"จังหวัด"_s}}};
+    rows << Insert{u"INSERT INTO farmsys (OF_NAME, PREFIX1, PREFIX2, PREFIX3, PREFIX4, VIEW1, VIEW3, "
+                   "VIEW5, BILL_DEFAULT, PRN_PREVIEW, PRN_LOGO, PRN_TOP, PRN_LEFT, TAX_RATE, "
+                   "COM_PORT, SKIN1) VALUES ('agroNEST', 'INVN', 'INVV', 'ORDN', 'ORDV', '0', '0', "
+                   "'0', '0', '0', '1', 0, 0, 7, '1', '0')"_s,
+                   {}};
+    const QList<std::pair<QString, QString>> causes = {
+        {u"D01"_s, u"ป่วยตาย"_s},        {u"D02"_s, u"อุบัติเหตุ"_s},
+        {u"D03"_s, u"ตายแรกคลอด"_s},     {u"D04"_s, u"ถูกสัตว์อื่นทำร้าย"_s},
+        {u"D05"_s, u"ภัยธรรมชาติ"_s},     {u"D06"_s, u"ขาดอาหารหรือน้ำ"_s},
+        {u"D07"_s, u"คัดทิ้ง"_s},          {u"D08"_s, u"ไม่ทราบสาเหตุ"_s}};
+    for (const auto& [no, name] : causes)
+        rows << Insert{u"INSERT INTO t_dead (dead_no, dead_name) VALUES (:pdead_no, :pdead_name)"_s,
+                       {{u":pdead_no"_s, no}, {u":pdead_name"_s, name}}};
+    const QString hash = Password::hash(options.adminPassword);
+    if (hash.isEmpty())
+        return u"The password could not be hashed."_s;
+    rows << Insert{u"INSERT INTO market (USRNAME, PASSWD, NAME, POSITION, AC1) "
+                   "VALUES (:pusrname, :ppasswd, :pname, '', 1)"_s,
+                   {{u":pusrname"_s, options.adminUser},
+                    {u":ppasswd"_s, hash},
+                    {u":pname"_s, options.adminUser}}};
+    for (const Insert& row : rows) {
+        if (StoreError e = db.exec(row.sql, row.params))
+            return e.text;
+    }
+    return {};
+}
+
+QString buildDatabase(const QString& path, const Options& options)
+{
+    // SQLite takes an empty file as a new database; the file is made here on purpose, since
+    // connections never create one.
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return f.errorString();
+    }
+    Database db(path);
+    if (StoreError e = db.tryOpen())
+        return e.text;
+    if (StoreError e = db.exec(u"PRAGMA journal_mode = WAL"_s))
+        return e.text;
+    Transaction tx(db);
+    if (StoreError e = tx.begin())
+        return e.text;
+    for (const QString& sql : Schema::createStatements()) {
+        if (StoreError e = db.exec(sql))
+            return e.text;
+    }
+    if (QString err = initialRows(db, options); !err.isEmpty())
+        return err;
+    if (options.demo) {
+        if (QString err = Demo::fillRegisters(db); !err.isEmpty())
+            return err;
+    }
+    if (StoreError e = tx.commit())
+        return e.text;
+    db.close();
+    return {};
+}
+
+} // namespace
+
+QStringList supportFiles()
+{
+    return {u"my_logo.jpg"_s, u"picture/temp.jpg"_s, u"HB_AgroNEST.html"_s,
+            u"Product/product.html"_s, u"agronest10LC.txt"_s};
+}
+
+QString create(const QString& dir, const Options& options)
+{
+    initResources();
+    if (options.adminUser.trimmed().isEmpty())
+        return u"A login name for the first account is needed."_s;
+    if (options.adminUser.size() > 16)
+        return u"The login name is longer than 16 characters."_s;
+    if (options.adminPassword.isEmpty())
+        return u"A password for the first account is needed."_s;
+
+    QDir folder(dir);
+    const QString dbPath = folder.absoluteFilePath(Database::fileName());
+    if (QFileInfo::exists(dbPath))
+        return u"%1 already exists; it is left as it is."_s.arg(QDir::toNativeSeparators(dbPath));
+    if (!folder.mkpath(u"."_s) || !folder.mkpath(u"picture"_s) || !folder.mkpath(u"Product"_s))
+        return u"The folder %1 could not be made."_s.arg(QDir::toNativeSeparators(dir));
+
+    for (const QString& name : supportFiles()) {
+        const QString target = folder.absoluteFilePath(name);
+        if (QFileInfo::exists(target))
+            continue; // the user's own logo or pages stay
+        if (!QFile::copy(u":/workfolder/"_s + name, target))
+            return u"%1 could not be written."_s.arg(QDir::toNativeSeparators(target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                          | QFile::ReadOther);
+    }
+
+    // Built under another name and moved into place once complete, so a failed creation never
+    // leaves a half-made database behind.
+    const QString partial = dbPath + u".new"_s;
+    QFile::remove(partial);
+    const QString err = buildDatabase(partial, options);
+    if (!err.isEmpty()) {
+        QFile::remove(partial);
+        QFile::remove(partial + u"-wal"_s);
+        QFile::remove(partial + u"-shm"_s);
+        return err;
+    }
+    if (!QFile::rename(partial, dbPath)) {
+        QFile::remove(partial);
+        return u"%1 could not be written."_s.arg(QDir::toNativeSeparators(dbPath));
+    }
+    return {};
+}
+
+} // namespace WorkingFolder

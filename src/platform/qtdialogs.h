@@ -1,0 +1,13 @@
+#pragma once
+
+#include "dialogs.h"
+
+// The program's Dialogs: QMessageBox and QInputDialog over the active window.
+class QtDialogs final : public Dialogs
+{
+public:
+    void message(Kind kind, const QString& text, const QString& title) override;
+    bool question(Kind kind, const QString& text, const QString& title) override;
+    std::optional<QString> input(const QString& title, const QString& label,
+                                 const QString& value) override;
+};

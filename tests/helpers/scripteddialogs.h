@@ -1,0 +1,45 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+// A Dialogs implementation for tests: records every box shown and answers questions and input
+// boxes from scripted answers. It installs itself for its lifetime.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    struct Shown {
+        Kind kind;
+        QString text;
+        QString title;
+        bool question = false;
+        bool input = false;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Answers for the next questions, in order; a question with no answer left gets No.
+    void answer(std::initializer_list<bool> answers);
+    // Answers for the next input boxes, in order; std::nullopt is Cancel.
+    void answerInput(std::initializer_list<std::optional<QString>> answers);
+
+    QList<Shown> shown;
+    int unansweredQuestions = 0;
+
+    QStringList texts() const;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    void clear() { shown.clear(); }
+
+    void message(Kind kind, const QString& text, const QString& title) override;
+    bool question(Kind kind, const QString& text, const QString& title) override;
+    std::optional<QString> input(const QString& title, const QString& label,
+                                 const QString& value) override;
+
+private:
+    QList<bool> m_answers;
+    QList<std::optional<QString>> m_inputs;
+};
