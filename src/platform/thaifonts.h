@@ -1,0 +1,5 @@
+#pragma once
+
+// Maps the Thai font names the screens and prints use ("EucrosiaUPC", "CordiaUPC") onto the
+// installed Thai fonts. Call once after the application object exists.
+void installThaiFonts();
