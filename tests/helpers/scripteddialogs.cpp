@@ -37,6 +37,8 @@ void ScriptedDialogs::message(Kind kind, const QString& text, const QString& tit
 bool ScriptedDialogs::question(Kind kind, const QString& text, const QString& title)
 {
     shown.append({kind, text, title, true});
+    if (onQuestion)
+        onQuestion(shown.last());
     if (m_answers.isEmpty()) {
         ++unansweredQuestions;
         return false;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 // A Dialogs implementation for tests: records every box shown and answers questions and input
 // boxes from scripted answers. It installs itself for its lifetime.
 class ScriptedDialogs final : public Dialogs
@@ -29,6 +31,9 @@ public:
 
     QList<Shown> shown;
     int unansweredQuestions = 0;
+    // Runs while a question is pending, before its answer is given (for example to release a
+    // lock that another connection holds).
+    std::function<void(const Shown&)> onQuestion;
 
     QStringList texts() const;
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }

@@ -1,0 +1,305 @@
+// Data access: opening, the mapping of the store's errors, the shared handlers and their
+// retry or abort answers over two real connections on one file.
+#include "database.h"
+#include "dialogs.h"
+#include "scripteddialogs.h"
+#include "sharedhandlers.h"
+#include "testfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_Database : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void missingFileIsReportedNotCreated();
+    void lockIsMappedToTableLocked();
+    void postRetriesAfterLockReleased();
+    void postGivesUpOnNo();
+    void constraintMessageInOneBox();
+    void handlers_data();
+    void handlers();
+    void rowStillGoneEndsRetry();
+    void transactionRollsBackUnlessCommitted();
+    void doubleQuotedIdentifierIsAnError();
+    void thaiNamesInDictionaryOrder();
+
+private:
+    static StoreError insertCustomer(Database& db, const QString& code)
+    {
+        return db.exec(u"INSERT INTO customer (CUST_NO, CUST_NAME) VALUES (:pcust_no, 'x')"_s,
+                       {{u":pcust_no"_s, code}});
+    }
+    static int customers(Database& db)
+    {
+        return db.value(u"SELECT count(*) FROM customer"_s).toInt();
+    }
+};
+
+void tst_Database::init()
+{
+    Database::setBusyTimeout(100);
+}
+
+void tst_Database::missingFileIsReportedNotCreated()
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ScriptedDialogs dialogs;
+    {
+        Database db;
+        QVERIFY(!db.open());
+        QVERIFY(!db.run(u"SELECT 1 FROM customer"_s)); // a later statement fails the same way
+    }
+    QDir::setCurrent(previous);
+    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(dialogs.shown.first().kind, Dialogs::Kind::Error);
+    QCOMPARE(dialogs.shown.first().title, u"agroNEST 1.0"_s);
+    QVERIFY(dialogs.shown.first().text.contains(Database::fileName()));
+    QVERIFY(!QFile::exists(QDir(dir.path()).absoluteFilePath(Database::fileName())));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void tst_Database::lockIsMappedToTableLocked()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    Database holder;
+    Database other;
+    QVERIFY(!holder.begin());
+    QVERIFY(!insertCustomer(holder, u"C0001"_s));
+
+    const StoreError e = insertCustomer(other, u"C0002"_s);
+    QCOMPARE(e.code, StoreCode::TableLocked);
+    QVERIFY(e.fromEngine());
+    QCOMPARE(other.begin().code, StoreCode::TableLocked);
+
+    holder.rollback();
+    QVERIFY(!insertCustomer(other, u"C0002"_s));
+    QCOMPARE(customers(other), 1);
+}
+
+void tst_Database::postRetriesAfterLockReleased()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    Database holder;
+    Database other;
+    QVERIFY(!holder.begin());
+    QVERIFY(!insertCustomer(holder, u"C0001"_s));
+
+    ScriptedDialogs dialogs;
+    dialogs.answer({true});
+    dialogs.onQuestion = [&](const ScriptedDialogs::Shown&) { QVERIFY(!holder.commit()); };
+    int attempts = 0;
+    const bool posted = runWithHandler(RowOperation::Post, [&] {
+        ++attempts;
+        return insertCustomer(other, u"C0002"_s);
+    });
+    QVERIFY(posted);
+    QCOMPARE(attempts, 2);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown.first().kind, Dialogs::Kind::Warning);
+    QCOMPARE(dialogs.lastText(),
+             u"The table is locked. Do you want to try to post this record again?"_s);
+    QCOMPARE(customers(other), 2);
+}
+
+void tst_Database::postGivesUpOnNo()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    Database holder;
+    Database other;
+    QVERIFY(!holder.begin());
+    QVERIFY(!insertCustomer(holder, u"C0001"_s));
+
+    ScriptedDialogs dialogs;
+    dialogs.answer({false});
+    QVERIFY(!runWithHandler(RowOperation::Post, [&] { return insertCustomer(other, u"C0002"_s); }));
+    QCOMPARE(dialogs.shown.size(), 1); // the question only, no further message
+    QVERIFY(dialogs.shown.first().question);
+
+    QVERIFY(!holder.commit());
+    QCOMPARE(customers(other), 1);
+    QCOMPARE(other.value(u"SELECT count(*) FROM customer WHERE CUST_NO = 'C0002'"_s).toInt(), 0);
+}
+
+void tst_Database::constraintMessageInOneBox()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    Database db;
+    QVERIFY(!db.exec(u"CREATE TEMP TABLE checked (code VARCHAR(5) NOT NULL)"_s));
+    ScriptedDialogs dialogs;
+    StoreError failure;
+    QVERIFY(!runWithHandler(RowOperation::Post, [&] {
+        failure = db.exec(u"INSERT INTO checked (code) VALUES (NULL)"_s);
+        return failure;
+    }));
+    QCOMPARE(failure.code, StoreCode::Constraint);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown.first().kind, Dialogs::Kind::Error);
+    QCOMPARE(dialogs.lastText(),
+             failure.text
+                 + u". Please change the record to make the constraint satisfied and re-post the record."_s);
+    QVERIFY(failure.text.contains(u"NOT NULL"_s));
+}
+
+void tst_Database::handlers_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<bool>("refreshed");
+    QTest::addColumn<bool>("retry");
+
+    const int del = int(RowOperation::Delete);
+    const int edit = int(RowOperation::Edit);
+    const int post = int(RowOperation::Post);
+    QTest::newRow("delete, table locked, yes")
+        << del << StoreCode::TableLocked << true
+        << u"Table locked. ต้องการจะลบ record นี้ อีกหรือไม่ ?"_s << true << false << true;
+    QTest::newRow("delete, record locked, no")
+        << del << StoreCode::RecordLocked << false
+        << u"Record locked. ต้องการจะลบ record นี้ อีกหรือไม่ ?"_s << true << false << false;
+    QTest::newRow("delete, deleted by another user")
+        << del << StoreCode::DeletedOnDelete << false
+        << u"Record ที่ต้องการลบ ได้ถูกลบไปแล้วโดยผู้ใช้คนอื่น .ข้อมูลจะถูกปรับปรุง ให้เป็นปัจจุบัน ."_s
+        << false << true << false;
+    QTest::newRow("delete, changed by another user")
+        << del << StoreCode::ModifiedOnDelete << false
+        << u"Record ที่จะลบถูกเปลี่ยนแปลง แก้ไข โดยผู้ใช้คนอื่น.  ลองอีกครั้ง ."_s << false << true
+        << false;
+    QTest::newRow("delete, other error") << del << 0 << false << u"disk I/O error"_s << false
+                                         << false << false;
+    QTest::newRow("edit, table locked, no")
+        << edit << StoreCode::TableLocked << false
+        << u"Table locked. ต้องการลองใหม่อีกครั้งหรือไม่ ?"_s << true << false << false;
+    QTest::newRow("edit, record locked, yes")
+        << edit << StoreCode::RecordLocked << true
+        << u"Record locked ต้องการลองใหม่อีกครั้งหรือไม่ ?"_s << true << false << true;
+    QTest::newRow("edit, deleted by another user")
+        << edit << StoreCode::DeletedOnEdit << false
+        << u"Record ถูกลบ โดยผู้ใช้คนอื่น . ข้อมูลจะถูกปรับปรุง ให้เป็นปัจจุบัน"_s << false << true
+        << true;
+    QTest::newRow("edit, modified by another user")
+        << edit << StoreCode::ModifiedOnEdit << false
+        << u"Record  modified โดยผู้ใช้คนอื่น . ข้อมูลจะถูกปรับปรุง ให้เป็นปัจจุบัน"_s << false
+        << true << true;
+    QTest::newRow("post, table locked, yes")
+        << post << StoreCode::TableLocked << true
+        << u"The table is locked. Do you want to try to post this record again?"_s << true
+        << false << true;
+    QTest::newRow("post, record locked is another error")
+        << post << StoreCode::RecordLocked << true << u"database table is locked"_s << false
+        << false << false;
+}
+
+void tst_Database::handlers()
+{
+    QFETCH(int, operation);
+    QFETCH(int, code);
+    QFETCH(bool, answer);
+    QFETCH(QString, text);
+    QFETCH(bool, question);
+    QFETCH(bool, refreshed);
+    QFETCH(bool, retry);
+
+    ScriptedDialogs dialogs;
+    dialogs.answer({answer});
+    bool didRefresh = false;
+    const StoreError error = code ? StoreError::withCode(code, text) : StoreError::message(text);
+    const HandlerAction action = handleRowError(RowOperation(operation), error,
+                                                [&] { didRefresh = true; });
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.lastText(), text);
+    QCOMPARE(dialogs.shown.first().question, question);
+    const bool warning = dialogs.shown.first().kind == Dialogs::Kind::Warning;
+    QCOMPARE(warning, code != 0 && text != u"database table is locked"_s);
+    QCOMPARE(didRefresh, refreshed);
+    QCOMPARE(action == HandlerAction::Retry, retry);
+}
+
+void tst_Database::rowStillGoneEndsRetry()
+{
+    ScriptedDialogs dialogs;
+    int attempts = 0;
+    int refreshes = 0;
+    const bool done = runWithHandler(
+        RowOperation::Edit,
+        [&] {
+            ++attempts;
+            return StoreError::withCode(StoreCode::DeletedOnEdit, u"gone"_s);
+        },
+        [&] { ++refreshes; });
+    QVERIFY(!done);
+    QCOMPARE(attempts, 2);
+    QCOMPARE(refreshes, 1);
+    QCOMPARE(dialogs.shown.size(), 1);
+}
+
+void tst_Database::transactionRollsBackUnlessCommitted()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    Database db;
+    {
+        Transaction tx(db);
+        QVERIFY(!tx.begin());
+        QVERIFY(!insertCustomer(db, u"C0001"_s));
+    }
+    QCOMPARE(customers(db), 0);
+    {
+        Transaction tx(db);
+        QVERIFY(!tx.begin());
+        QVERIFY(!insertCustomer(db, u"C0001"_s));
+        QVERIFY(!tx.commit());
+    }
+    Database other;
+    QCOMPARE(customers(other), 1);
+}
+
+void tst_Database::doubleQuotedIdentifierIsAnError()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    Database db;
+    QVERIFY(!db.exec(u"SELECT \"CUST_NO\" FROM customer"_s));
+    const StoreError e = db.exec(u"SELECT \"CUST_NOO\" FROM customer"_s);
+    QVERIFY(e);
+    QVERIFY(e.text.contains(u"CUST_NOO"_s));
+}
+
+void tst_Database::thaiNamesInDictionaryOrder()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    Database db;
+    // Leading vowels sort by the consonant after them; binary order would put them last.
+    const QStringList names = {u"ขาย"_s, u"ไก่"_s, u"เกษตร"_s, u"กบ"_s};
+    for (const QString& n : names)
+        QVERIFY(!db.exec(u"INSERT INTO customer (CUST_NAME) VALUES (:pname)"_s,
+                         {{u":pname"_s, n}}));
+    QSqlQuery q = db.newQuery();
+    QVERIFY(!db.exec(q, u"SELECT CUST_NAME FROM customer ORDER BY CUST_NAME COLLATE THAI"_s));
+    QStringList sorted;
+    while (q.next())
+        sorted << q.value(0).toString();
+    QCOMPARE(sorted.last(), u"ขาย"_s);
+    QCOMPARE(sorted.first(), u"กบ"_s);
+}
+
+QTEST_GUILESS_MAIN(tst_Database)
+#include "tst_database.moc"
