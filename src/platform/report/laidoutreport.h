@@ -1,0 +1,66 @@
+#pragma once
+
+#include "report/reporttypes.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <QStringList>
+
+// A report laid out on pages, before any painting: what ReportDefinition::layOut() produces
+// and what the painter, the preview and the tests read. Positions are millimetres from the
+// top-left corner of the paper (margins included).
+
+struct LaidOutItem
+{
+    enum class Kind { Text, Line, Frame, Picture };
+
+    Kind kind = Kind::Text;
+    QString band;    // name of the band that printed it
+    QString element; // name of the element
+    QRectF rect;     // text box, frame, picture as drawn, bounding box of a line
+    QString text;    // final text, formatted
+    ReportFont font;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool wordWrap = false;
+    QLineF line;
+    double penWidth = kDefaultPenMm;
+    QImage image;
+    int row = -1;    // index of the row the band printed for; -1 for none
+    int column = 0;  // column of a multi-column report
+};
+
+struct LaidOutPage
+{
+    int number = 1; // 1-based
+    QList<LaidOutItem> items;
+
+    // The `nth` item of an element on this page (in printing order); nullptr if none.
+    const LaidOutItem* find(const QString& element, int nth = 0) const;
+    QList<const LaidOutItem*> findAll(const QString& element) const;
+    // Text of the element's first item; empty if the element did not print here.
+    QString text(const QString& element) const;
+    // Texts of all its items, in printing order.
+    QStringList texts(const QString& element) const;
+};
+
+struct LaidOutReport
+{
+    QString title;
+    QPageSize pageSize;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins; // millimetres, as applied
+    QSizeF paperSize;  // millimetres, as printed (after orientation)
+    QList<LaidOutPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    // Paper, orientation and margins for a printer or PDF writer.
+    QPageLayout pageLayout() const;
+
+    // Text dump for golden files: a heading line, then one line per item:
+    // "<page> <band>/<element> <kind> <x> <y> <w> <h> <L|C|R> \"text\"" (lines give their ends).
+    QString dump() const;
+};

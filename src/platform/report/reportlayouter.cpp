@@ -1,0 +1,583 @@
+// Lays a ReportDefinition out on pages: band placement, page and column breaks, group breaks,
+// sums and system fields. The result is plain data (LaidOutReport); nothing is painted here.
+
+#include "report/reportdefinition.h"
+
+#include "numbermask.h"
+#include "vornfunc.h"
+
+#include <QLocale>
+
+#include <unordered_map>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Bands that end exactly on the page footer fit; rounding of millimetre sums must not push
+// them over.
+constexpr double kFitTolerance = 1e-6;
+
+QString numberText(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString timeText(const QTime& time)
+{
+    return time.toString(u"HH:mm:ss"_s);
+}
+
+QString formatValue(const QVariant& value, const QString& mask)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const int type = value.typeId();
+    if (!mask.isEmpty() && type != QMetaType::QDate && type != QMetaType::QDateTime) {
+        bool ok = false;
+        double number = 0;
+        if (type == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty())
+                return {};
+            number = text.toDouble(&ok);
+        } else {
+            number = value.toDouble(&ok);
+        }
+        if (ok)
+            return FormatMask(number, mask);
+        return value.toString();
+    }
+    switch (type) {
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return date.isValid() ? FormatThaiDate(date) : QString();
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime when = value.toDateTime();
+        return when.isValid() ? FormatThaiDate(when.date()) + u' ' + timeText(when.time())
+                              : QString();
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+class ReportLayouter
+{
+public:
+    ReportLayouter(const ReportDefinition& definition, const ReportRows& rows);
+    LaidOutReport run();
+
+private:
+    // What a band prints for.
+    struct Context {
+        int row = -1;       // the row; -1 for none
+        int group = -1;     // level of a group band's own group
+        int pageBegin = 0;  // rows of the current page: [pageBegin, pageEnd)
+        int pageEnd = 0;
+        int runningEnd = 0; // rows [0, runningEnd) are done
+    };
+    struct PageBand {
+        const ReportBand* band;
+        double y;
+        bool header;
+    };
+    struct PageCountRef {
+        int page;
+        int item;
+        const ReportElement* element;
+    };
+    // Items of the page being filled, with the items showing the page count.
+    struct ItemList {
+        QList<LaidOutItem> items;
+        QList<std::pair<int, const ReportElement*>> pageCountItems;
+    };
+
+    const ReportRow& rowAt(int row) const { return row >= 0 ? m_rows.at(row) : m_noRow; }
+    int rowCount() const { return int(m_rows.size()); }
+    // The row the page bands print for when the page has no rows of its own.
+    int fallbackRow() const { return m_rows.isEmpty() ? -1 : qMin(m_done, rowCount() - 1); }
+    double heightOf(const ReportBand& band, int row) const;
+    bool printsFor(const ReportBand& band, int row) const;
+    int breakLevel(int row) const;
+
+    void openGroup(int level, int row);
+    void closeGroup(int level);
+    void startPage();
+    void finishPage();
+    void placeFlow(const ReportBand& band, int row, int group, bool detail);
+    void emitBand(const ReportBand& band, double x, double y, int column, const Context& context,
+                  ItemList& out);
+    QString textOf(const ReportElement& element, const ReportBand& band, const Context& context);
+    double sum(const ReportElement& element, int begin, int end);
+
+    const ReportDefinition& m_def;
+    const ReportRows& m_rows;
+    const ReportRow m_noRow;
+    LaidOutReport m_out;
+    QDateTime m_printedAt;
+
+    // Geometry, in millimetres from the paper's top-left corner.
+    double m_left = 0;
+    double m_top = 0;
+    double m_bottom = 0; // bottom margin line
+    int m_columns = 1;
+    double m_columnStep = 0;
+
+    // Bands by kind, in the order added; group bands by group level.
+    std::vector<const ReportBand*> m_pageHeaders, m_pageFooters, m_details, m_summaries;
+    std::vector<std::vector<const ReportBand*>> m_groupHeaders, m_groupFooters;
+
+    // Group keys per level and row, and the current group's rows per level.
+    std::vector<std::vector<QVariant>> m_keys;
+    std::vector<int> m_breakLevel; // per row: outermost level that breaks before it
+    std::vector<int> m_groupBegin, m_groupEnd;
+
+    // Page being filled.
+    int m_done = 0; // rows whose detail bands are placed
+    int m_pageBegin = 0;
+    double m_y = 0;
+    double m_flowTop = 0;
+    double m_flowBottom = 0;
+    int m_column = 0;
+    std::vector<PageBand> m_pageBands;
+    ItemList m_flow;
+    std::vector<PageCountRef> m_pageCountRefs;
+
+    // Values of each summed element per row, and their running sums (prefix[k]: rows [0, k)).
+    struct SumCache {
+        std::vector<double> values;
+        std::vector<double> prefix;
+    };
+    std::unordered_map<const ReportElement*, SumCache> m_sums;
+};
+
+ReportLayouter::ReportLayouter(const ReportDefinition& definition, const ReportRows& rows)
+    : m_def(definition), m_rows(rows)
+{
+    m_printedAt = m_def.m_printDateTime.isValid() ? m_def.m_printDateTime
+                                                   : QDateTime::currentDateTime();
+
+    const QSizeF paper = m_def.paperSizeMm();
+    const QMarginsF margins = m_def.m_margins;
+    m_out.title = m_def.m_title;
+    m_out.pageSize = m_def.m_pageSize;
+    m_out.orientation = m_def.m_orientation;
+    m_out.margins = margins;
+    m_out.paperSize = paper;
+
+    m_left = margins.left();
+    m_top = margins.top();
+    m_bottom = paper.height() - margins.bottom();
+    m_columns = m_def.m_columns;
+    const double contentWidth = paper.width() - margins.left() - margins.right();
+    const double columnWidth = m_def.m_columnWidth > 0
+                                   ? m_def.m_columnWidth
+                                   : (contentWidth - (m_columns - 1) * m_def.m_columnSpacing)
+                                         / m_columns;
+    m_columnStep = columnWidth + m_def.m_columnSpacing;
+
+    const int levels = int(m_def.m_groups.size());
+    m_groupHeaders.resize(levels);
+    m_groupFooters.resize(levels);
+    auto levelOf = [this](const QString& group) {
+        for (int level = 0; level < int(m_def.m_groups.size()); ++level) {
+            if (m_def.m_groups.at(level).name == group)
+                return level;
+        }
+        return -1;
+    };
+    for (const ReportBand& band : m_def.m_bands) {
+        switch (band.kind()) {
+        case ReportBandKind::PageHeader:
+        case ReportBandKind::ColumnHeader:
+            break; // placed together below, page headers first
+        case ReportBandKind::PageFooter:
+            m_pageFooters.push_back(&band);
+            break;
+        case ReportBandKind::Detail:
+            m_details.push_back(&band);
+            break;
+        case ReportBandKind::Summary:
+            m_summaries.push_back(&band);
+            break;
+        case ReportBandKind::GroupHeader:
+        case ReportBandKind::GroupFooter: {
+            const int level = levelOf(band.group());
+            if (level < 0)
+                break; // a band of an unknown group never prints
+            (band.kind() == ReportBandKind::GroupHeader ? m_groupHeaders : m_groupFooters)
+                .at(level)
+                .push_back(&band);
+            break;
+        }
+        }
+    }
+    for (ReportBandKind kind : {ReportBandKind::PageHeader, ReportBandKind::ColumnHeader}) {
+        for (const ReportBand& band : m_def.m_bands) {
+            if (band.kind() == kind)
+                m_pageHeaders.push_back(&band);
+        }
+    }
+
+    m_keys.resize(levels);
+    for (int level = 0; level < levels; ++level) {
+        const ReportValueFn& key = m_def.m_groups.at(level).key;
+        m_keys[level].reserve(rows.size());
+        for (const ReportRow& row : rows)
+            m_keys[level].push_back(key ? key(row) : QVariant());
+    }
+    m_breakLevel.assign(rows.size(), 0);
+    for (int row = 1; row < rowCount(); ++row) {
+        int level = 0;
+        while (level < levels && m_keys[level][row] == m_keys[level][row - 1])
+            ++level;
+        m_breakLevel[row] = level;
+    }
+    m_groupBegin.assign(levels, 0);
+    m_groupEnd.assign(levels, 0);
+}
+
+double ReportLayouter::heightOf(const ReportBand& band, int row) const
+{
+    return band.m_heightFor ? band.m_heightFor(rowAt(row)) : band.m_height;
+}
+
+bool ReportLayouter::printsFor(const ReportBand& band, int row) const
+{
+    return band.m_visible && (!band.m_printWhen || band.m_printWhen(rowAt(row)));
+}
+
+int ReportLayouter::breakLevel(int row) const
+{
+    return row == 0 ? 0 : m_breakLevel[row];
+}
+
+LaidOutReport ReportLayouter::run()
+{
+    const int levels = int(m_def.m_groups.size());
+    startPage();
+    for (int row = 0; row < rowCount(); ++row) {
+        const int level = breakLevel(row);
+        if (row > 0) {
+            for (int inner = levels - 1; inner >= level; --inner)
+                closeGroup(inner);
+        }
+        for (int inner = level; inner < levels; ++inner)
+            openGroup(inner, row);
+        for (const ReportBand* band : m_details)
+            placeFlow(*band, row, -1, true);
+        m_done = row + 1;
+    }
+    if (!m_rows.isEmpty()) {
+        for (int inner = levels - 1; inner >= 0; --inner)
+            closeGroup(inner);
+    }
+    for (const ReportBand* band : m_summaries)
+        placeFlow(*band, m_rows.isEmpty() ? -1 : rowCount() - 1, -1, false);
+    finishPage();
+
+    const QString pageCount = QString::number(m_out.pages.size());
+    for (const PageCountRef& ref : m_pageCountRefs) {
+        const ReportElement& element = *ref.element;
+        m_out.pages[ref.page].items[ref.item].text =
+            element.m_prefix + formatValue(pageCount, element.m_mask) + element.m_suffix;
+    }
+    return std::move(m_out);
+}
+
+void ReportLayouter::openGroup(int level, int row)
+{
+    int end = row + 1;
+    while (end < rowCount() && m_breakLevel[end] > level)
+        ++end;
+    m_groupBegin[level] = row;
+    m_groupEnd[level] = end;
+    for (const ReportBand* band : m_groupHeaders[level])
+        placeFlow(*band, row, level, false);
+}
+
+void ReportLayouter::closeGroup(int level)
+{
+    // The footer prints for the group's last row.
+    for (const ReportBand* band : m_groupFooters[level])
+        placeFlow(*band, m_groupEnd[level] - 1, level, false);
+}
+
+void ReportLayouter::startPage()
+{
+    LaidOutPage page;
+    page.number = int(m_out.pages.size()) + 1;
+    m_out.pages.append(page);
+    m_flow = ItemList();
+    m_pageBegin = m_done;
+    m_pageBands.clear();
+
+    const int row = m_done < rowCount() ? m_done : fallbackRow();
+    double y = m_top;
+    for (const ReportBand* band : m_pageHeaders) {
+        if (!band->m_visible)
+            continue;
+        m_pageBands.push_back({band, y, true});
+        y += heightOf(*band, row);
+    }
+    m_flowTop = y;
+
+    double footerHeight = 0;
+    for (const ReportBand* band : m_pageFooters) {
+        if (band->m_visible)
+            footerHeight += heightOf(*band, row);
+    }
+    m_flowBottom = m_bottom - footerHeight;
+    y = m_flowBottom;
+    for (const ReportBand* band : m_pageFooters) {
+        if (!band->m_visible)
+            continue;
+        m_pageBands.push_back({band, y, false});
+        y += heightOf(*band, row);
+    }
+
+    m_y = m_flowTop;
+    m_column = 0;
+}
+
+void ReportLayouter::finishPage()
+{
+    // Page bands are laid out last, so that page sums and rows are known.
+    const int pageEnd = m_done;
+    const bool hasRows = pageEnd > m_pageBegin;
+    const int headerRow = hasRows ? m_pageBegin : fallbackRow();
+    const int footerRow = hasRows ? pageEnd - 1 : fallbackRow();
+
+    ItemList head;
+    ItemList foot;
+    for (const PageBand& pageBand : m_pageBands) {
+        Context context;
+        context.row = pageBand.header ? headerRow : footerRow;
+        context.pageBegin = m_pageBegin;
+        context.pageEnd = pageEnd;
+        context.runningEnd = pageBand.header ? m_pageBegin : pageEnd;
+        if (!printsFor(*pageBand.band, context.row))
+            continue;
+        emitBand(*pageBand.band, m_left, pageBand.y, 0, context, pageBand.header ? head : foot);
+    }
+
+    const int pageIndex = int(m_out.pages.size()) - 1;
+    LaidOutPage& page = m_out.pages[pageIndex];
+    page.items = head.items + m_flow.items + foot.items;
+    const int flowOffset = int(head.items.size());
+    const int footOffset = flowOffset + int(m_flow.items.size());
+    auto refer = [&](const ItemList& list, int offset) {
+        for (const auto& [index, element] : list.pageCountItems)
+            m_pageCountRefs.push_back({pageIndex, offset + index, element});
+    };
+    refer(head, 0);
+    refer(m_flow, flowOffset);
+    refer(foot, footOffset);
+    m_flow = ItemList();
+}
+
+void ReportLayouter::placeFlow(const ReportBand& band, int row, int group, bool detail)
+{
+    if (!printsFor(band, row))
+        return;
+    const double height = heightOf(band, row);
+    if (m_y + height > m_flowBottom + kFitTolerance && m_y > m_flowTop + kFitTolerance) {
+        if (m_column + 1 < m_columns) {
+            ++m_column;
+            m_y = m_flowTop;
+        } else {
+            finishPage();
+            startPage();
+        }
+    }
+    Context context;
+    context.row = row;
+    context.group = group;
+    context.pageBegin = m_pageBegin;
+    context.pageEnd = detail ? row + 1 : m_done;
+    context.runningEnd = context.pageEnd;
+    emitBand(band, m_left + m_column * m_columnStep, m_y, m_column, context, m_flow);
+    m_y += height;
+}
+
+void ReportLayouter::emitBand(const ReportBand& band, double x, double y, int column,
+                              const Context& context, ItemList& out)
+{
+    const ReportRow& row = rowAt(context.row);
+    for (const ReportElement& element : band.m_elements) {
+        if (!element.m_visible || (element.m_visibleWhen && !element.m_visibleWhen(row)))
+            continue;
+        LaidOutItem item;
+        item.band = band.m_name;
+        item.element = element.m_name;
+        item.row = context.row;
+        item.column = column;
+        item.penWidth = element.m_penWidth;
+        switch (element.m_kind) {
+        case ReportElement::Kind::Text:
+            item.kind = LaidOutItem::Kind::Text;
+            item.rect = element.m_rect.translated(x, y);
+            item.text = textOf(element, band, context);
+            item.font = element.m_font;
+            item.alignment = element.m_alignment;
+            item.wordWrap = element.m_wordWrap;
+            if (element.m_source == ReportElement::Source::System
+                && element.m_system == ReportSystemField::PageCount)
+                out.pageCountItems.append({int(out.items.size()), &element});
+            break;
+        case ReportElement::Kind::Line:
+            item.kind = LaidOutItem::Kind::Line;
+            item.line = element.m_line.translated(x, y);
+            item.rect = QRectF(item.line.p1(), item.line.p2()).normalized();
+            break;
+        case ReportElement::Kind::Frame:
+            item.kind = LaidOutItem::Kind::Frame;
+            item.rect = element.m_rect.translated(x, y);
+            break;
+        case ReportElement::Kind::Picture: {
+            if (element.m_image.isNull())
+                continue;
+            item.kind = LaidOutItem::Kind::Picture;
+            item.image = element.m_image;
+            const QRectF box = element.m_rect.translated(x, y);
+            if (element.m_keepAspect) {
+                const QSizeF size = QSizeF(element.m_image.size()).scaled(box.size(),
+                                                                          Qt::KeepAspectRatio);
+                item.rect = QRectF(box.center().x() - size.width() / 2,
+                                   box.center().y() - size.height() / 2, size.width(),
+                                   size.height());
+            } else {
+                item.rect = box;
+            }
+            break;
+        }
+        }
+        out.items.append(item);
+    }
+}
+
+QString ReportLayouter::textOf(const ReportElement& element, const ReportBand& band,
+                               const Context& context)
+{
+    const ReportRow& row = rowAt(context.row);
+    QVariant value;
+    switch (element.m_source) {
+    case ReportElement::Source::Static:
+        value = element.m_text;
+        break;
+    case ReportElement::Source::Field:
+        value = reportField(row, element.m_field);
+        break;
+    case ReportElement::Source::Expression:
+        if (element.m_expression)
+            value = element.m_expression(row);
+        break;
+    case ReportElement::Source::System:
+        switch (element.m_system) {
+        case ReportSystemField::PageNumber:
+            value = int(m_out.pages.size());
+            break;
+        case ReportSystemField::PageCount:
+            break; // filled in once every page is laid out
+        case ReportSystemField::PrintDate:
+            value = FormatThaiDate(m_printedAt.date());
+            break;
+        case ReportSystemField::PrintTime:
+            value = timeText(m_printedAt.time());
+            break;
+        case ReportSystemField::PrintDateTime:
+            value = FormatThaiDate(m_printedAt.date()) + u' ' + timeText(m_printedAt.time());
+            break;
+        case ReportSystemField::RowNumber:
+            if (context.row >= 0)
+                value = context.row + 1;
+            break;
+        }
+        break;
+    case ReportElement::Source::Sum: {
+        ReportSumScope scope = element.m_sumScope;
+        if (scope == ReportSumScope::Auto) {
+            switch (band.m_kind) {
+            case ReportBandKind::GroupHeader:
+            case ReportBandKind::GroupFooter:
+                scope = ReportSumScope::Group;
+                break;
+            case ReportBandKind::Detail:
+                scope = ReportSumScope::Running;
+                break;
+            case ReportBandKind::Summary:
+                scope = ReportSumScope::Report;
+                break;
+            case ReportBandKind::PageHeader:
+            case ReportBandKind::ColumnHeader:
+            case ReportBandKind::PageFooter:
+                scope = ReportSumScope::Page;
+                break;
+            }
+        }
+        int begin = 0;
+        int end = rowCount();
+        switch (scope) {
+        case ReportSumScope::Group: {
+            const int level = context.group >= 0 ? context.group : int(m_groupBegin.size()) - 1;
+            if (level >= 0 && !m_rows.isEmpty()) {
+                begin = m_groupBegin[level];
+                end = m_groupEnd[level];
+            }
+            break;
+        }
+        case ReportSumScope::Page:
+            begin = context.pageBegin;
+            end = context.pageEnd;
+            break;
+        case ReportSumScope::Running:
+            end = context.runningEnd;
+            break;
+        case ReportSumScope::Report:
+        case ReportSumScope::Auto:
+            break;
+        }
+        value = sum(element, begin, end);
+        break;
+    }
+    }
+    return element.m_prefix + formatValue(value, element.m_mask) + element.m_suffix;
+}
+
+double ReportLayouter::sum(const ReportElement& element, int begin, int end)
+{
+    auto [it, added] = m_sums.try_emplace(&element);
+    SumCache& cache = it->second;
+    if (added) {
+        cache.values.reserve(m_rows.size());
+        cache.prefix.reserve(m_rows.size() + 1);
+        cache.prefix.push_back(0);
+        for (const ReportRow& row : m_rows) {
+            cache.values.push_back(element.m_sumValue ? element.m_sumValue(row) : 0);
+            cache.prefix.push_back(cache.prefix.back() + cache.values.back());
+        }
+    }
+    if (end <= begin)
+        return 0;
+    if (begin == 0)
+        return cache.prefix[end];
+    // Add the range itself, in row order, rather than subtracting two running sums, so that a
+    // group's total is exactly what adding its rows gives.
+    double total = 0;
+    for (int row = begin; row < end; ++row)
+        total += cache.values[row];
+    return total;
+}
+
+LaidOutReport ReportDefinition::layOut(const ReportRows& rows) const
+{
+    return ReportLayouter(*this, rows).run();
+}

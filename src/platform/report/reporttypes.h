@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+
+// Basic types of the banded report engine: the rows a report prints, units, fonts and the
+// kinds of bands and fields. All lengths of the engine are millimetres.
+
+// One data row: field name -> value. A report screen runs its query and hands the rows over.
+using ReportRow = QVariantMap;
+using ReportRows = QList<ReportRow>;
+
+// The value of `field` in `row`: the exact name first, then the name ignoring case (drivers
+// differ in the case they give column names). Invalid when the row has no such field.
+QVariant reportField(const ReportRow& row, const QString& field);
+
+// Layout designs give some sizes in screen pixels of 1/96 inch (22 px = 5.8 mm).
+constexpr double kMmPerInch = 25.4;
+constexpr double pxToMm(double px) { return px * kMmPerInch / 96.0; }
+constexpr double mmToPx(double mm) { return mm * 96.0 / kMmPerInch; }
+constexpr double inchToMm(double inch) { return inch * kMmPerInch; }
+constexpr double ptToMm(double pt) { return pt * kMmPerInch / 72.0; }
+
+// One screen pixel: the default width of lines and frames.
+constexpr double kDefaultPenMm = kMmPerInch / 96.0;
+
+// A font as a layout names it. "EucrosiaUPC" and "CordiaUPC" resolve to installed Thai fonts
+// through installThaiFonts() (thaifonts.h).
+struct ReportFont
+{
+    QString family = QStringLiteral("EucrosiaUPC");
+    double pointSize = 14;
+    bool bold = false;
+    bool underline = false;
+    bool italic = false;
+
+    QFont toQFont() const;
+    bool operator==(const ReportFont&) const = default;
+};
+
+enum class ReportBandKind {
+    PageHeader,   // top of every page
+    ColumnHeader, // under the page header on every page
+    GroupHeader,  // before the first row of each group
+    Detail,       // once per row
+    GroupFooter,  // after the last row of each group
+    Summary,      // once, after the last row
+    PageFooter,   // bottom of every page, the last included
+};
+
+// Values the engine supplies itself.
+enum class ReportSystemField {
+    PageNumber,    // 1, 2, ...
+    PageCount,     // number of pages of the whole report
+    PrintDate,     // dd/mm/yyyy in the Buddhist Era
+    PrintTime,     // hh:mm:ss
+    PrintDateTime, // date and time as above, separated by a space
+    RowNumber,     // 1-based number of the current row in the report
+};
+
+// Which rows a sum adds up.
+enum class ReportSumScope {
+    Auto,    // by band: group bands Group, detail Running, summary Report, page bands Page
+    Group,   // the rows of the current group (the band's own group, else the innermost one)
+    Page,    // the rows printed on the current page
+    Report,  // every row of the report
+    Running, // the rows from the first up to the current one
+};
+
+using ReportValueFn = std::function<QVariant(const ReportRow&)>;
+using ReportNumberFn = std::function<double(const ReportRow&)>;
+using ReportRowPredicate = std::function<bool(const ReportRow&)>;
+using ReportHeightFn = std::function<double(const ReportRow&)>; // millimetres
