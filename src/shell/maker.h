@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The maker's details: the credit line of the main window's caption, the title of the about
+// window and the web address it links to, and the last entry of the Help menu.
+namespace Maker {
+
+inline QString name()
+{
+    return QStringLiteral("agroNEST");
+}
+
+inline QString telephone()
+{
+    return QString();
+}
+
+inline QString webAddress()
+{
+    return QStringLiteral("https://www.example.org/agronest");
+}
+
+// Firm name, telephone number and web address, as the caption shows them.
+inline QString creditLine()
+{
+    QString line = name();
+    if (!telephone().isEmpty())
+        line += QStringLiteral("  โทร. ") + telephone();
+    line += QStringLiteral("  ") + webAddress();
+    return line;
+}
+
+} // namespace Maker

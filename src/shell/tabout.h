@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+
+// The about window: the program's name and version, the maker's web address, and the about
+// text of the working folder, read again each time the window becomes active. A click on the
+// picture closes it.
+class TAbout final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TAbout(QWidget* parent = nullptr);
+
+    static QString textFileName() { return QStringLiteral("agronest10LC.txt"); }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void formActivate();
+    void closeScreen();
+
+    QPlainTextEdit* m_text = nullptr;
+    QWidget* m_picture = nullptr;
+    bool m_watchingFrame = false;
+};

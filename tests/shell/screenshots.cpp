@@ -1,0 +1,141 @@
+// agronest-screenshots: pictures of the main window (before login, and with each menu dropped
+// down), the login screen and the about window, drawn without a display. They go into the
+// folder given as the first argument, or screenshots/ in the build folder.
+#include "application.h"
+#include "mainmenu.h"
+#include "mainwindow.h"
+#include "screens.h"
+#include "workingfolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QDir g_target;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+void save(const QImage& image, const QString& name)
+{
+    const QString path = g_target.absoluteFilePath(name + u".png"_s);
+    if (image.save(path))
+        out() << path << Qt::endl;
+    else
+        out() << u"could not write "_s << path << Qt::endl;
+}
+
+// The main window with `menu` dropped down: its chain of parent menus is drawn open, each
+// submenu beside the entry that opens it.
+void saveMenu(MainWindow& window, QMenu* menu, const QString& name)
+{
+    QList<QMenu*> chain;
+    for (QMenu* m = menu; m; m = qobject_cast<QMenu*>(m->parentWidget()))
+        chain.prepend(m);
+
+    QImage shot = window.grab().toImage();
+    QPainter painter(&shot);
+    QMenuBar* bar = window.menuBar();
+    QPoint at = bar->mapTo(&window, bar->actionGeometry(chain.first()->menuAction()).bottomLeft());
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        QMenu* m = chain.at(i);
+        m->ensurePolished();
+        m->adjustSize();
+        if (i > 0) {
+            const QRect entry = chain.at(i - 1)->actionGeometry(m->menuAction());
+            at += QPoint(entry.right() - 2, entry.top());
+        }
+        painter.drawPixmap(at, m->grab());
+    }
+    painter.end();
+    save(shot, name);
+}
+
+void saveMenus(MainWindow& window, QMenu* menu, const QString& prefix)
+{
+    saveMenu(window, menu, prefix + menu->objectName());
+    for (QAction* a : menu->actions()) {
+        if (a->menu() && a->isVisible())
+            saveMenus(window, a->menu(), prefix);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setUpApplication();
+    registerAllScreens();
+
+    const QStringList args = QApplication::arguments();
+    g_target.setPath(args.size() > 1 ? args.at(1) : QString::fromUtf8(AGRO_SCREENSHOT_DIR));
+    if (!g_target.mkpath(u"."_s)) {
+        out() << u"cannot make "_s << g_target.path() << Qt::endl;
+        return 1;
+    }
+
+    QTemporaryDir folder;
+    const QString problem = WorkingFolder::create(folder.path(), {u"admin"_s, u"secret"_s, true});
+    if (!problem.isEmpty() || !QDir::setCurrent(folder.path())) {
+        out() << u"cannot make a working folder: "_s << problem << Qt::endl;
+        return 1;
+    }
+
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    settle();
+    save(window.grab().toImage(), u"main-before-login"_s);
+    saveMenu(window, window.findChild<QMenu*>(u"mnuTrans"_s), u"before-login-mnuTrans"_s);
+
+    window.applyLevel(1);
+    for (QAction* a : window.menuBar()->actions()) {
+        if (a->menu() && a->isVisible())
+            saveMenus(window, a->menu(), u"menu-"_s);
+    }
+
+    // The login screen as it opens, then after a level-1 login with its account panel.
+    window.runCommand(*MainMenu::find(u"mnuLoginEnter"_s));
+    settle();
+    QMdiSubWindow* login = window.mdiArea()->activeSubWindow();
+    save(window.grab().toImage(), u"login"_s);
+    if (login) {
+        login->findChild<QLineEdit*>(u"loginNameEdit"_s)->setText(u"admin"_s);
+        login->findChild<QLineEdit*>(u"passwordEdit"_s)->setText(u"secret"_s);
+        login->findChild<QPushButton*>(u"loginButton"_s)->click();
+        settle();
+        save(login->grab().toImage(), u"login-level1"_s);
+        login->close();
+        settle();
+    }
+
+    window.runCommand(*MainMenu::find(u"mnuHelpAbout"_s));
+    settle();
+    save(window.grab().toImage(), u"about"_s);
+    return 0;
+}
