@@ -1,8 +1,11 @@
 // agronest-admin: sets up and looks after a working folder of the farm program.
+#include "database.h"
+#include "demodocuments.h"
 #include "workingfolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -61,7 +64,8 @@ int create(const QStringList& args)
     parser.addPositionalArgument(u"DIR"_s, u"The working folder to make."_s);
     parser.addOption({u"admin-user"_s, u"Login name of the first account (level 1)."_s,
                       u"NAME"_s});
-    parser.addOption({u"demo"_s, u"Also fill a small farm to try the program on."_s});
+    parser.addOption({u"demo"_s, u"Also fill a small farm, with a few settled purchases and "
+                                 "sales, to try the program on."_s});
     parser.addHelpOption();
     parser.process(args);
     const QStringList pos = parser.positionalArguments();
@@ -80,6 +84,16 @@ int create(const QStringList& args)
     if (!problem.isEmpty()) {
         err() << u"agronest-admin: "_s << problem << Qt::endl;
         return 1;
+    }
+    if (options.demo) {
+        Database db(QDir(pos.at(1)).absoluteFilePath(Database::fileName()));
+        QString documents = db.tryOpen().text;
+        if (documents.isEmpty())
+            documents = writeDemoDocuments(db);
+        if (!documents.isEmpty()) {
+            err() << u"agronest-admin: demo documents: "_s << documents << Qt::endl;
+            return 1;
+        }
     }
     QTextStream(stdout) << u"Working folder ready: "_s << pos.at(1) << Qt::endl;
     return 0;

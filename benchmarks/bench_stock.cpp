@@ -1,0 +1,313 @@
+// bench_stock: stock balances over a large history.
+//
+//   bench_stock [--products N] [--lines N] [--deaths N] [--dir DIR]
+//
+// Makes a working folder (in DIR, or a temporary folder that is removed afterwards), fills it
+// with N products, N purchase and sale lines and N death records in one transaction, then
+// times one product balance, one project balance, the balances of all products (product-wide
+// and per project), a grouped statement over the same tables as the reference, and the
+// balances of all products taken one at a time.
+#include "database.h"
+#include "stock.h"
+#include "workingfolder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+bool check(const StoreError& e, const char* what)
+{
+    if (e)
+        out() << what << u": "_s << e.text << Qt::endl;
+    return !e;
+}
+
+QString productCode(int i)
+{
+    return u"PRD-%1"_s.arg(i, 6, 10, QChar(u'0'));
+}
+
+QString projectCode(int i)
+{
+    return u"P2569-%1"_s.arg(i, 2, 10, QChar(u'0'));
+}
+
+constexpr int kProjects = 40;
+
+// A project for a movement: mostly one of the projects, sometimes none.
+QString someProject(QRandomGenerator& r)
+{
+    const int p = int(r.bounded(kProjects + 4));
+    return p < kProjects ? projectCode(p) : QString(u""_s);
+}
+
+bool fill(Database& db, int products, int lines, int deaths)
+{
+    QRandomGenerator r(20260401);
+    if (!check(db.begin(), "begin"))
+        return false;
+
+    QSqlQuery q = db.newQuery();
+    q.prepare(u"INSERT INTO product (PRO_NO, PRO_NAME, PRO_TYPE, PRO_UNIT, PRO_BPRICE, "
+              "PRO_SPRICE, TAX_RATE, CUT_STOCK, PRO_TOTAL) VALUES (:ppro_no, :ppro_name, "
+              ":ppro_type, :ppro_unit, :ppro_bprice, :ppro_sprice, :ptax_rate, :pcut_stock, "
+              ":ppro_total)"_s);
+    for (int i = 0; i < products; ++i) {
+        q.bindValue(u":ppro_no"_s, productCode(i));
+        q.bindValue(u":ppro_name"_s, u"สินค้าทดสอบ %1"_s.arg(i));
+        q.bindValue(u":ppro_type"_s, QString::number(i % 3));
+        q.bindValue(u":ppro_unit"_s, u"ชิ้น"_s);
+        q.bindValue(u":ppro_bprice"_s, 100.0);
+        q.bindValue(u":ppro_sprice"_s, 150.0);
+        q.bindValue(u":ptax_rate"_s, i % 2 ? 7.0 : 0.0);
+        q.bindValue(u":pcut_stock"_s, i % 20 ? u"1"_s : u"0"_s);
+        q.bindValue(u":ppro_total"_s, double(r.bounded(5)));
+        if (!q.exec())
+            return check(StoreError::fromSql(q.lastError()), "product");
+    }
+
+    // Lines come in documents of four, half purchases and half sales, spread over two years.
+    for (const QString& table : {u"instock"_s, u"outstock"_s}) {
+        const bool sale = table == u"outstock";
+        q.prepare(u"INSERT INTO %1 (BILL_NO, BILL_DATE, CUST_NO, ACCESSORY_NO, ACCESSORY_NAME, "
+                  "ACCESSORY_TYPE, ACCESSORY_SN, QTY, UNIT_NAME, PRICE, DISC_RATE, TAX_STATUS, "
+                  "TAX_RATE, WARN_TERM, WARN_DATE, TOTAL, P_BILL, FG_CLEAR, FG_END, STK_POST, "
+                  "PROJ_NO, SALE_NO, PROJ_TYPE) VALUES (:pbill_no, :pbill_date, :pcust_no, "
+                  ":paccessory_no, :paccessory_name, :paccessory_type, '', :pqty, :punit_name, "
+                  ":pprice, 0, '', 0, '', '', :ptotal, '', '0', '', :pstk_post, :pproj_no, "
+                  "'E01', :pproj_type)"_s.arg(table));
+        const int count = sale ? lines / 2 : lines - lines / 2;
+        const QDate start(2025, 1, 1);
+        for (int i = 0; i < count; ++i) {
+            const int p = int(r.bounded(products));
+            const int document = i / 4 + 1;
+            const double qty = sale ? 1 + r.bounded(3) : 2 + r.bounded(6);
+            q.bindValue(u":pbill_no"_s, (sale ? u"INVN1"_s : u"ORDN3"_s) +
+                                            QString::number(document).rightJustified(6, u'0'));
+            q.bindValue(u":pbill_date"_s, start.addDays(document % 730));
+            q.bindValue(u":pcust_no"_s, (sale ? u"C%1"_s : u"S%1"_s).arg(document % 50));
+            q.bindValue(u":paccessory_no"_s, productCode(p));
+            q.bindValue(u":paccessory_name"_s, u"สินค้าทดสอบ %1"_s.arg(p));
+            q.bindValue(u":paccessory_type"_s, QString::number(p % 3));
+            q.bindValue(u":pqty"_s, qty);
+            q.bindValue(u":punit_name"_s, u"ชิ้น"_s);
+            q.bindValue(u":pprice"_s, 100.0);
+            q.bindValue(u":ptotal"_s, qty * 100);
+            q.bindValue(u":pstk_post"_s, p % 20 ? (sale ? 1.0 : 2.0) : 5.0);
+            q.bindValue(u":pproj_no"_s, someProject(r));
+            q.bindValue(u":pproj_type"_s, QString::number(p % 3));
+            if (!q.exec())
+                return check(StoreError::fromSql(q.lastError()), "line");
+        }
+    }
+
+    q.prepare(u"INSERT INTO dead (accessory_no, dead_no, dead_name, dead_date, dead_qty, "
+              "dead_unit, dead_type, proj_no) VALUES (:paccessory_no, 'D01', 'ป่วยตาย', "
+              ":pdead_date, :pdead_qty, 'ตัว', '0', :pproj_no)"_s);
+    for (int i = 0; i < deaths; ++i) {
+        q.bindValue(u":paccessory_no"_s, productCode(int(r.bounded(products))));
+        q.bindValue(u":pdead_date"_s, QDate(2025, 1, 1).addDays(i % 730));
+        q.bindValue(u":pdead_qty"_s, 1.0);
+        q.bindValue(u":pproj_no"_s, someProject(r));
+        if (!q.exec())
+            return check(StoreError::fromSql(q.lastError()), "dead");
+    }
+    q.finish();
+    return check(db.commit(), "commit");
+}
+
+// Median of `runs` timings in microseconds (after one warm-up run).
+double medianMicros(int runs, const std::function<void()>& work)
+{
+    work();
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times << t.nsecsElapsed() / 1000.0;
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+QString plan(Database& db, const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q = db.newQuery();
+    QStringList steps;
+    if (!db.exec(q, u"EXPLAIN QUERY PLAN "_s + sql, params)) {
+        while (q.next())
+            steps << q.value(3).toString();
+    }
+    q.finish();
+    return steps.join(u"; "_s);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Times stock balances over a large history."_s);
+    parser.addOption({u"products"_s, u"Products in the register."_s, u"N"_s, u"10000"_s});
+    parser.addOption({u"lines"_s, u"Purchase and sale lines together."_s, u"N"_s, u"1000000"_s});
+    parser.addOption({u"deaths"_s, u"Death records."_s, u"N"_s, u"50000"_s});
+    parser.addOption(
+        {u"dir"_s, u"Working folder to make (kept); default a temporary one."_s, u"DIR"_s});
+    parser.addHelpOption();
+    parser.process(app);
+    const int products = parser.value(u"products"_s).toInt();
+    const int lines = parser.value(u"lines"_s).toInt();
+    const int deaths = parser.value(u"deaths"_s).toInt();
+    if (products <= 0 || lines < 0 || deaths < 0) {
+        out() << u"counts must be positive"_s << Qt::endl;
+        return 2;
+    }
+
+    QTemporaryDir temp;
+    const QString dir = parser.isSet(u"dir"_s) ? parser.value(u"dir"_s) : temp.path();
+    if (const QString err = WorkingFolder::create(dir, {u"admin"_s, u"secret"_s, false});
+        !err.isEmpty()) {
+        out() << err << Qt::endl;
+        return 1;
+    }
+    Database db(QDir(dir).absoluteFilePath(Database::fileName()));
+    if (!check(db.tryOpen(), "open"))
+        return 1;
+
+    QElapsedTimer fillTime;
+    fillTime.start();
+    if (!fill(db, products, lines, deaths))
+        return 1;
+    out() << u"history: %1 products, %2 lines, %3 deaths, filled in %4 s"_s.arg(products)
+                 .arg(lines)
+                 .arg(deaths)
+                 .arg(fillTime.elapsed() / 1000.0, 0, 'f', 1)
+          << Qt::endl;
+
+    QRandomGenerator r(7);
+    QStringList sample;
+    QStringList sampleProjects;
+    for (int i = 0; i < 1000; ++i) {
+        sample << productCode(int(r.bounded(products)));
+        sampleProjects << projectCode(int(r.bounded(kProjects)));
+    }
+    StoreError e;
+    double sink = 0;
+    int next = 0;
+    const double one = medianMicros(
+        1001, [&] { sink += Stock::productBalance(db, sample.at(next++ % sample.size()), &e); });
+    next = 0;
+    const double oneProject = medianMicros(1001, [&] {
+        const int i = next++ % sample.size();
+        sink += Stock::projectBalance(db, sample.at(i), sampleProjects.at(i), &e);
+    });
+    QHash<QString, double> all;
+    const double allProducts = medianMicros(5, [&] { all = Stock::productBalances(db, {}, &e); });
+    QHash<QString, Stock::ProjectBalances> perProject;
+    const double allPerProject =
+        medianMicros(5, [&] { perProject = Stock::projectBalances(db, {}, &e); });
+    const QString reference =
+        u"SELECT accessory_no, SUM(qty) FROM instock WHERE stk_post = 2 GROUP BY accessory_no "
+        "UNION ALL SELECT accessory_no, SUM(qty) FROM outstock WHERE stk_post = 1 "
+        "GROUP BY accessory_no "
+        "UNION ALL SELECT accessory_no, SUM(dead_qty) FROM dead GROUP BY accessory_no"_s;
+    const double grouped = medianMicros(5, [&] {
+        QSqlQuery q = db.newQuery();
+        q.setForwardOnly(true);
+        e = db.exec(q, reference);
+        while (q.next())
+            sink += q.value(1).toDouble();
+        q.finish();
+    });
+    const QString referencePerProject =
+        u"SELECT accessory_no, stk_post, proj_no, SUM(qty) FROM instock "
+        "GROUP BY accessory_no, stk_post, proj_no "
+        "UNION ALL SELECT accessory_no, stk_post, proj_no, SUM(qty) FROM outstock "
+        "GROUP BY accessory_no, stk_post, proj_no "
+        "UNION ALL SELECT accessory_no, 0, proj_no, SUM(dead_qty) FROM dead "
+        "GROUP BY accessory_no, proj_no"_s;
+    const double groupedPerProject = medianMicros(5, [&] {
+        QSqlQuery q = db.newQuery();
+        q.setForwardOnly(true);
+        e = db.exec(q, referencePerProject);
+        while (q.next())
+            sink += q.value(3).toDouble();
+        q.finish();
+    });
+    QStringList everyCode;
+    for (int i = 0; i < products; ++i)
+        everyCode << productCode(i);
+    const double oneByOne = medianMicros(1, [&] {
+        for (const QString& code : everyCode)
+            sink += Stock::productBalance(db, code, &e);
+    });
+    if (e) {
+        out() << e.text << Qt::endl;
+        return 1;
+    }
+    // The bulk form must agree with the single one.
+    for (int i = 0; i < 20; ++i) {
+        const QString code = sample.at(i);
+        if (!qFuzzyCompare(1 + all.value(code), 1 + Stock::productBalance(db, code)) ||
+            !qFuzzyCompare(1 + perProject.value(code).in(sampleProjects.at(i)),
+                           1 + Stock::projectBalance(db, code, sampleProjects.at(i)))) {
+            out() << u"bulk and single balances differ for "_s << code << Qt::endl;
+            return 1;
+        }
+    }
+
+    out() << Qt::endl << u"| measurement | time |"_s << Qt::endl << u"|---|---|"_s << Qt::endl;
+    auto row = [](const QString& what, double micros) {
+        out() << u"| "_s << what << u" | "_s
+              << (micros < 10000 ? u"%1 µs"_s.arg(micros, 0, 'f', 0)
+                                 : u"%1 ms"_s.arg(micros / 1000, 0, 'f', 1))
+              << u" |"_s << Qt::endl;
+    };
+    row(u"one product balance (median of 1000)"_s, one);
+    row(u"one project balance (median of 1000)"_s, oneProject);
+    row(u"all products' balances, grouped (median of 5)"_s, allProducts);
+    row(u"all products' balances per project, grouped (median of 5)"_s, allPerProject);
+    row(u"reference: one grouped SUM statement over the three tables (median of 5)"_s, grouped);
+    row(u"reference per project: the same grouped by product, posting code and project "
+        "(median of 5)"_s,
+        groupedPerProject);
+    row(u"all products' balances one at a time (%1 single balances)"_s.arg(products), oneByOne);
+    out() << Qt::endl
+          << u"all products / reference: %1x (goal at most 3x)"_s.arg(allProducts / grouped, 0, 'f',
+                                                                      2)
+          << Qt::endl
+          << u"all products per project / reference per project: %1x"_s.arg(
+                 allPerProject / groupedPerProject, 0, 'f', 2)
+          << Qt::endl;
+    out() << u"plan of one balance: "_s
+          << plan(db,
+                  u"SELECT SUM(qty) FROM instock WHERE accessory_no = :mpro_no AND stk_post = 2 "
+                  "AND COALESCE(proj_no, '') = :mproj_no"_s,
+                  {{u":mpro_no"_s, sample.first()}, {u":mproj_no"_s, sampleProjects.first()}})
+          << Qt::endl;
+    out() << u"(checksum %1)"_s.arg(sink, 0, 'g', 6) << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,215 @@
+#include "stock.h"
+
+#include "database.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Stock
+{
+
+namespace
+{
+
+// Balances are sums of doubles: bought 0.7 + 0.2 + 0.1 gives 0.9999999999999999, and selling
+// 1 must still be allowed. Differences below this share of the figures count as none.
+constexpr double kRelativeTolerance = 1e-9;
+
+bool atLeast(double value, double limit)
+{
+    const double scale = std::max({1.0, std::fabs(value), std::fabs(limit)});
+    return value - limit >= -kRelativeTolerance * scale;
+}
+
+// The project test of the sums: an empty code matches lines booked to no project.
+const QString kProjectTest = u" AND COALESCE(proj_no, '') = :mproj_no"_s;
+
+} // namespace
+
+double postingCode(TradingMode mode, const QString& cutStock)
+{
+    if (cutStock == u"0"_s)
+        return kNotTracked;
+    return Trading::isSale(mode) ? kIssue : kReceipt;
+}
+
+Movements movements(Database& db, const QString& product, const QString* project,
+                    double* openingQty, StoreError* error)
+{
+    const QString projectTest = project ? kProjectTest : QString();
+    const QString sql =
+        u"SELECT (SELECT pro_total FROM product WHERE pro_no = :mpro_no LIMIT 1), "
+        "(SELECT SUM(qty) FROM instock WHERE accessory_no = :mpro_no AND stk_post = 2%1), "
+        "(SELECT SUM(qty) FROM outstock WHERE accessory_no = :mpro_no AND stk_post = 1%1), "
+        "(SELECT SUM(dead_qty) FROM dead WHERE accessory_no = :mpro_no%1)"_s.arg(projectTest);
+    QVariantMap params{{u":mpro_no"_s, product}};
+    if (project) // no project: lines booked to none, whether empty or NULL
+        params.insert(u":mproj_no"_s, project->isNull() ? u""_s : *project);
+    QSqlQuery q = db.newQuery();
+    StoreError e = db.exec(q, sql, params);
+    Movements m;
+    double opening = 0;
+    if (!e && q.next()) {
+        opening = q.value(0).toDouble();
+        m.receipts = q.value(1).toDouble();
+        m.issues = q.value(2).toDouble();
+        m.deaths = q.value(3).toDouble();
+    }
+    q.finish();
+    if (openingQty)
+        *openingQty = opening;
+    if (error)
+        *error = e;
+    return m;
+}
+
+double productBalance(Database& db, const QString& product, StoreError* error)
+{
+    double opening = 0;
+    const Movements m = movements(db, product, nullptr, &opening, error);
+    return opening + m.net();
+}
+
+double projectBalance(Database& db, const QString& product, const QString& project,
+                      StoreError* error)
+{
+    double opening = 0;
+    const Movements m = movements(db, product, &project, &opening, error);
+    return opening + m.net();
+}
+
+QHash<QString, double> productBalances(Database& db, const QString& kind, StoreError* error)
+{
+    const QString sql = u"SELECT p.pro_no, p.pro_total, r.q, s.q, d.q FROM product p "
+                        "LEFT JOIN (SELECT accessory_no AS code, SUM(qty) AS q FROM instock "
+                        "WHERE stk_post = 2 GROUP BY accessory_no) r ON r.code = p.pro_no "
+                        "LEFT JOIN (SELECT accessory_no AS code, SUM(qty) AS q FROM outstock "
+                        "WHERE stk_post = 1 GROUP BY accessory_no) s ON s.code = p.pro_no "
+                        "LEFT JOIN (SELECT accessory_no AS code, SUM(dead_qty) AS q FROM dead "
+                        "GROUP BY accessory_no) d ON d.code = p.pro_no%1 ORDER BY p.rowid"_s.arg(
+                            kind.isEmpty() ? QString() : u" WHERE p.pro_type = :mpro_type"_s);
+    QVariantMap params;
+    if (!kind.isEmpty())
+        params.insert(u":mpro_type"_s, kind);
+    QHash<QString, double> out;
+    QSqlQuery q = db.newQuery();
+    q.setForwardOnly(true);
+    const StoreError e = db.exec(q, sql, params);
+    while (!e && q.next()) {
+        const QString code = q.value(0).toString();
+        if (out.contains(code))
+            continue; // a duplicated code: the first product row counts, as for one balance
+        const Movements m{q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()};
+        out.insert(code, q.value(1).toDouble() + m.net());
+    }
+    q.finish();
+    if (error)
+        *error = e;
+    return e ? QHash<QString, double>() : out;
+}
+
+QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kind,
+                                                StoreError* error)
+{
+    // Each part walks the products and, per product, the covering index of one table, whose
+    // rows of one product and posting code come ordered by project: grouping needs no sort.
+    // The last part lists every product, also those that never moved.
+    const QString where = kind.isEmpty() ? QString() : u" WHERE p.pro_type = :mpro_type"_s;
+    const QString sql =
+        u"SELECT p.rowid, p.pro_no, p.pro_total, 2, i.proj_no, SUM(i.qty) FROM product p "
+        "JOIN instock i ON i.accessory_no = p.pro_no AND i.stk_post = 2%1 "
+        "GROUP BY p.rowid, i.proj_no "
+        "UNION ALL SELECT p.rowid, p.pro_no, p.pro_total, 1, o.proj_no, SUM(o.qty) FROM product p "
+        "JOIN outstock o ON o.accessory_no = p.pro_no AND o.stk_post = 1%1 "
+        "GROUP BY p.rowid, o.proj_no "
+        "UNION ALL SELECT p.rowid, p.pro_no, p.pro_total, 0, d.proj_no, SUM(d.dead_qty) "
+        "FROM product p JOIN dead d ON d.accessory_no = p.pro_no%1 "
+        "GROUP BY p.rowid, d.proj_no "
+        "UNION ALL SELECT p.rowid, p.pro_no, p.pro_total, -1, NULL, NULL FROM product p%1"_s.arg(
+            where);
+    QVariantMap params;
+    if (!kind.isEmpty())
+        params.insert(u":mpro_type"_s, kind);
+
+    struct ProductRow {
+        QString code;
+        double opening = 0;
+        QHash<QString, Movements> moves; // project ("" none, empty or NULL) -> movements
+    };
+    QHash<qint64, ProductRow> rows;
+    QSqlQuery q = db.newQuery();
+    q.setForwardOnly(true);
+    const StoreError e = db.exec(q, sql, params);
+    while (!e && q.next()) {
+        ProductRow& row = rows[q.value(0).toLongLong()];
+        row.code = q.value(1).toString();
+        row.opening = q.value(2).toDouble();
+        const int source = q.value(3).toInt();
+        if (source < 0)
+            continue;
+        const QString project = q.value(4).toString();
+        Movements& m = row.moves[project.isNull() ? u""_s : project];
+        const double qty = q.value(5).toDouble();
+        if (source == 2)
+            m.receipts += qty;
+        else if (source == 1)
+            m.issues += qty;
+        else
+            m.deaths += qty;
+    }
+    q.finish();
+    if (error)
+        *error = e;
+    if (e)
+        return {};
+
+    // A duplicated code: the first product row counts, as for one balance.
+    QHash<QString, qint64> first;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        auto f = first.find(it->code);
+        if (f == first.end())
+            first.insert(it->code, it.key());
+        else if (it.key() < *f)
+            *f = it.key();
+    }
+    QHash<QString, ProjectBalances> out;
+    out.reserve(first.size());
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+        const ProductRow& row = rows[it.value()];
+        ProjectBalances& b = out[it.key()];
+        b.openingQty = row.opening;
+        for (auto m = row.moves.cbegin(); m != row.moves.cend(); ++m)
+            b.byProject.insert(m.key(), row.opening + m->net());
+    }
+    return out;
+}
+
+bool entryQuantityAllowed(TradingMode mode, const QString& cutStock, double available,
+                          double newQty)
+{
+    if (cutStock == u"0"_s)
+        return true;
+    if (cutStock != u"1"_s)
+        return false;
+    if (Trading::isPurchase(mode))
+        return true;
+    return atLeast(available, newQty);
+}
+
+bool editQuantityAllowed(TradingMode mode, const QString& cutStock, double available, double oldQty,
+                         double newQty)
+{
+    if (cutStock == u"0"_s)
+        return true;
+    if (cutStock != u"1"_s)
+        return false;
+    if (Trading::isSale(mode))
+        return atLeast(oldQty + available, newQty);
+    return atLeast(newQty, oldQty - available);
+}
+
+} // namespace Stock

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "storeerror.h"
+#include "tradingmode.h"
+
+#include <QHash>
+#include <QString>
+
+class Database;
+
+// Stock is never stored: the balance of a product is computed from its purchase lines
+// (receipts), sale lines (issues) and death records, plus its opening quantity PRO_TOTAL.
+// Open and settled lines count alike. The sums read covering indexes of the three tables.
+namespace Stock
+{
+
+// STK_POST of a line.
+constexpr double kIssue = 1;      // sale line of a stock-tracked product
+constexpr double kReceipt = 2;    // purchase line of a stock-tracked product
+constexpr double kNotTracked = 5; // product with CUT_STOCK "0"; never counted
+
+// The posting code a line of the product gets in `mode`.
+double postingCode(TradingMode mode, const QString& cutStock);
+
+struct Movements {
+    double receipts = 0; // purchase lines posted 2
+    double issues = 0;   // sale lines posted 1
+    double deaths = 0;   // death records
+    double net() const { return receipts - (issues + deaths); }
+};
+
+// Balance of a product over all projects: PRO_TOTAL (0 for a code not in the register) plus
+// its movements.
+double productBalance(Database& db, const QString& product, StoreError* error = nullptr);
+// Balance of a product within one project: PRO_TOTAL plus the movements booked to the
+// project. An empty project code stands for the lines and deaths booked to no project
+// (PROJ_NO empty or missing).
+double projectBalance(Database& db, const QString& product, const QString& project,
+                      StoreError* error = nullptr);
+Movements movements(Database& db, const QString& product, const QString* project,
+                    double* openingQty, StoreError* error = nullptr);
+
+// Many balances at once, each in one grouped statement (product finder, stock reports).
+// `kind` restricts the products to one PRO_TYPE ("0", "1", "2"); empty for every product.
+// Products are those of the register; codes that only lines carry are left out.
+QHash<QString, double> productBalances(Database& db, const QString& kind = {},
+                                       StoreError* error = nullptr);
+
+struct ProjectBalances {
+    double openingQty = 0;            // PRO_TOTAL
+    QHash<QString, double> byProject; // project code ("" none) -> balance, where anything moved
+    // The balance in `project`: the opening quantity where nothing moved.
+    double in(const QString& project) const { return byProject.value(project, openingQty); }
+};
+QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kind = {},
+                                                StoreError* error = nullptr);
+
+// The quantity check before a line is saved. `cutStock` "0": always allowed; "1": checked;
+// anything else: refused (such a product cannot be put on a document).
+//
+// Entry screen: `available` is the project balance shown for the product, which already
+// holds the line's own earlier quantity when the line is being changed. A sale must leave
+// it non-negative; a purchase is always allowed.
+bool entryQuantityAllowed(TradingMode mode, const QString& cutStock, double available,
+                          double newQty);
+// Edit screen: `available` is the product balance shown, `oldQty` the line's quantity before
+// the change (0 for a new line). The product balance stays non-negative either way: a sale
+// may take at most old + available, a purchase may not drop below old - available.
+bool editQuantityAllowed(TradingMode mode, const QString& cutStock, double available, double oldQty,
+                         double newQty);
+
+} // namespace Stock

@@ -1,0 +1,852 @@
+// The trading model: line amounts and totals, the document life cycle, numbering and stock.
+#include "database.h"
+#include "document.h"
+#include "numbering.h"
+#include "scripteddialogs.h"
+#include "stock.h"
+#include "testfolder.h"
+#include "tradingtexts.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TradingMode)
+
+namespace
+{
+
+// qty, price, discount %, tax rate
+using LineRow = QList<double>;
+
+LineValues lineOf(const QString& product, double qty, double price = 10, double disc = 0,
+                  double rate = 0, const QString& project = {}, const QString& cut = u"1"_s)
+{
+    LineValues v;
+    v.accessoryNo = product;
+    v.accessoryName = u"สินค้า "_s + product;
+    v.accessoryType = u"1"_s;
+    v.projNo = project;
+    v.projType = u"1"_s;
+    v.qty = qty;
+    v.unitName = u"ชิ้น"_s;
+    v.price = price;
+    v.discRate = disc;
+    v.taxRate = rate;
+    v.cutStock = cut;
+    v.saleNo = u"E01"_s;
+    return v;
+}
+
+} // namespace
+
+class tst_Trading : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lineAmount_data();
+    void lineAmount();
+    void totals_data();
+    void totals();
+    void holdAndSettle();
+    void failedSettlementRollsBackAndLeavesGap();
+    void provisionalNumbers();
+    void settledLineEditing();
+
+    void firstNumber_data();
+    void firstNumber();
+    void independentSequences();
+    void numberingLockAsksAgain();
+    void numberingRefusals_data();
+    void numberingRefusals();
+    void prefixChangedBack();
+
+    void stock_data();
+    void stock();
+    void bulkAgreesWithSingle();
+    void quantityCheck_data();
+    void quantityCheck();
+
+private:
+    void addParty(const QString& table, const QString& code);
+    void addProduct(const QString& code, const QString& kind, const QString& cut,
+                    double opening = 0);
+    void setPrefix(TradingMode mode, const QString& prefix);
+    QString queValue(TradingMode mode);
+    QVariant value(const QString& sql, const QVariantMap& params = {});
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<Database> m_db;
+};
+
+void tst_Trading::initTestCase()
+{
+    Database::setBusyTimeout(200);
+}
+
+void tst_Trading::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    QVERIFY(m_folder->isValid());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_db = std::make_unique<Database>();
+    QVERIFY(m_db->open());
+    for (const QString& code : {u"C1"_s, u"C2"_s})
+        addParty(u"customer"_s, code);
+    for (const QString& code : {u"S1"_s, u"S2"_s})
+        addParty(u"supply"_s, code);
+    setPrefix(TradingMode::SaleFlatRate, u"SA00"_s);
+    setPrefix(TradingMode::SaleVat, u"SV00"_s);
+    setPrefix(TradingMode::PurchaseFlatRate, u"BA00"_s);
+    setPrefix(TradingMode::PurchaseVat, u"BV00"_s);
+}
+
+void tst_Trading::cleanup()
+{
+    m_db.reset();
+    m_dialogs.reset();
+    m_folder.reset();
+}
+
+void tst_Trading::addParty(const QString& table, const QString& code)
+{
+    QVERIFY(m_db->run(
+        u"INSERT INTO %1 (CUST_NO, CUST_NAME) VALUES (:pcust_no, :pcust_name)"_s.arg(table),
+        {{u":pcust_no"_s, code}, {u":pcust_name"_s, u"ชื่อ "_s + code}}));
+}
+
+void tst_Trading::addProduct(const QString& code, const QString& kind, const QString& cut,
+                             double opening)
+{
+    QVERIFY(m_db->run(u"INSERT INTO product (PRO_NO, PRO_NAME, PRO_TYPE, CUT_STOCK, PRO_TOTAL) "
+                      "VALUES (:ppro_no, :ppro_name, :ppro_type, :pcut_stock, :ppro_total)"_s,
+                      {{u":ppro_no"_s, code},
+                       {u":ppro_name"_s, code},
+                       {u":ppro_type"_s, kind},
+                       {u":pcut_stock"_s, cut},
+                       {u":ppro_total"_s, opening}}));
+}
+
+void tst_Trading::setPrefix(TradingMode mode, const QString& prefix)
+{
+    QVERIFY(m_db->run(u"UPDATE farmsys SET %1 = :pprefix"_s.arg(Trading::prefixSetting(mode)),
+                      {{u":pprefix"_s, prefix}}));
+}
+
+QString tst_Trading::queValue(TradingMode mode)
+{
+    return value(u"SELECT %1 FROM que"_s.arg(Trading::queColumn(mode))).toString();
+}
+
+QVariant tst_Trading::value(const QString& sql, const QVariantMap& params)
+{
+    StoreError e;
+    const QVariant v = m_db->value(sql, params, &e);
+    if (e)
+        qWarning("%s", qPrintable(e.text));
+    return v;
+}
+
+// ---- documents and totals ----
+
+void tst_Trading::lineAmount_data()
+{
+    QTest::addColumn<double>("qty");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("disc");
+    QTest::addColumn<double>("total");
+    QTest::newRow("discounted") << 3.0 << 100.0 << 10.0 << 270.0;
+    QTest::newRow("no discount") << 1.0 << 50.0 << 0.0 << 50.0;
+    QTest::newRow("full discount") << 4.0 << 25.0 << 100.0 << 0.0;
+    // 3 x 0.1 is 0.30000000000000004 in doubles; stored with 15 digits it is 0.3.
+    QTest::newRow("15 significant digits") << 3.0 << 0.1 << 0.0 << 0.3;
+}
+
+void tst_Trading::lineAmount()
+{
+    QFETCH(double, qty);
+    QFETCH(double, price);
+    QFETCH(double, disc);
+    QFETCH(double, total);
+    // Exact: the stored value is the 15-digit form read back.
+    QVERIFY(Trading::lineAmount(qty, price, disc) == total);
+}
+
+void tst_Trading::totals_data()
+{
+    QTest::addColumn<TradingMode>("mode");
+    QTest::addColumn<QList<LineRow>>("lines");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<QList<double>>("expected"); // total, discount, aft_discount, vat, grand
+
+    const QList<LineRow> example = {{3, 100, 10, 7}, {1, 50, 0, 0}};
+    QTest::newRow("worked example, VAT sale")
+        << TradingMode::SaleVat << example << 20.0 << QList<double>{320, 20, 300, 18.9, 318.9};
+    QTest::newRow("worked example, flat-rate sale")
+        << TradingMode::SaleFlatRate << example << 20.0 << QList<double>{320, 20, 300, 0, 300};
+    QTest::newRow("VAT purchase, rate 0 adds nothing")
+        << TradingMode::PurchaseVat << QList<LineRow>{{2, 40, 0, 0}, {1, 100, 0, 7}} << 0.0
+        << QList<double>{180, 0, 180, 7, 187};
+    QTest::newRow("flat-rate purchase ignores rates")
+        << TradingMode::PurchaseFlatRate << QList<LineRow>{{2, 40, 0, 7}, {1, 100, 0, 10}} << 0.0
+        << QList<double>{180, 0, 180, 0, 180};
+    QTest::newRow("discount above total goes negative")
+        << TradingMode::SaleVat << QList<LineRow>{{1, 100, 0, 7}} << 150.0
+        << QList<double>{100, 150, -50, 7, -43};
+    QTest::newRow("no lines") << TradingMode::SaleVat << QList<LineRow>{} << 5.0
+                              << QList<double>{0, 5, -5, 0, -5};
+}
+
+void tst_Trading::totals()
+{
+    QFETCH(TradingMode, mode);
+    QFETCH(QList<LineRow>, lines);
+    QFETCH(double, discount);
+    QFETCH(QList<double>, expected);
+
+    DocumentModel model(*m_db, mode);
+    const QString party = Trading::isSale(mode) ? u"C1"_s : u"S1"_s;
+    QString number = model.currentProvisionalNumber(party);
+    for (const LineRow& l : lines) {
+        const auto added = model.addLine(number, party, lineOf(u"P"_s, l[0], l[1], l[2], l[3]));
+        QVERIFY(!added.error);
+        number = added.billNo;
+    }
+    const DocumentTotals t = model.totals(number, discount);
+    QCOMPARE(t.total, expected[0]);
+    QCOMPARE(t.discount, expected[1]);
+    QCOMPARE(t.aft_discount, expected[2]);
+    QCOMPARE(t.vat, expected[3]);
+    QCOMPARE(t.grand_total, expected[4]);
+}
+
+void tst_Trading::holdAndSettle()
+{
+    const TradingMode mode = TradingMode::SaleVat;
+    DocumentModel model(*m_db, mode);
+    Numbering numbering(*m_db);
+
+    const QString temp = model.currentProvisionalNumber(u"C1"_s);
+    QVERIFY2(QRegularExpression(u"^TEMP(0|[1-9][0-9]{0,5})$"_s).match(temp).hasMatch(),
+             qPrintable(temp));
+    QVERIFY(!model.hold(u"C1"_s)); // nothing to hold yet
+    const auto first = model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 3, 100, 10, 7));
+    const auto second = model.addLine(temp, u"C1"_s, lineOf(u"Q"_s, 1, 50, 0, 0));
+    QVERIFY(!first.error && !second.error);
+    QCOMPARE(first.billNo, temp);
+    QCOMPARE(second.billNo, temp);
+    QVERIFY(second.billId > first.billId);
+
+    // Held: another workstation taking up the party sees the same lines and number.
+    QVERIFY(model.hold(u"C1"_s));
+    {
+        Database other;
+        DocumentModel elsewhere(other, mode);
+        QCOMPARE(elsewhere.currentProvisionalNumber(u"C1"_s), temp);
+        const QList<DocumentLine> lines = elsewhere.openLines(u"C1"_s);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].billId, first.billId);
+        QCOMPARE(lines[0].custName, u"ชื่อ C1"_s);
+        QCOMPARE(lines[0].total, 270.0);
+        QCOMPARE(lines[0].fgClear, u"1"_s);
+        QCOMPARE(lines[0].stkPost, Stock::kIssue);
+        QCOMPARE(lines[0].billDate, QDate::currentDate());
+    }
+    // Another party's document is not touched by the settlement below.
+    const QString otherTemp = model.currentProvisionalNumber(u"C2"_s);
+    QVERIFY(otherTemp != temp);
+    QVERIFY(!model.addLine(otherTemp, u"C2"_s, lineOf(u"P"_s, 1)).error);
+
+    // First settlement of the mode: the first number is asked for; Cancel takes the default.
+    m_dialogs->answerInput({std::nullopt});
+    const DocumentHeader header{QDate(2026, 3, 15), 20, u"E02"_s};
+    const auto settled = model.settle(temp, header, numbering);
+    QVERIFY(settled.settled);
+    QCOMPARE(settled.billNo, u"SV002000001"_s);
+    QCOMPARE(m_dialogs->shown.size(), 1);
+    QCOMPARE(m_dialogs->shown[0].title, TradingText::firstNumberTitle());
+
+    QSqlQuery q = m_db->newQuery();
+    QVERIFY(!m_db->exec(q, u"SELECT bill_no, bill_date, discount, sale_no, vat, fg_paid "
+                           "FROM g_sale"_s));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), u"SV002000001"_s);
+    QCOMPARE(q.value(1).toDate(), QDate(2026, 3, 15));
+    QCOMPARE(q.value(2).toDouble(), 20.0);
+    QCOMPARE(q.value(3).toString(), u"E02"_s);
+    QCOMPARE(q.value(4).toDouble(), 7.0);
+    QCOMPARE(q.value(5).toString(), QString());
+    QVERIFY(!q.next());
+    q.finish();
+
+    const QList<DocumentLine> settledLines = model.lines(u"SV002000001"_s, u"0"_s);
+    QCOMPARE(settledLines.size(), 2);
+    const DocumentTotals t = model.totals(u"SV002000001"_s, 20);
+    QCOMPARE(t.grand_total, 318.9);
+    QVERIFY(model.openLines(u"C1"_s).isEmpty());
+    QCOMPARE(model.openLines(u"C2"_s).size(), 1);
+    QCOMPARE(model.currentProvisionalNumber(u"C2"_s), otherTemp);
+
+    // The party's next line starts a new document; its settlement takes the next number
+    // without a question.
+    const QString next = model.currentProvisionalNumber(u"C1"_s);
+    QVERIFY(Trading::isProvisional(next));
+    QVERIFY(!model.addLine(next, u"C1"_s, lineOf(u"P"_s, 1)).error);
+    m_dialogs->clear();
+    const auto again = model.settle(next, header, numbering);
+    QVERIFY(again.settled);
+    QCOMPARE(again.billNo, u"SV002000002"_s);
+    QVERIFY(m_dialogs->shown.isEmpty());
+
+    // A final number is not settled again.
+    const auto twice = model.settle(u"SV002000002"_s, header, numbering);
+    QVERIFY(!twice.settled);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 2);
+}
+
+void tst_Trading::failedSettlementRollsBackAndLeavesGap()
+{
+    DocumentModel model(*m_db, TradingMode::SaleFlatRate);
+    Numbering numbering(*m_db);
+    const QString temp = model.currentProvisionalNumber(u"C1"_s);
+    QVERIFY(!model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 2)).error);
+    QVERIFY(!model.addLine(temp, u"C1"_s, lineOf(u"Q"_s, 1)).error);
+    QCOMPARE(numbering.drawDocumentNumber(TradingMode::SaleFlatRate, u"000001"_s).number,
+             u"SA001000001"_s);
+
+    // The header goes in, then moving the lines fails: all of it must be undone.
+    QVERIFY(m_db->run(u"CREATE TRIGGER no_move BEFORE UPDATE ON outstock "
+                      "BEGIN SELECT RAISE(ABORT, 'busy elsewhere'); END"_s));
+    m_dialogs->clear();
+    const auto failed = model.settle(temp, {QDate(2026, 1, 2), 0, u"E01"_s}, numbering);
+    QVERIFY(!failed.settled);
+    QCOMPARE(failed.billNo, u"SA001000002"_s); // drawn and consumed
+    QCOMPARE(m_dialogs->texts(), QStringList{TradingText::settleLocked()});
+    QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 0);
+    QCOMPARE(model.openLines(u"C1"_s).size(), 2);
+    QCOMPARE(model.currentProvisionalNumber(u"C1"_s), temp);
+    QCOMPARE(queValue(TradingMode::SaleFlatRate), u"SA001000002"_s);
+
+    QVERIFY(m_db->run(u"DROP TRIGGER no_move"_s));
+    const auto settled = model.settle(temp, {QDate(2026, 1, 2), 0, u"E01"_s}, numbering);
+    QVERIFY(settled.settled);
+    QCOMPARE(settled.billNo, u"SA001000003"_s); // 000002 stays a gap
+    QCOMPARE(value(u"SELECT COUNT(*) FROM outstock WHERE bill_no = 'SA001000003'"_s).toInt(), 2);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = 'SA001000003'"_s).toInt(), 1);
+}
+
+void tst_Trading::provisionalNumbers()
+{
+    DocumentModel model(*m_db, TradingMode::PurchaseFlatRate);
+
+    // Two screens take up the same party before either writes: both lines join one document.
+    QList<quint32> draws = {11, 22};
+    model.setProvisionalSource([&] { return draws.takeFirst(); });
+    const QString a = model.currentProvisionalNumber(u"S1"_s);
+    const QString b = model.drawProvisionalNumber();
+    QCOMPARE(a, u"TEMP11"_s);
+    QCOMPARE(b, u"TEMP22"_s);
+    model.setProvisionalSource({});
+    QCOMPARE(model.addLine(a, u"S1"_s, lineOf(u"P"_s, 1)).billNo, a);
+    const auto joined = model.addLine(b, u"S1"_s, lineOf(u"P"_s, 2));
+    QCOMPARE(joined.billNo, a);
+    QCOMPARE(model.openLines(u"S1"_s).size(), 2);
+
+    // A number already carried by another party's open lines is not shared.
+    const auto own = model.addLine(a, u"S2"_s, lineOf(u"P"_s, 3));
+    QVERIFY(!own.error);
+    QVERIFY(Trading::isProvisional(own.billNo));
+    QVERIFY(own.billNo != a);
+    QCOMPARE(model.openLines(u"S1"_s).size(), 2);
+
+    // A drawn number that an open document carries is drawn again.
+    draws = {11, 11, 424242};
+    model.setProvisionalSource([&] { return draws.takeFirst(); });
+    QCOMPARE(model.drawProvisionalNumber(), u"TEMP424242"_s);
+    model.setProvisionalSource({});
+
+    // Change and delete reach open lines only: a line settled meanwhile stays with its number.
+    const int line = joined.billId;
+    QVERIFY(!model.changeLine(line, lineOf(u"P"_s, 5)).isError());
+    QCOMPARE(value(u"SELECT qty FROM instock WHERE bill_id = :id"_s, {{u":id"_s, line}}).toDouble(),
+             5.0);
+    QVERIFY(model.settleAs(a, u"BA003000001"_s, {QDate(2026, 1, 1), 0, {}}));
+    QCOMPARE(model.changeLine(line, lineOf(u"P"_s, 9)).code, StoreCode::DeletedOnEdit);
+    QCOMPARE(model.deleteLine(line).code, StoreCode::DeletedOnDelete);
+    QCOMPARE(value(u"SELECT bill_no || '/' || qty FROM instock WHERE bill_id = :id"_s,
+                   {{u":id"_s, line}})
+                 .toString(),
+             u"BA003000001/5.0"_s);
+
+    QVERIFY(!model.deleteLine(own.billId).isError());
+    QVERIFY(!model.hold(u"S2"_s));
+}
+
+void tst_Trading::settledLineEditing()
+{
+    DocumentModel model(*m_db, TradingMode::SaleFlatRate);
+    model.setToday(QDate(2026, 2, 1));
+    const QString temp = model.currentProvisionalNumber(u"C1"_s);
+    const int first = model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 1)).billId;
+    QVERIFY(model.settleAs(temp, u"SA001000007"_s, {QDate(2026, 2, 1), 0, u"E01"_s}));
+
+    int added = 0;
+    model.setToday(QDate(2026, 2, 3));
+    QVERIFY(!model.saveSettledLine(u"SA001000007"_s, 0, u"C1"_s, lineOf(u"Q"_s, 2), &added));
+    QVERIFY(added > first);
+    QCOMPARE(model.lines(u"SA001000007"_s, u"0"_s).size(), 2);
+    // Lines saved on two days: the document is listed once per day.
+    const QList<DocumentListEntry> listed = model.settledDocuments(u"SA00"_s);
+    QCOMPARE(listed.size(), 2);
+    QCOMPARE(listed[1].billDate, QDate(2026, 2, 3));
+
+    bool headerGone = true;
+    QVERIFY(!model.deleteSettledLine(first, u"SA001000007"_s, &headerGone));
+    QVERIFY(!headerGone);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 1);
+    QVERIFY(!model.deleteSettledLine(added, u"SA001000007"_s, &headerGone));
+    QVERIFY(headerGone);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 0);
+    QCOMPARE(model.deleteSettledLine(added, u"SA001000007"_s).code, StoreCode::DeletedOnDelete);
+}
+
+// ---- numbering ----
+
+void tst_Trading::firstNumber_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("number"); // empty: none drawn
+    QTest::addColumn<QString>("next");
+
+    const QStringList none;
+    QTest::newRow("cancel gives the default")
+        << true << QString() << none << u"SA001000001"_s << u"SA001000002"_s;
+    QTest::newRow("default") << false << u"000001"_s << none << u"SA001000001"_s
+                             << u"SA001000002"_s;
+    QTest::newRow("own start") << false << u"001007"_s << none << u"SA001001007"_s
+                               << u"SA001001008"_s;
+    QTest::newRow("short answer taken as typed")
+        << false << u"12"_s << QStringList{TradingText::firstNumberNotSixDigits()} << u"SA00112"_s
+        << u"SA001000013"_s;
+    QTest::newRow("not a number") << false << u"1a"_s
+                                  << QStringList{TradingText::firstNumberNotNumeric()} << QString()
+                                  << QString();
+    QTest::newRow("sign is not a digit")
+        << false << u"-5"_s << QStringList{TradingText::firstNumberNotNumeric()} << QString()
+        << QString();
+    QTest::newRow("seven digits do not fit")
+        << false << u"0000001"_s << QStringList{TradingText::firstNumberNotSixDigits()} << QString()
+        << QString();
+}
+
+void tst_Trading::firstNumber()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, number);
+    QFETCH(QString, next);
+
+    Numbering numbering(*m_db);
+    if (cancel)
+        m_dialogs->answerInput({std::nullopt});
+    else
+        m_dialogs->answerInput({answer});
+    const Numbering::Drawn drawn = numbering.drawDocumentNumber(TradingMode::SaleFlatRate);
+    QCOMPARE(drawn.number, number);
+    QCOMPARE(drawn.ok(), !number.isEmpty());
+    QCOMPARE(m_dialogs->shown.size(), 1 + warnings.size());
+    QVERIFY(m_dialogs->shown[0].input);
+    QCOMPARE(m_dialogs->shown[0].title, u"กำหนดเลขที่ใบสำคัญครั้งแรก"_s);
+    QCOMPARE(m_dialogs->shown[0].text, u"เลขจำนวน 6 หลัก เช่น 001007 ค่าโดยปริยาย 000001"_s);
+    QCOMPARE(m_dialogs->texts().mid(1), warnings);
+    QCOMPARE(queValue(TradingMode::SaleFlatRate), number);
+    if (number.isEmpty())
+        return;
+
+    // The next document of the mode, settled under the number drawn: no question.
+    DocumentModel model(*m_db, TradingMode::SaleFlatRate);
+    const QString temp = model.currentProvisionalNumber(u"C1"_s);
+    QVERIFY(!model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 1)).error);
+    QVERIFY(model.settleAs(temp, number, {QDate(2026, 1, 1), 0, {}}));
+    m_dialogs->clear();
+    QCOMPARE(numbering.drawDocumentNumber(TradingMode::SaleFlatRate).number, next);
+    QVERIFY(m_dialogs->shown.isEmpty());
+}
+
+void tst_Trading::independentSequences()
+{
+    Numbering numbering(*m_db);
+    const QList<std::pair<TradingMode, QString>> starts = {
+        {TradingMode::SaleFlatRate, u"000001"_s},
+        {TradingMode::SaleVat, u"000500"_s},
+        {TradingMode::PurchaseFlatRate, u"010000"_s},
+        {TradingMode::PurchaseVat, u"000042"_s}};
+    for (const auto& [mode, start] : starts)
+        QVERIFY(numbering.drawDocumentNumber(mode, start).ok());
+    for (const auto& [mode, start] : starts)
+        QVERIFY(numbering.drawDocumentNumber(mode).ok());
+    QCOMPARE(queValue(TradingMode::SaleFlatRate), u"SA001000002"_s);
+    QCOMPARE(queValue(TradingMode::SaleVat), u"SV002000501"_s);
+    QCOMPARE(queValue(TradingMode::PurchaseFlatRate), u"BA003010001"_s);
+    QCOMPARE(queValue(TradingMode::PurchaseVat), u"BV004000043"_s);
+    QVERIFY(m_dialogs->shown.isEmpty());
+    // One row, and the columns of other documents untouched.
+    QCOMPARE(value(u"SELECT COUNT(*) FROM que"_s).toInt(), 1);
+    QVERIFY(value(u"SELECT QUE_SRV_N FROM que"_s).isNull());
+}
+
+void tst_Trading::numberingLockAsksAgain()
+{
+    Numbering numbering(*m_db);
+    QVERIFY(numbering.drawDocumentNumber(TradingMode::SaleVat, u"000001"_s).ok());
+
+    Database other;
+    QVERIFY(!other.begin());
+    // No to the lock question ends the drawing with its message; the entry screen then asks
+    // whether to try again, and the lock is gone by the time the user says Yes.
+    m_dialogs->answer({false, true});
+    m_dialogs->onQuestion = [&](const ScriptedDialogs::Shown& shown) {
+        if (shown.text == TradingText::drawRetry())
+            other.rollback();
+    };
+    const Numbering::Drawn drawn = numbering.drawWithRetry(TradingMode::SaleVat);
+    QCOMPARE(drawn.number, u"SV002000002"_s);
+    QCOMPARE(m_dialogs->texts(), (QStringList{u"Table locked. ต้องการลองใหม่อีกครั้งหรือไม่ ?"_s,
+                                              TradingText::drawFailed(), u"ลองใหม่อีกครั้ง ..."_s}));
+    QCOMPARE(m_dialogs->shown[1].kind, Dialogs::Kind::Warning);
+
+    // Yes to the lock question waits again at once.
+    QVERIFY(!other.begin());
+    m_dialogs->clear();
+    m_dialogs->answer({true});
+    m_dialogs->onQuestion = [&](const ScriptedDialogs::Shown&) { other.rollback(); };
+    QCOMPARE(numbering.drawWithRetry(TradingMode::SaleVat).number, u"SV002000003"_s);
+    QCOMPARE(m_dialogs->texts(), QStringList{u"Table locked. ต้องการลองใหม่อีกครั้งหรือไม่ ?"_s});
+}
+
+void tst_Trading::numberingRefusals_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("stored");  // que value before, with a line under its head
+    QTest::addColumn<QString>("message"); // a fragment of the message shown
+    QTest::addColumn<bool>("retryOffered");
+
+    QTest::newRow("short prefix") << u"SA"_s << QString() << u"PREFIX1"_s << false;
+    QTest::newRow("long prefix") << u"SALE0"_s << QString() << u"PREFIX1"_s << false;
+    QTest::newRow("empty prefix") << QString() << QString() << u"จำหน่าย NO VAT"_s << false;
+    QTest::newRow("TEMP prefix") << u"TEMP"_s << QString() << u"PREFIX1"_s << false;
+    QTest::newRow("series used up") << u"SA00"_s << u"SA001999999"_s << u"999999"_s << false;
+    QTest::newRow("stored value not a number")
+        << u"SA00"_s << u"SA001X0001"_s << TradingText::drawFailed() << true;
+    QTest::newRow("stored value empty") << u"SA00"_s << u""_s << TradingText::drawFailed() << true;
+}
+
+void tst_Trading::numberingRefusals()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    QFETCH(bool, retryOffered);
+
+    setPrefix(TradingMode::SaleFlatRate, prefix);
+    if (!stored.isNull()) {
+        QVERIFY(m_db->run(u"INSERT INTO que (QUE_INV_N) VALUES (:v)"_s, {{u":v"_s, stored}}));
+        QVERIFY(
+            m_db->run(u"INSERT INTO outstock (BILL_NO, FG_CLEAR) VALUES ('SA001000005', '0')"_s));
+    }
+    Numbering numbering(*m_db);
+    m_dialogs->answer({false});
+    const Numbering::Drawn drawn = numbering.drawWithRetry(TradingMode::SaleFlatRate);
+    QCOMPARE(drawn.outcome,
+             retryOffered ? Numbering::Outcome::Failed : Numbering::Outcome::Refused);
+    QVERIFY(drawn.number.isEmpty());
+    QVERIFY2(m_dialogs->shown[0].text.contains(message), qPrintable(m_dialogs->shown[0].text));
+    QCOMPARE(m_dialogs->texts().contains(TradingText::drawRetry()), retryOffered);
+    QCOMPARE(queValue(TradingMode::SaleFlatRate), stored.isNull() ? QString() : stored);
+}
+
+void tst_Trading::prefixChangedBack()
+{
+    Numbering numbering(*m_db);
+    DocumentModel model(*m_db, TradingMode::SaleFlatRate);
+    auto settleOne = [&](const QString& first) {
+        const QString temp = model.currentProvisionalNumber(u"C1"_s);
+        model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 1));
+        const auto drawn = first.isEmpty()
+                               ? numbering.drawDocumentNumber(TradingMode::SaleFlatRate)
+                               : numbering.drawDocumentNumber(TradingMode::SaleFlatRate, first);
+        model.settleAs(temp, drawn.number, {QDate(2026, 1, 1), 0, {}});
+        return drawn.number;
+    };
+    QCOMPARE(settleOne(u"000001"_s), u"SA001000001"_s);
+    QCOMPARE(settleOne({}), u"SA001000002"_s);
+    QCOMPARE(settleOne({}), u"SA001000003"_s);
+    setPrefix(TradingMode::SaleFlatRate, u"NB00"_s);
+    QVERIFY(!numbering.readPrefixes());
+    QCOMPARE(settleOne(u"000001"_s), u"NB001000001"_s);
+    setPrefix(TradingMode::SaleFlatRate, u"SA00"_s);
+    QVERIFY(!numbering.readPrefixes());
+    // Continues from the number stored last (running part 000001), passing over the numbers
+    // the head's documents already carry.
+    QCOMPARE(settleOne({}), u"SA001000004"_s);
+    QCOMPARE(value(u"SELECT COUNT(DISTINCT bill_no) FROM g_sale"_s).toInt(), 5);
+}
+
+// ---- stock ----
+
+void tst_Trading::stock_data()
+{
+    // Steps, separated by ";": "buy Q [PROJ]", "sell Q [PROJ]" (open lines of the product
+    // X), "dead Q [PROJ]", "settle" (all open lines), "change Q" and "delete" (the last line),
+    // "cut V" (the product's CUT_STOCK from now on), "unknown" (the steps concern a code that
+    // is not in the register).
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<double>("opening");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<double>("productBalance");
+    QTest::addColumn<double>("projectBalance");
+
+    QTest::newRow("open sale line lowers at once")
+        << u"1"_s << 0.0 << u"buy 10 P1; settle; sell 3 P1"_s << u"P1"_s << 7.0 << 7.0;
+    QTest::newRow("deleting the sale line restores")
+        << u"1"_s << 0.0 << u"buy 10 P1; sell 3 P1; delete"_s << u"P1"_s << 10.0 << 10.0;
+    QTest::newRow("changed quantity moves by the difference")
+        << u"1"_s << 0.0 << u"buy 10 P1; sell 3 P1; change 5"_s << u"P1"_s << 5.0 << 5.0;
+    QTest::newRow("settled and open lines alike")
+        << u"1"_s << 0.0 << u"buy 6 P1; sell 2 P1; settle; sell 1 P1"_s << u"P1"_s << 3.0 << 3.0;
+    QTest::newRow("exact sale leaves zero")
+        << u"1"_s << 0.0 << u"buy 4 P1; sell 4 P1"_s << u"P1"_s << 0.0 << 0.0;
+    QTest::newRow("not stock-tracked never counts")
+        << u"0"_s << 0.0 << u"buy 2 P1; sell 25 P1"_s << u"P1"_s << 0.0 << 0.0;
+    QTest::newRow("line re-saved after tracking stopped leaves the balance")
+        << u"1"_s << 0.0 << u"buy 10 P1; buy 4 P1; cut 0; change 4"_s << u"P1"_s << 10.0 << 10.0;
+    QTest::newRow("death lowers product and its project")
+        << u"1"_s << 0.0 << u"buy 10 P1; buy 5 P2; dead 2 P1"_s << u"P1"_s << 13.0 << 8.0;
+    QTest::newRow("death in another project")
+        << u"1"_s << 0.0 << u"buy 10 P1; buy 5 P2; dead 2 P1"_s << u"P2"_s << 13.0 << 5.0;
+    QTest::newRow("project restricts all three sums")
+        << u"1"_s << 0.0 << u"buy 10 P1; buy 5 P2; sell 3 P2; sell 1 P1; dead 1 P2"_s << u"P2"_s
+        << 10.0 << 1.0;
+    QTest::newRow("opening quantity counts in every project")
+        << u"1"_s << 4.0 << u"buy 1 P1"_s << u"P9"_s << 5.0 << 4.0;
+    QTest::newRow("empty project code: lines of no project")
+        << u"1"_s << 0.0 << u"buy 5; buy 2 P1; sell 1"_s << QString() << 6.0 << 4.0;
+    QTest::newRow("code not in the register")
+        << u"1"_s << 0.0 << u"unknown; buy 3 P1; sell 1 P1"_s << u"P1"_s << 2.0 << 2.0;
+}
+
+void tst_Trading::stock()
+{
+    QFETCH(QString, cut);
+    QFETCH(double, opening);
+    QFETCH(QString, steps);
+    QFETCH(QString, project);
+    QFETCH(double, productBalance);
+    QFETCH(double, projectBalance);
+
+    // Another product with movements in the same projects, so sums that mix products show.
+    addProduct(u"OTHER"_s, u"1"_s, u"1"_s, 100);
+    DocumentModel buying(*m_db, TradingMode::PurchaseVat);
+    DocumentModel selling(*m_db, TradingMode::SaleFlatRate);
+    Numbering numbering(*m_db);
+    QVERIFY(!buying
+                 .addLine(buying.currentProvisionalNumber(u"S2"_s), u"S2"_s,
+                          lineOf(u"OTHER"_s, 7, 10, 0, 0, u"P1"_s))
+                 .error);
+    QVERIFY(!selling
+                 .addLine(selling.currentProvisionalNumber(u"C2"_s), u"C2"_s,
+                          lineOf(u"OTHER"_s, 2, 10, 0, 0, u"P2"_s))
+                 .error);
+
+    QString code = u"X"_s;
+    if (!steps.startsWith(u"unknown"_s))
+        addProduct(code, u"1"_s, cut, opening);
+    QString currentCut = cut;
+    DocumentModel* lastModel = nullptr;
+    int lastLine = 0;
+    int settled = 0;
+    bool registered = true;
+    for (const QString& step : steps.split(u';')) {
+        const QStringList w = step.simplified().split(u' ');
+        const QString proj = w.value(2);
+        if (w[0] == u"unknown") {
+            registered = false;
+            code = u"NOT-IN-REGISTER"_s;
+        } else if (w[0] == u"buy" || w[0] == u"sell") {
+            DocumentModel& model = w[0] == u"buy" ? buying : selling;
+            const QString party = w[0] == u"buy" ? u"S1"_s : u"C1"_s;
+            const auto added =
+                model.addLine(model.currentProvisionalNumber(party), party,
+                              lineOf(code, w[1].toDouble(), 10, 0, 0, proj, currentCut));
+            QVERIFY(!added.error);
+            lastModel = &model;
+            lastLine = added.billId;
+        } else if (w[0] == u"dead") {
+            QVERIFY(
+                m_db->run(u"INSERT INTO dead (accessory_no, dead_qty, proj_no) "
+                          "VALUES (:pno, :pqty, :pproj)"_s,
+                          {{u":pno"_s, code}, {u":pqty"_s, w[1].toDouble()}, {u":pproj"_s, proj}}));
+        } else if (w[0] == u"settle") {
+            for (DocumentModel* m : {&buying, &selling}) {
+                const QString party = m == &buying ? u"S1"_s : u"C1"_s;
+                if (!m->hold(party))
+                    continue;
+                const QString finalNo =
+                    Numbering::head(m == &buying ? u"BV00"_s : u"SA00"_s, m->mode()) +
+                    QString::number(++settled).rightJustified(6, u'0');
+                QVERIFY(m->settleAs(m->currentProvisionalNumber(party), finalNo, {}));
+            }
+        } else if (w[0] == u"change") {
+            QVERIFY(!lastModel->changeLine(
+                lastLine, lineOf(code, w[1].toDouble(), 10, 0, 0, u"P1"_s, currentCut)));
+        } else if (w[0] == u"delete") {
+            QVERIFY(!lastModel->deleteLine(lastLine));
+        } else if (w[0] == u"cut") {
+            currentCut = w.value(1);
+        } else {
+            QFAIL(qPrintable(u"unknown step "_s + step));
+        }
+    }
+    StoreError e;
+    QCOMPARE(Stock::productBalance(*m_db, code, &e), productBalance);
+    QVERIFY(!e);
+    QCOMPARE(Stock::projectBalance(*m_db, code, project, &e), projectBalance);
+    QVERIFY(!e);
+    QCOMPARE(Stock::productBalance(*m_db, u"OTHER"_s), 105.0);
+    QCOMPARE(Stock::projectBalance(*m_db, u"OTHER"_s, u"P1"_s), 107.0);
+
+    // The bulk form agrees, for this product and the other one.
+    const QHash<QString, double> all = Stock::productBalances(*m_db, {}, &e);
+    QVERIFY(!e);
+    const QHash<QString, Stock::ProjectBalances> perProject = Stock::projectBalances(*m_db, {}, &e);
+    QVERIFY(!e);
+    QCOMPARE(all.value(u"OTHER"_s), 105.0);
+    QCOMPARE(perProject.value(u"OTHER"_s).in(u"P1"_s), 107.0);
+    QCOMPARE(perProject.value(u"OTHER"_s).in(u"P2"_s), 98.0);
+    QCOMPARE(all.contains(code), registered);
+    if (registered) {
+        QCOMPARE(all.value(code), productBalance);
+        QCOMPARE(perProject.value(code).in(project), projectBalance);
+    }
+}
+
+void tst_Trading::bulkAgreesWithSingle()
+{
+    // Random history over a few products of two kinds, with duplicated codes in the register,
+    // lines without a project (empty and NULL) and fractional quantities.
+    auto* random = QRandomGenerator::global();
+    QStringList codes;
+    for (int i = 0; i < 12; ++i) {
+        codes << u"B%1"_s.arg(i);
+        addProduct(codes.last(), i % 2 ? u"0"_s : u"1"_s, u"1"_s, i % 3);
+    }
+    addProduct(u"B3"_s, u"0"_s, u"1"_s, 50); // duplicate code: the first row counts
+    const QStringList projects = {u"P1"_s, u"P2"_s, u""_s, u"NULL"_s};
+    QVERIFY(!m_db->begin());
+    for (int i = 0; i < 400; ++i) {
+        const QString table = QStringList{u"instock"_s, u"outstock"_s, u"dead"_s}.at(i % 3);
+        const QString code = codes.at(random->bounded(codes.size()));
+        const QString proj = projects.at(random->bounded(projects.size()));
+        const double qty = random->bounded(100) / 4.0;
+        const QVariant projValue = proj == u"NULL" ? QVariant() : QVariant(proj);
+        if (table == u"dead") {
+            QVERIFY(m_db->run(u"INSERT INTO dead (accessory_no, dead_qty, proj_no) "
+                              "VALUES (:c, :q, :p)"_s,
+                              {{u":c"_s, code}, {u":q"_s, qty}, {u":p"_s, projValue}}));
+        } else {
+            // Posting codes 1, 2 and 5 in both tables: only 2 in, 1 out count.
+            const double post = QList<double>{1, 2, 5}.at(random->bounded(3));
+            QVERIFY(m_db->run(
+                u"INSERT INTO %1 (bill_no, accessory_no, qty, stk_post, proj_no) "
+                "VALUES ('B', :c, :q, :s, :p)"_s.arg(table),
+                {{u":c"_s, code}, {u":q"_s, qty}, {u":s"_s, post}, {u":p"_s, projValue}}));
+        }
+    }
+    QVERIFY(!m_db->commit());
+
+    const QHash<QString, double> all = Stock::productBalances(*m_db);
+    const QHash<QString, Stock::ProjectBalances> perProject = Stock::projectBalances(*m_db);
+    QCOMPARE(all.size(), codes.size());
+    for (const QString& code : codes) {
+        QCOMPARE(all.value(code), Stock::productBalance(*m_db, code));
+        for (const QString& p : {u"P1"_s, u"P2"_s, u""_s, u"P9"_s})
+            QCOMPARE(perProject.value(code).in(p), Stock::projectBalance(*m_db, code, p));
+    }
+    const QHash<QString, double> kindZero = Stock::productBalances(*m_db, u"0"_s);
+    QCOMPARE(kindZero.size(), 6);
+    QVERIFY(kindZero.contains(u"B1"_s) && !kindZero.contains(u"B2"_s));
+    QCOMPARE(Stock::projectBalances(*m_db, u"1"_s).size(), 6);
+}
+
+void tst_Trading::quantityCheck_data()
+{
+    QTest::addColumn<TradingMode>("mode");
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<bool>("editScreen");
+    QTest::addColumn<double>("available");
+    QTest::addColumn<double>("oldQty");
+    QTest::addColumn<double>("newQty");
+    QTest::addColumn<bool>("allowed");
+
+    const auto sale = TradingMode::SaleVat;
+    const auto purchase = TradingMode::PurchaseFlatRate;
+    QTest::newRow("entry: sale of exactly the available")
+        << sale << u"1"_s << false << 5.0 << 0.0 << 5.0 << true;
+    QTest::newRow("entry: one unit more") << sale << u"1"_s << false << 5.0 << 0.0 << 6.0 << false;
+    QTest::newRow("entry: purchase whatever the balance")
+        << purchase << u"1"_s << false << -3.0 << 0.0 << 100.0 << true;
+    QTest::newRow("entry: untracked sale of any quantity")
+        << sale << u"0"_s << false << 0.0 << 0.0 << 1000.0 << true;
+    QTest::newRow("entry: blank CUT_STOCK sale")
+        << sale << u""_s << false << 100.0 << 0.0 << 1.0 << false;
+    QTest::newRow("entry: blank CUT_STOCK purchase")
+        << purchase << u""_s << false << 0.0 << 0.0 << 1.0 << false;
+    QTest::newRow("entry: sums of fractions")
+        << sale << u"1"_s << false << (0.7 + 0.2 + 0.1) << 0.0 << 1.0 << true;
+    QTest::newRow("edit: purchase 10 to 4 with 8 sold")
+        << purchase << u"1"_s << true << 2.0 << 10.0 << 4.0 << false;
+    QTest::newRow("edit: purchase 10 to 8 with 8 sold")
+        << purchase << u"1"_s << true << 2.0 << 10.0 << 8.0 << true;
+    QTest::newRow("edit: sale 5 again at balance 0")
+        << sale << u"1"_s << true << 0.0 << 5.0 << 5.0 << true;
+    QTest::newRow("edit: sale 5 to 6 at balance 0")
+        << sale << u"1"_s << true << 0.0 << 5.0 << 6.0 << false;
+    QTest::newRow("edit: new sale line") << sale << u"1"_s << true << 3.0 << 0.0 << 3.0 << true;
+    QTest::newRow("edit: untracked purchase cut to nothing")
+        << purchase << u"0"_s << true << 0.0 << 10.0 << 0.0 << true;
+    QTest::newRow("edit: blank CUT_STOCK")
+        << purchase << u""_s << true << 10.0 << 0.0 << 1.0 << false;
+}
+
+void tst_Trading::quantityCheck()
+{
+    QFETCH(TradingMode, mode);
+    QFETCH(QString, cut);
+    QFETCH(bool, editScreen);
+    QFETCH(double, available);
+    QFETCH(double, oldQty);
+    QFETCH(double, newQty);
+    QFETCH(bool, allowed);
+    const bool result = editScreen
+                            ? Stock::editQuantityAllowed(mode, cut, available, oldQty, newQty)
+                            : Stock::entryQuantityAllowed(mode, cut, available, newQty);
+    QCOMPARE(result, allowed);
+}
+
+QTEST_GUILESS_MAIN(tst_Trading)
+#include "tst_trading.moc"
