@@ -1,0 +1,161 @@
+#include "registermembers.h"
+
+using namespace Qt::StringLiterals;
+
+using Kind = RegisterField::Kind;
+using Variant = RegisterDefinition::Variant;
+
+namespace {
+
+// Customers and suppliers share their table layout and differ in their texts.
+RegisterDefinition partyRegister(const QString& screen, const QString& title, const QString& table,
+                                 const QString& codeLabel, const QString& nameLabel)
+{
+    RegisterDefinition d;
+    d.screen = screen;
+    d.title = title;
+    d.table = table;
+    d.variant = Variant::A;
+    d.listSql = u"select * from %1"_s.arg(table);
+    d.codeCheckSql = u"select cust_no, cust_name from %1"_s.arg(table);
+    d.codeTitle = codeLabel;
+    d.nameTitle = nameLabel;
+    d.fields = {
+        {.column = u"cust_no"_s, .label = codeLabel, .note = u"( ไม่เกิน 5 หลัก )"_s,
+         .inputLimit = 5},
+        {.column = u"cust_name"_s, .label = nameLabel, .inputLimit = 50},
+        {.column = u"cust_add1"_s, .label = u"ที่อยู่"_s},
+        {.column = u"cust_add2"_s, .name = u"ที่อยู่ (บรรทัดที่ 2)"_s},
+        {.column = u"cust_add4"_s, .label = u"จังหวัด"_s},
+        {.column = u"cust_zip"_s, .label = u"รหัสไปรษณีย์"_s, .inputLimit = 5},
+        {.column = u"cust_tel"_s, .label = u"โทร."_s},
+        {.column = u"cust_fax"_s, .label = u"Fax"_s},
+        {.column = u"cust_cre"_s, .label = u"เครดิต"_s, .kind = Kind::List,
+         .valueOnAdd = u"สด"_s,
+         .choices = {u"สด"_s, u"3 ว."_s, u"7 ว."_s, u"15 ว."_s, u"30 ว."_s, u"45 ว."_s,
+                     u"60 ว."_s, u"90 ว."_s, u"120 ว."_s, u"0 ด."_s, u"1 ด."_s, u"2 ด."_s,
+                     u"3 ด."_s, u"4 ด."_s, u"5 ด."_s, u"6 ด."_s}},
+        {.column = u"cust_group"_s, .label = u"เกรด"_s, .note = u"( 1 หลัก )"_s,
+         .inputLimit = 40},
+    };
+    return d;
+}
+
+// The code lists: code and name, the code locked while a row is edited.
+RegisterDefinition codeList(const QString& screen, const QString& title, const QString& table,
+                            const QString& codeColumn, const QString& nameColumn,
+                            const QString& listSql, const QString& codeCheckSql)
+{
+    RegisterDefinition d;
+    d.screen = screen;
+    d.title = title;
+    d.table = table;
+    d.variant = Variant::B;
+    d.listSql = listSql;
+    d.codeCheckSql = codeCheckSql;
+    d.codeTitle = u"รหัส"_s;
+    d.nameTitle = u"ชื่อ"_s;
+    d.fields = {
+        {.column = codeColumn, .label = u"รหัส"_s, .inputLimit = 3},
+        {.column = nameColumn, .label = u"ชื่อ"_s, .inputLimit = 50},
+    };
+    return d;
+}
+
+} // namespace
+
+RegisterDefinition TRef_Cust::registerDefinition()
+{
+    return partyRegister(u"TRef_Cust"_s, u" ทะเบียนลูกค้า"_s, u"customer"_s, u"รหัสลูกค้า"_s,
+                         u"ชื่อลูกค้า"_s);
+}
+
+TRef_Cust::TRef_Cust(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+
+RegisterDefinition TRef_Supply::registerDefinition()
+{
+    return partyRegister(u"TRef_Supply"_s, u" ทะเบียนผู้ขาย"_s, u"supply"_s, u"รหัสผู้ขาย"_s,
+                         u"ชื่อผู้ขาย"_s);
+}
+
+TRef_Supply::TRef_Supply(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+
+RegisterDefinition TRef_Sale::registerDefinition()
+{
+    RegisterDefinition d;
+    d.screen = u"TRef_Sale"_s;
+    d.title = u" ทะเบียนพนักงาน"_s;
+    d.table = u"sale"_s;
+    d.variant = Variant::A;
+    d.listSql = u"select * from  sale"_s;
+    d.codeCheckSql = u"select sale_no, sale_name from  sale"_s;
+    d.codeTitle = u"รหัสพนักงาน"_s;
+    d.nameTitle = u"ชื่อพนักงาน"_s;
+    d.fields = {
+        {.column = u"sale_no"_s, .label = u"รหัสพนักงาน"_s, .note = u"( ไม่เกิน 5 หลัก )"_s,
+         .inputLimit = 5},
+        {.column = u"sale_name"_s, .label = u"ชื่อพนักงาน"_s, .inputLimit = 50},
+        {.column = u"sale_add1"_s, .label = u"ที่อยู่"_s},
+        {.column = u"sale_add2"_s, .name = u"ที่อยู่ (บรรทัดที่ 2)"_s},
+        {.column = u"sale_add4"_s, .label = u"จังหวัด"_s},
+        {.column = u"sale_zip"_s, .label = u"รหัสไปรษณีย์"_s, .inputLimit = 5},
+        {.column = u"sale_tel"_s, .label = u"โทร."_s},
+        {.column = u"sale_com"_s, .label = u"คอมมิสชั่น"_s, .note = u"%"_s,
+         .kind = Kind::Number, .valueOnAdd = u"0"_s, .numberRequired = true},
+        {.column = u"salary"_s, .label = u"เงินเดือน"_s, .kind = Kind::Number,
+         .inputLimit = 40, .valueOnAdd = u"0"_s, .numberRequired = true},
+    };
+    return d;
+}
+
+TRef_Sale::TRef_Sale(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+
+RegisterDefinition TRef_Project::registerDefinition()
+{
+    RegisterDefinition d;
+    d.screen = u"TRef_Project"_s;
+    d.title = u" ทะเบียนโครงการ"_s;
+    d.table = u"project"_s;
+    d.variant = Variant::A;
+    d.listSql = u"select * from  project"_s;
+    d.codeCheckSql = u"select proj_no, proj_name from  project"_s;
+    d.codeTitle = u"รหัสโครงการ"_s;
+    d.nameTitle = u"ชื่อโครงการ"_s;
+    d.fields = {
+        {.column = u"proj_no"_s, .label = u"รหัสโครงการ"_s, .note = u"( ไม่เกิน 10 หลัก )"_s,
+         .inputLimit = 10},
+        {.column = u"proj_name"_s, .label = u"ชื่อโครงการ"_s, .inputLimit = 50},
+        {.column = u"proj_beg"_s, .label = u"วันที่เริ่มต้น"_s, .kind = Kind::Date},
+        {.column = u"proj_end"_s, .label = u"วันที่สิ้นสุด"_s, .kind = Kind::Date},
+        {.column = u"proj_memo"_s, .label = u"หมายเหตุ"_s, .kind = Kind::Memo},
+    };
+    return d;
+}
+
+TRef_Project::TRef_Project(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+
+RegisterDefinition TRef_Type::registerDefinition()
+{
+    return codeList(u"TRef_Type"_s, u" ประเภทสินค้า"_s, u"t_animal"_s, u"animal_no"_s,
+                    u"animal_name"_s, u"select * from  t_animal order by animal_no"_s,
+                    u"select * from  t_animal order by animal_no"_s);
+}
+
+TRef_Type::TRef_Type(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+
+RegisterDefinition TRef_Service::registerDefinition()
+{
+    return codeList(u"TRef_Service"_s, u" ทะเบียนยา - วัคซีน"_s, u"t_vacine"_s, u"vac_no"_s,
+                    u"vac_name"_s, u"select * from  t_vacine order by vac_no"_s,
+                    u"select * from  t_vacine order by vac_no"_s);
+}
+
+TRef_Service::TRef_Service(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+
+RegisterDefinition TRef_Ill::registerDefinition()
+{
+    return codeList(u"TRef_Ill"_s, u" ทะเบียนโรค"_s, u"t_ill"_s, u"ill_no"_s, u"ill_name"_s,
+                    u"select * from  t_ill order by ill_no"_s, u"select * from  t_ill "_s);
+}
+
+TRef_Ill::TRef_Ill(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "database.h"
+#include "registerdefinition.h"
+#include "sharedhandlers.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSqlRecord>
+#include <QVariantMap>
+#include <QWidget>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QModelIndex;
+class QTableView;
+class QToolButton;
+class RecordListModel;
+
+// The register screen: one row of a register at a time in entry fields, with add, edit, delete,
+// refresh, cancel and save, a navigator, a search panel and the code check on Enter. The
+// members of the register family are this screen configured by a RegisterDefinition.
+//
+// States are "normal" (browse), "add" and "edit". Each time the window becomes the active
+// window the screen goes back to browse on the last row of its list (see activate()).
+//
+// Members that need more than their fields (pictures, computed values, fixed columns) override
+// the protected hooks and add panels and buttons of their own.
+class RegisterScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State { Normal, Add, Edit };
+
+    explicit RegisterScreen(RegisterDefinition definition, QWidget* parent = nullptr);
+    ~RegisterScreen() override;
+
+    const RegisterDefinition& definition() const { return m_def; }
+    State state() const { return m_state; }
+    QString stateText() const; // "normal", "add" or "edit"
+
+    int rowCount() const;
+    int currentRow() const { return m_current; }
+    QSqlRecord currentRecord() const;
+
+    // The entry field of `column`: a QLineEdit, a QComboBox (lists) or a QPlainTextEdit (memo).
+    QWidget* field(const QString& column) const;
+    QString fieldText(const QString& column) const;
+    void setFieldText(const QString& column, const QString& text);
+
+public Q_SLOTS:
+    // The window became the active window (the first showing included).
+    void activate();
+
+    void addRow();
+    void editRow();
+    void deleteRow();
+    void refresh();
+    void cancel();
+    void save();
+    void exitScreen();
+    void openSearch();
+    void closeSearch();
+    void goFirst();
+    void goPrior();
+    void goNext();
+    void goLast();
+
+protected:
+    // `first` is true on the first activation. The default puts the screen back to browse on
+    // the last row (or, for Activation::First, only does so once, on the first row).
+    virtual void onActivated(bool first);
+    // Copies the columns of `record` into their fields; an empty record empties them.
+    virtual void showRecord(const QSqlRecord& record);
+    // Puts each field's value on add into it.
+    virtual void clearForAdd();
+    // The values of the insert and update, by parameter name. The default converts the saved
+    // fields by their kind and refuses numbers and dates that do not convert and texts longer
+    // than their column, with a message; false stops the save and nothing is written. Members
+    // with extra save columns add their values after calling this.
+    virtual bool collectSaveValues(QVariantMap& params);
+    // Parameters of the list statement.
+    virtual QVariantMap listParameters() const { return {}; }
+    // After the state changed (buttons and read-only switches are already set).
+    virtual void stateChanged(State previous);
+
+    Database& database() { return m_db; }
+    // Reads the list again; the current row is not moved (call setCurrentRow()).
+    bool readList();
+    // Makes `row` current (clamped to the list); in browse this shows it.
+    void setCurrentRow(int row);
+    void showCurrentRow();
+    void focusField(const QString& column);
+
+    void setFieldVisible(const QString& column, bool visible);
+    // Puts `panel` beside the fields (to the right of them, before the search panel).
+    void addSidePanel(QWidget* panel);
+    // Adds `button` to the tool bar before "เลิก", enabled in browse or in add and edit.
+    void addToolButton(QAbstractButton* button, bool enabledInBrowse);
+    // Puts `button` after the field of `column`, enabled in browse or in add and edit.
+    void addFieldButton(const QString& column, QAbstractButton* button, bool enabledInBrowse);
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct FieldWidgets
+    {
+        QLabel* label = nullptr;
+        QWidget* editor = nullptr;
+        QLabel* note = nullptr;
+        QHBoxLayout* row = nullptr;
+    };
+    struct ManagedButton
+    {
+        QPointer<QAbstractButton> button;
+        bool enabledInBrowse = true;
+    };
+
+    void buildWindow();
+    QWidget* buildToolBar();
+    QWidget* buildFields();
+    QWidget* buildSearchPanel();
+    QTableView* newListView(const QString& objectName);
+    QToolButton* newToolButton(const QString& objectName, const QString& text,
+                               const QString& hint, bool enabledInBrowse);
+
+    void setState(State state);
+    void applyState();
+    void setFieldsEditable(bool editable);
+
+    QString textOf(int field) const;
+    void setTextOf(int field, const QString& text);
+    int fieldOfWidget(const QObject* widget) const;
+    void focusFieldAt(int field);
+    void focusNextField(int field);
+    void enterPressed(int field);
+    void checkCode();
+
+    // Runs one change statement; variant B through the shared handlers of `operation`.
+    bool runChange(RowOperation operation, const QString& sql, const QVariantMap& params);
+    // Reads the list again keeping the current row where it was.
+    void rereadKeepingRow();
+    int findRow(const QString& code, int preferred) const;
+
+    void growToFit();
+    void searchModeChanged();
+    void runSearch();
+    void listClicked(const QModelIndex& index, bool searchList);
+    void numberFieldLeft(QWidget* old, QWidget* now);
+
+    void attachToSubWindow();
+    void attachToArea();
+    void subWindowActivated(QMdiSubWindow* window);
+
+    RegisterDefinition m_def;
+    Database m_db;
+    State m_state = State::Normal;
+    int m_current = -1;
+    int m_anchorRow = -1;
+    QString m_anchorCode;
+    bool m_activated = false;
+    bool m_syncingViews = false;
+    bool m_numberWarningPending = false;
+
+    RecordListModel* m_model = nullptr;
+    QList<FieldWidgets> m_fields;
+    QList<ManagedButton> m_buttons;
+    QHBoxLayout* m_toolLayout = nullptr;
+    QHBoxLayout* m_bodyLayout = nullptr;
+    QToolButton* m_exitButton = nullptr;
+    QAbstractButton* m_searchButton = nullptr;
+    QTableView* m_grid = nullptr; // variant B: the list beside the fields
+    QWidget* m_searchPanel = nullptr;
+    QAbstractButton* m_byCode = nullptr;
+    QAbstractButton* m_byName = nullptr;
+    QLabel* m_searchLabel = nullptr;
+    QLineEdit* m_searchEdit = nullptr;
+    QTableView* m_searchList = nullptr;
+    QAbstractButton* m_backButton = nullptr;
+
+    QPointer<QMdiSubWindow> m_subWindow;
+    QPointer<QMdiArea> m_area;
+    QPointer<QMdiSubWindow> m_lastActiveInArea;
+    QMetaObject::Connection m_areaConnection;
+};
