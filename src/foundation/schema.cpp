@@ -32,13 +32,21 @@ QList<Column> numbered(const QString& stem, int from, int to, int width, Type ty
     return cols;
 }
 
+// Columns 1 to 43 of orbitsys and farmsys: the key, the establishment, the prefixes, lines,
+// views, heads, feet and the logo.
+QList<Column> settingsColumns()
+{
+    QList<Column> cols{of(u"OF_ID"_s, Type::AutoIncrement)};
+    cols << establishmentColumns() << numbered(u"PREFIX"_s, 1, 9, 4) << numbered(u"LINE"_s, 1, 5, 1)
+         << numbered(u"VIEW"_s, 1, 4, 1) << numbered(u"HEAD"_s, 1, 4, 80)
+         << numbered(u"FOOT"_s, 1, 4, 80) << of(u"OF_LOGO"_s, Type::Picture);
+    return cols;
+}
+
 Table orbitsys()
 {
-    Table t{u"orbitsys"_s, {of(u"OF_ID"_s, Type::AutoIncrement)}, {}};
-    t.columns << establishmentColumns() << numbered(u"PREFIX"_s, 1, 9, 4)
-              << numbered(u"LINE"_s, 1, 5, 1) << numbered(u"VIEW"_s, 1, 4, 1)
-              << numbered(u"HEAD"_s, 1, 4, 80) << numbered(u"FOOT"_s, 1, 4, 80)
-              << of(u"OF_LOGO"_s, Type::Picture) << text(u"PRN_TYPE"_s, 1)
+    Table t{u"orbitsys"_s, settingsColumns(), {}};
+    t.columns << text(u"PRN_TYPE"_s, 1)
               << of(u"PRN_TOP"_s, Type::Float) << of(u"PRN_LEFT"_s, Type::Float)
               << text(u"PRN_PREVIEW"_s, 1) << text(u"PRN_LOGO"_s, 1) << text(u"TAX_STATUS"_s, 1)
               << text(u"COM_PORT"_s, 1);
@@ -48,11 +56,8 @@ Table orbitsys()
 
 Table farmsys()
 {
-    Table t{u"farmsys"_s, {of(u"OF_ID"_s, Type::AutoIncrement)}, {}};
-    t.columns << establishmentColumns() << numbered(u"PREFIX"_s, 1, 9, 4)
-              << numbered(u"LINE"_s, 1, 5, 1) << numbered(u"VIEW"_s, 1, 4, 1)
-              << numbered(u"HEAD"_s, 1, 4, 80) << numbered(u"FOOT"_s, 1, 4, 80)
-              << of(u"OF_LOGO"_s, Type::Picture) << text(u"BILL_DEFAULT"_s, 1)
+    Table t{u"farmsys"_s, settingsColumns(), {}};
+    t.columns << text(u"BILL_DEFAULT"_s, 1)
               << text(u"PRN_TYPE"_s, 1) << of(u"PRN_TOP"_s, Type::Float)
               << of(u"PRN_LEFT"_s, Type::Float) << text(u"PRN_PREVIEW"_s, 1)
               << text(u"PRN_LOGO"_s, 1) << text(u"TAX_STATUS"_s, 1)
