@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "registerscreens.h"
+#include "reportscreens.h"
 #include "screenregistry.h"
 #include "tabout.h"
 #include "tpasswd.h"
@@ -17,4 +18,5 @@ void registerAllScreens()
 {
     registerShellScreens();
     registerRegisterScreens();
+    registerReportScreens();
 }

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "report/reporttypes.h"
+#include "sharedstate.h"
+#include "tradingmode.h"
+
+#include <QDate>
+#include <QImage>
+#include <QMarginsF>
+#include <QString>
+#include <QVariantMap>
+
+class Database;
+struct StoreError;
+
+// What a document print is asked for: the number, the mode of the calling screen, the title
+// and the document kind chosen in the settings (BILL_DEFAULT "0" delivery note, "1" receipt
+// and tax invoice, "2" document set).
+struct DocumentPrintRequest {
+    QString billNo;
+    TradingMode mode = TradingMode::SaleFlatRate;
+    QString title;
+    QString billDefault;
+};
+
+// Everything a document layout prints, read from the database for one number.
+struct DocumentPrintData {
+    bool hasHeader = false;    // the number has a header row
+    QString billNo;            // the header's number; empty without a header
+    QDate billDate;            // the header's date; invalid without a header
+    double discount = 0;       // the header's discount; 0 without a header
+    ReportRows lines;          // the lines in BILL_ID order, columns named in upper case
+    QVariantMap party;         // the party of the first line (upper-case names); empty if none
+    QVariantMap establishment; // the row of orbitsys (upper-case names); empty if none
+    QString saleNo;            // employee code of the first line
+    DocumentTotals totals;
+};
+
+// The two document layouts.
+enum class DocumentLayoutKind {
+    None,     // the layout setting names no layout: nothing is printed
+    HalfPage, // TPrnDO4, 8.5 x 5.5 in
+    FullPage  // TPrnDO8, letter
+};
+
+// Which fixed texts and frames print, by document kind, plain paper or form, and layout.
+struct CaptionSet {
+    bool frames = false;  // heading frames, dividers and their captions
+    bool columns = false; // column captions, the employee caption, "รวมเงิน "
+    bool totals = false; // "ส่วนลดเงินสด", "รวมเงินทั้งสิ้น" (full page: "ราคาหลังหักส่วนลด")
+    bool vatCaption = false;      // "ภาษี 7" and "%"
+    bool vatCaptionEmpty = false; // the VAT caption prints, with empty texts (delivery note)
+    bool vatFigure = false;       // the VAT amount
+    bool title = false;           // the document title (full page: with its English subtitle)
+    bool signCaptions = false;    // captions under the signature lines
+    bool signLines = false;       // the lines to sign on
+    bool payee = false; // the "ผู้รับเงิน" signature (its caption and line) takes part
+    bool payment = false; // the payment block (full page only)
+};
+
+namespace DocumentPrint
+{
+
+// Name of the logo picture in the working folder.
+QString logoFileName();
+
+// The title of the document: purchases are always "ใบสั่งซื้อ"; sales by the document kind.
+// A kind that is not "0", "1" or "2" counts as a delivery note.
+QString title(TradingMode mode, const QString& billDefault);
+
+// The layout of a mode: VIEW1 for sales, VIEW5 for purchases; "0" half page, "1" or "2" full
+// page, anything else none.
+DocumentLayoutKind layoutFor(TradingMode mode, const PrintSettings& settings);
+
+// Margins in millimetres: top PRN_TOP, left PRN_LEFT, right 5.08, bottom 22 - PRN_TOP. A top
+// margin above 22 mm leaves no room for a bottom margin, which is then 0.
+QMarginsF pageMargins(const PrintSettings& settings);
+
+// The caption set of a document kind ("0", "1", "2"; other values as "0") on plain paper
+// (PRN_PREVIEW not "1") or on a pre-printed form (PRN_PREVIEW "1").
+CaptionSet captionSet(const QString& billDefault, const QString& prnPreview, bool fullPage);
+
+// Whether the logo prints: PRN_LOGO read as a whole number is not 0. A value that is not a
+// whole number gives false and the conversion error in `error`.
+bool logoWanted(const PrintSettings& settings, QString* error);
+// Loads the logo picture from the working folder; a missing or unreadable file gives a null
+// image and the error in `error`.
+QImage loadLogo(QString* error);
+
+// Reads header, lines, totals, party and establishment of one number. VAT counts in the VAT
+// modes only. A number without a header still gives its lines; one with neither gives an
+// empty document. Store failures come back in `error`.
+DocumentPrintData read(Database& db, const QString& billNo, TradingMode mode, StoreError* error);
+
+// Heading texts; parts empty after trimming are left out together with their separators.
+QString establishmentAddress(const QVariantMap& establishment);  // " ADD1 ADD2 ADD4 ZIP"
+QString establishmentContacts(const QVariantMap& establishment); // " Tel. .. Fax. .. Email : .."
+QString taxIdentification(const QVariantMap& establishment);
+QString partyAddress(const QVariantMap& party);
+QString partyContacts(const QVariantMap& party);
+
+// Figures as the footers print them.
+QString money(double value); // "##,###,##0.00"
+// The VAT figure: the amount when above 0, otherwise `zeroText` ("0" half page, "" full page).
+QString vatFigure(double vat, const QString& zeroText);
+// "<" + the amount in Thai words of `grandTotal` + ">".
+QString amountInWords(double grandTotal);
+
+} // namespace DocumentPrint

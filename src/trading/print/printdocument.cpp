@@ -1,0 +1,61 @@
+#include "printdocument.h"
+
+#include "database.h"
+#include "report/reportpreview.h"
+#include "storeerror.h"
+#include "tprndo4.h"
+#include "tprndo8.h"
+
+#include <memory>
+
+DocumentPrintout layOutDocument(Database& db, const QString& billNo, TradingMode mode)
+{
+    DocumentPrintout out;
+    SharedState& state = sharedState();
+    state.documentTotals = DocumentTotals();
+
+    PrintSettings& settings = state.printSettings;
+    if (!settings.readFrom(db))
+        return out; // reported by the read
+    settings.doc_title = DocumentPrint::title(mode, settings.BILL_DEFAULT);
+    settings.print_bill_no = billNo;
+
+    out.request = {billNo, mode, settings.doc_title, settings.BILL_DEFAULT};
+    out.layout = DocumentPrint::layoutFor(mode, settings);
+    std::unique_ptr<DocumentLayout> layout;
+    switch (out.layout) {
+    case DocumentLayoutKind::None:
+        out.ok = true; // nothing to print
+        return out;
+    case DocumentLayoutKind::HalfPage:
+        layout = std::make_unique<TPrnDO4>();
+        break;
+    case DocumentLayoutKind::FullPage:
+        layout = std::make_unique<TPrnDO8>();
+        break;
+    }
+    out.report = layout->fill(db, out.request, settings, &out.error);
+    state.documentTotals = layout->totals();
+    out.ok = out.error.isEmpty();
+    return out;
+}
+
+bool printDocument(const QString& billNo, TradingMode mode, QWidget* parent)
+{
+    DocumentPrintout printout;
+    {
+        // The layout's connection lives only while it fills.
+        Database db;
+        printout = layOutDocument(db, billNo, mode);
+    }
+    if (!printout.ok) {
+        if (!printout.error.isEmpty())
+            reportError(printout.error);
+        return false;
+    }
+    if (printout.layout == DocumentLayoutKind::None)
+        return false;
+    ReportPreview preview(printout.report, parent);
+    preview.exec();
+    return true;
+}
