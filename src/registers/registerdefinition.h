@@ -65,6 +65,14 @@ struct RegisterDefinition
     // search modes; the grid of variant B uses the same titles.
     QString codeTitle;
     QString nameTitle;
+    // Members whose search panel reads differently: the title of the search-mode choice, a fixed
+    // prompt above the search text (empty: the prompt follows the mode), the caption of the
+    // button that closes the panel, and whether the panel starts by code. Empty texts keep the
+    // pattern's own.
+    QString searchModeTitle;
+    QString searchPrompt;
+    QString searchCloseText;
+    bool searchByCodeFirst = false;
 
     // In Enter-key order; the first field is the code, the second the name.
     QList<RegisterField> fields;

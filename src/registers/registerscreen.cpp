@@ -386,7 +386,8 @@ QWidget* RegisterScreen::buildSearchPanel()
     panel->setFrameShape(QFrame::StyledPanel);
     auto* v = new QVBoxLayout(panel);
 
-    auto* modes = new QGroupBox(Text::searchBy, panel);
+    auto* modes = new QGroupBox(
+        m_def.searchModeTitle.isEmpty() ? Text::searchBy : m_def.searchModeTitle, panel);
     modes->setObjectName(u"searchModeBox"_s);
     auto* modeLayout = new QHBoxLayout(modes);
     const bool b = m_def.variant == RegisterDefinition::Variant::B;
@@ -394,7 +395,7 @@ QWidget* RegisterScreen::buildSearchPanel()
     byCode->setObjectName(u"searchByCodeRadio"_s);
     auto* byName = new QRadioButton(b ? Text::gridName : m_def.nameTitle, modes);
     byName->setObjectName(u"searchByNameRadio"_s);
-    byName->setChecked(true);
+    (m_def.searchByCodeFirst ? byCode : byName)->setChecked(true);
     modeLayout->addWidget(byCode);
     modeLayout->addWidget(byName);
     modeLayout->addStretch(1);
@@ -403,7 +404,7 @@ QWidget* RegisterScreen::buildSearchPanel()
     connect(byCode, &QRadioButton::toggled, this, [this] { searchModeChanged(); });
     v->addWidget(modes);
 
-    m_searchLabel = new QLabel(Text::searchByName, panel);
+    m_searchLabel = new QLabel(panel);
     m_searchLabel->setObjectName(u"searchLabel"_s);
     v->addWidget(m_searchLabel);
     m_searchEdit = new QLineEdit(panel);
@@ -416,13 +417,14 @@ QWidget* RegisterScreen::buildSearchPanel()
 
     auto* back = new QToolButton(panel);
     back->setObjectName(u"backButton"_s);
-    back->setText(Text::back);
+    back->setText(m_def.searchCloseText.isEmpty() ? Text::back : m_def.searchCloseText);
     back->setMinimumWidth(80);
     connect(back, &QToolButton::clicked, this, &RegisterScreen::closeSearch);
     m_backButton = back;
     v->addWidget(back, 0, Qt::AlignRight);
 
     m_searchPanel = panel;
+    m_searchLabel->setText(searchPrompt());
     panel->setMinimumWidth(300);
     panel->hide();
     return panel;
@@ -1031,9 +1033,16 @@ void RegisterScreen::closeSearch()
     applyState();
 }
 
+QString RegisterScreen::searchPrompt() const
+{
+    if (!m_def.searchPrompt.isEmpty())
+        return m_def.searchPrompt;
+    return m_byCode->isChecked() ? Text::searchByCode : Text::searchByName;
+}
+
 void RegisterScreen::searchModeChanged()
 {
-    m_searchLabel->setText(m_byCode->isChecked() ? Text::searchByCode : Text::searchByName);
+    m_searchLabel->setText(searchPrompt());
     m_searchEdit->setFocus(Qt::OtherFocusReason);
 }
 

@@ -149,6 +149,7 @@ private:
     int findRow(const QString& code, int preferred) const;
 
     void growToFit();
+    QString searchPrompt() const;
     void searchModeChanged();
     void runSearch();
     void listClicked(const QModelIndex& index, bool searchList);

@@ -2,6 +2,7 @@
 
 #include "registermembers.h"
 #include "screenregistry.h"
+#include "tref_part_pict.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,4 +15,5 @@ void registerRegisterScreens()
     ScreenRegistry::add(u"TRef_Type"_s, [] { return new TRef_Type; });
     ScreenRegistry::add(u"TRef_Service"_s, [] { return new TRef_Service; });
     ScreenRegistry::add(u"TRef_Ill"_s, [] { return new TRef_Ill; });
+    ScreenRegistry::add(u"TRef_Part_Pict"_s, [] { return new TRef_Part_Pict; });
 }
