@@ -1,0 +1,5 @@
+#include "tradingscreens.h"
+
+void registerTradingScreens()
+{
+}
