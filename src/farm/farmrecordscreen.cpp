@@ -1,0 +1,1392 @@
+#include "farmrecordscreen.h"
+
+#include "dialogs.h"
+#include "farmlistmodel.h"
+#include "vornfunc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The texts of the farm-record frame, shared by its three screens.
+namespace Text
+{
+const QString refresh = u"Refresh"_s;
+const QString exit = u"เลิก"_s;
+const QString exitHint = u"เลิกการทำงาน"_s;
+const QString search = u"?"_s;
+const QString add = u"เ&พิ่ม"_s;
+const QString edit = u"แ&ก้ไข"_s;
+const QString remove = u"&ลบ"_s;
+const QString cancel = u"&ยกเลิก"_s;
+const QString save = u"&บันทึก"_s;
+
+const QString animalCode = u"รหัส"_s;
+const QString animalName = u"ชื่อ"_s;
+const QString animalType = u"ประเภท"_s;
+const QString animalBirth = u"ว.ด.ป.เกิด"_s;
+const QString animalSex = u"เพศ"_s;
+const QString animalColor = u"ลักษณะ"_s;
+const QStringList sexes = {u"ผู้"_s, u"เมีย"_s, u"กระเทย"_s, u"ไม่ระบุ"_s};
+
+const QString project = u"โครงการ"_s;
+const QString sortBy = u"  จัดเรียงโดย  "_s;
+const QString byCode = u"รหัส"_s;
+const QString byName = u"ชื่อ"_s;
+const QString codeSearch = u"ข้อมูลที่ต้องการค้นหา"_s;
+const QString codeTitle = u"รหัส"_s;
+
+const QString searchPrompt = u"พิมพ์รายการที่ค้นหา"_s;
+const QString searchBy = u"ค้นหาโดย"_s;
+const QString ok = u"ตกลง"_s;
+
+const QString askDelete = u"ต้องการลบข้อมูลนี้ ?"_s;
+// The record being edited was deleted meanwhile (another window or workstation).
+const QString goneOnEdit = u"Record ถูกลบ โดยผู้ใช้คนอื่น . ข้อมูลจะถูกปรับปรุง ให้เป็นปัจจุบัน"_s;
+
+QString notANumber(const QString& text)
+{
+    return u"'%1' is not a valid floating point value"_s.arg(text);
+}
+
+QString tooLong(const QString& name, int width)
+{
+    return u"ข้อมูล \"%1\" ยาวเกินไป เก็บได้ไม่เกิน %2 ตัวอักษร"_s.arg(name).arg(width);
+}
+} // namespace Text
+
+// Statements of the frame that do not depend on the record table.
+namespace Sql
+{
+const QString animals = u"select * from product where pro_type = '0' order by pro_no"_s;
+const QString typeName = u"select animal_name from t_animal where animal_no = :q_t_no"_s;
+const QString animalProjects = u"select distinct coalesce(proj_no, '') as proj_no from instock "
+                               "where accessory_no = :p_accessory_no order by 1"_s;
+const QString projectName = u"select proj_name from project where proj_no = :q_t_no"_s;
+const QString projectByName = u"select proj_no, proj_name from project where proj_name = :q_t_name "
+                              "order by proj_name, proj_no"_s;
+} // namespace Sql
+
+const QSize kPictureBox(192, 144);
+
+// A box that shows a value and offers a list, but never lets the value be changed.
+class ShowBox final : public QComboBox
+{
+public:
+    explicit ShowBox(QWidget* parent = nullptr) : QComboBox(parent)
+    {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        lineEdit()->setReadOnly(true);
+    }
+    void showPopup() override {}
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+};
+
+bool isEnter(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// A line's limit: its entry limit, or more when a stored value is already longer, so that
+// showing a record never cuts its value short (the save then reports the length).
+void applyLimit(QLineEdit* edit, int limit, const QString& value)
+{
+    edit->setMaxLength(limit <= 0 ? 32767 : std::max<int>(limit, int(value.size())));
+}
+
+QLineEdit* displayLine(const QString& objectName, QWidget* parent)
+{
+    auto* line = new QLineEdit(parent);
+    line->setObjectName(objectName);
+    line->setReadOnly(true);
+    line->setFocusPolicy(Qt::ClickFocus);
+    return line;
+}
+
+} // namespace
+
+FarmRecordScreen::FarmRecordScreen(FarmRecordDefinition definition, QWidget* parent)
+    : QWidget(parent), m_def(std::move(definition))
+{
+    setObjectName(m_def.screen);
+    setWindowTitle(m_def.title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_animals = new FarmListModel(
+        {{u"PRO_NO"_s, Text::animalCode}, {u"PRO_NAME"_s, Text::animalName}}, this);
+    m_records = new FarmListModel(m_def.recordColumns, this);
+    m_codes = new FarmListModel(
+        {{m_def.codeColumn, Text::codeTitle}, {m_def.nameColumn, m_def.nameTitle}}, this);
+    buildWindow();
+    applyState();
+}
+
+FarmRecordScreen::~FarmRecordScreen() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+void FarmRecordScreen::buildWindow()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(buildToolBar());
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(u"pages"_s);
+    m_dataPage = buildDataPage();
+    m_searchPage = buildSearchPage();
+    m_pages->addWidget(m_dataPage);
+    m_pages->addWidget(m_searchPage);
+    outer->addWidget(m_pages, 1);
+    resize(980, 660);
+}
+
+QToolButton* FarmRecordScreen::newToolButton(const QString& objectName, const QString& text,
+                                             const QString& hint)
+{
+    auto* b = new QToolButton(this);
+    b->setObjectName(objectName);
+    b->setText(text);
+    if (!hint.isEmpty()) {
+        b->setToolTip(hint);
+        b->setStatusTip(hint);
+    }
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumWidth(56);
+    return b;
+}
+
+QWidget* FarmRecordScreen::buildToolBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(u"toolBar"_s);
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(2);
+
+    const struct {
+        const char16_t* name;
+        QStyle::StandardPixmap icon;
+        void (FarmRecordScreen::*slot)();
+    } navigator[] = {
+        {u"firstButton", QStyle::SP_MediaSkipBackward, &FarmRecordScreen::goFirst},
+        {u"priorButton", QStyle::SP_MediaSeekBackward, &FarmRecordScreen::goPrior},
+        {u"nextButton", QStyle::SP_MediaSeekForward, &FarmRecordScreen::goNext},
+        {u"lastButton", QStyle::SP_MediaSkipForward, &FarmRecordScreen::goLast},
+    };
+    for (const auto& n : navigator) {
+        QToolButton* b = newToolButton(QString::fromUtf16(n.name), QString(), QString());
+        b->setIcon(style()->standardIcon(n.icon));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setMinimumWidth(28);
+        connect(b, &QToolButton::clicked, this, n.slot);
+        h->addWidget(b);
+        m_navigator << b;
+    }
+    h->addSpacing(8);
+    m_refreshButton = newToolButton(u"refreshButton"_s, Text::refresh, Text::refresh);
+    connect(m_refreshButton, &QToolButton::clicked, this, &FarmRecordScreen::refresh);
+    h->addWidget(m_refreshButton);
+    QToolButton* exit = newToolButton(u"exitButton"_s, Text::exit, Text::exitHint);
+    connect(exit, &QToolButton::clicked, this, &FarmRecordScreen::exitScreen);
+    h->addWidget(exit);
+    h->addStretch(1);
+    return bar;
+}
+
+QTableView* FarmRecordScreen::newListView(const QString& objectName, FarmListModel* model)
+{
+    auto* view = new QTableView(this);
+    view->setObjectName(objectName);
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().lineSpacing() + 6);
+    view->horizontalHeader()->setStretchLastSection(true);
+    return view;
+}
+
+QWidget* FarmRecordScreen::buildAnimalDisplay()
+{
+    auto* box = new QFrame(this);
+    box->setObjectName(u"animalDisplay"_s);
+    box->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(box);
+    const QFontMetrics fm(font());
+
+    m_animalCode = displayLine(u"animalCodeEdit"_s, box);
+    m_animalCode->setFixedWidth(fm.averageCharWidth() * 17 + 16);
+    m_animalName = displayLine(u"animalNameEdit"_s, box);
+    m_animalType = displayLine(u"animalTypeEdit"_s, box);
+    m_animalBirth = displayLine(u"animalBirthEdit"_s, box);
+    m_animalBirth->setFixedWidth(fm.averageCharWidth() * 12 + 16);
+    m_animalSex = new ShowBox(box);
+    m_animalSex->setObjectName(u"animalSexBox"_s);
+    m_animalSex->addItems(Text::sexes);
+    m_animalSex->setFocusPolicy(Qt::NoFocus);
+    m_animalSex->setFixedWidth(fm.averageCharWidth() * 10 + 40);
+    m_animalColor = displayLine(u"animalColorEdit"_s, box);
+
+    m_searchButton = new QToolButton(box);
+    m_searchButton->setObjectName(u"searchButton"_s);
+    m_searchButton->setText(Text::search);
+    m_searchButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_searchButton, &QToolButton::clicked, this, &FarmRecordScreen::openProductSearch);
+
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(m_animalCode);
+    codeRow->addWidget(m_searchButton);
+    codeRow->addStretch(1);
+
+    int r = 0;
+    auto addRow = [&](const QString& caption, QWidget* w, QLayout* layout = nullptr) {
+        auto* label = new QLabel(caption, box);
+        grid->addWidget(label, r, 0);
+        if (layout)
+            grid->addLayout(layout, r, 1);
+        else
+            grid->addWidget(w, r, 1, Qt::AlignLeft);
+        ++r;
+    };
+    addRow(Text::animalCode, nullptr, codeRow);
+    addRow(Text::animalName, m_animalName);
+    m_animalName->setMinimumWidth(fm.averageCharWidth() * 40);
+    addRow(Text::animalType, m_animalType);
+    m_animalType->setMinimumWidth(fm.averageCharWidth() * 30);
+    addRow(Text::animalBirth, m_animalBirth);
+    addRow(Text::animalSex, m_animalSex);
+    addRow(Text::animalColor, m_animalColor);
+    m_animalColor->setMinimumWidth(fm.averageCharWidth() * 20);
+    grid->setColumnStretch(1, 1);
+
+    m_picture = new QLabel(box);
+    m_picture->setObjectName(u"pictureLabel"_s);
+    m_picture->setFixedSize(kPictureBox);
+    m_picture->setFrameShape(QFrame::StyledPanel);
+    m_picture->setAlignment(Qt::AlignCenter);
+    grid->addWidget(m_picture, 0, 2, r, 1, Qt::AlignTop | Qt::AlignRight);
+    return box;
+}
+
+QWidget* FarmRecordScreen::buildDataPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(u"dataPage"_s);
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(buildAnimalDisplay());
+
+    m_recordGrid = newListView(u"recordGrid"_s, m_records);
+    const QFontMetrics gridFont = m_recordGrid->fontMetrics();
+    for (int c = 0; c < m_def.recordColumns.size(); ++c) {
+        const FarmListColumn& column = m_def.recordColumns.at(c);
+        const int width = column.format == FarmListColumn::Format::Date
+                              ? gridFont.horizontalAdvance(u"00/00/00000"_s)
+                              : gridFont.averageCharWidth() *
+                                    (column.format == FarmListColumn::Format::Number ? 10 : 16);
+        m_recordGrid->setColumnWidth(
+            c, std::max(width, gridFont.horizontalAdvance(column.title) + 8) + 16);
+    }
+    m_recordGrid->setMinimumHeight(120);
+    connect(m_recordGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_syncing && current.isValid())
+                    m_record = current.row();
+            });
+    v->addWidget(m_recordGrid, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto newButton = [&](const QString& objectName, const QString& text,
+                         void (FarmRecordScreen::*slot)()) {
+        auto* b = new QPushButton(text, page);
+        b->setObjectName(objectName);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_addButton = newButton(u"addButton"_s, Text::add, &FarmRecordScreen::addRecord);
+    m_editButton = newButton(u"editButton"_s, Text::edit, &FarmRecordScreen::editRecord);
+    m_deleteButton = newButton(u"deleteButton"_s, Text::remove, &FarmRecordScreen::deleteRecord);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+
+    m_entryPanel = new QFrame(page);
+    m_entryPanel->setObjectName(u"entryPanel"_s);
+    static_cast<QFrame*>(m_entryPanel)->setFrameShape(QFrame::StyledPanel);
+    auto* h = new QHBoxLayout(m_entryPanel);
+    h->addWidget(buildEntryPanel(), 0, Qt::AlignTop);
+    h->addWidget(buildCodePicker(), 1);
+    v->addWidget(m_entryPanel);
+    return page;
+}
+
+QWidget* FarmRecordScreen::buildEntryPanel()
+{
+    auto* panel = new QWidget(m_entryPanel);
+    auto* grid = new QGridLayout(panel);
+    const QFontMetrics fm(font());
+    int r = 0;
+
+    m_project = new QComboBox(panel);
+    m_project->setObjectName(u"projectBox"_s);
+    m_project->setEditable(true);
+    m_project->setInsertPolicy(QComboBox::NoInsert);
+    // A typed name is looked up in the project register; it cannot be longer than a name.
+    m_project->lineEdit()->setMaxLength(50);
+    m_project->setMinimumWidth(fm.averageCharWidth() * 34);
+    m_project->installEventFilter(this);
+    m_project->lineEdit()->installEventFilter(this);
+    auto* projectLabel = new QLabel(Text::project, panel);
+    projectLabel->setBuddy(m_project);
+    grid->addWidget(projectLabel, r, 0);
+    grid->addWidget(m_project, r, 1, Qt::AlignLeft);
+    ++r;
+
+    for (const FarmField& f : std::as_const(m_def.fields)) {
+        EntryField w;
+        w.label = new QLabel(f.label, panel);
+        w.label->setObjectName(f.column + u"Label"_s);
+        if (f.kind == FarmField::Kind::Memo) {
+            auto* memo = new QPlainTextEdit(panel);
+            memo->setTabChangesFocus(true);
+            memo->setFixedHeight(fm.lineSpacing() * 4 + 12);
+            memo->setMinimumWidth(fm.averageCharWidth() * 40);
+            w.editor = memo;
+        } else {
+            auto* line = new QLineEdit(panel);
+            const int limit = m_def.entryLimit(f);
+            applyLimit(line, limit, QString());
+            line->setReadOnly(f.readOnly);
+            const int chars = f.kind == FarmField::Kind::Date     ? 12
+                              : f.kind == FarmField::Kind::Number ? 14
+                                                                  : std::clamp(limit, 8, 40);
+            line->setFixedWidth(fm.averageCharWidth() * chars + 16);
+            w.editor = line;
+        }
+        w.editor->setObjectName(f.column + u"Edit"_s);
+        w.editor->installEventFilter(this);
+        w.label->setBuddy(w.editor);
+        grid->addWidget(w.label, r, 0,
+                        f.kind == FarmField::Kind::Memo ? Qt::AlignTop | Qt::AlignLeft
+                                                        : Qt::AlignVCenter | Qt::AlignLeft);
+        grid->addWidget(w.editor, r, 1, Qt::AlignLeft);
+        m_fields << w;
+        ++r;
+    }
+
+    auto* buttons = new QHBoxLayout;
+    m_cancelButton = new QPushButton(Text::cancel, panel);
+    m_cancelButton->setObjectName(u"cancelButton"_s);
+    m_saveButton = new QPushButton(Text::save, panel);
+    m_saveButton->setObjectName(u"saveButton"_s);
+    // Enter on a focused button presses it, as the last step of the Enter order expects.
+    m_cancelButton->setAutoDefault(true);
+    m_saveButton->setAutoDefault(true);
+    connect(m_cancelButton, &QPushButton::clicked, this, &FarmRecordScreen::cancel);
+    connect(m_saveButton, &QPushButton::clicked, this, &FarmRecordScreen::save);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_saveButton);
+    grid->addLayout(buttons, r, 0, 1, 2);
+    grid->setRowStretch(r + 1, 1);
+    return panel;
+}
+
+QWidget* FarmRecordScreen::buildCodePicker()
+{
+    auto* panel = new QWidget(m_entryPanel);
+    panel->setObjectName(u"codePicker"_s);
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(0, 0, 0, 0);
+
+    auto* sort = new QGroupBox(Text::sortBy, panel);
+    sort->setObjectName(u"sortBox"_s);
+    auto* sh = new QHBoxLayout(sort);
+    m_sortByCode = new QRadioButton(Text::byCode, sort);
+    m_sortByCode->setObjectName(u"sortByCodeRadio"_s);
+    m_sortByName = new QRadioButton(Text::byName, sort);
+    m_sortByName->setObjectName(u"sortByNameRadio"_s);
+    m_sortByCode->setChecked(true);
+    sh->addWidget(m_sortByCode);
+    sh->addWidget(m_sortByName);
+    sh->addStretch(1);
+    connect(m_sortByCode, &QRadioButton::toggled, this, [this] { sortChanged(); });
+    v->addWidget(sort);
+
+    auto* label = new QLabel(Text::codeSearch, panel);
+    v->addWidget(label);
+    m_codeSearch = new QLineEdit(panel);
+    m_codeSearch->setObjectName(u"codeSearchEdit"_s);
+    m_codeSearch->installEventFilter(this);
+    label->setBuddy(m_codeSearch);
+    v->addWidget(m_codeSearch);
+
+    m_codeGrid = newListView(u"codeGrid"_s, m_codes);
+    m_codeGrid->setColumnWidth(0, m_codeGrid->fontMetrics().averageCharWidth() * 10);
+    m_codeGrid->setMinimumWidth(300);
+    m_codeGrid->setMinimumHeight(150);
+    connect(m_codeGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_syncing && current.isValid())
+                    m_code = current.row();
+            });
+    connect(m_codeGrid, &QTableView::clicked, this, &FarmRecordScreen::codeListClicked);
+    connect(m_codeGrid, &QTableView::doubleClicked, this, &FarmRecordScreen::codeListDoubleClicked);
+    v->addWidget(m_codeGrid, 1);
+    return panel;
+}
+
+QWidget* FarmRecordScreen::buildSearchPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(u"searchPage"_s);
+    auto* v = new QVBoxLayout(page);
+
+    v->addWidget(new QLabel(Text::searchPrompt, page));
+    m_productSearch = new QLineEdit(page);
+    m_productSearch->setObjectName(u"productSearchEdit"_s);
+    m_productSearch->setMaxLength(50);
+    m_productSearch->installEventFilter(this);
+    v->addWidget(m_productSearch);
+
+    auto* modes = new QGroupBox(Text::searchBy, page);
+    modes->setObjectName(u"searchByBox"_s);
+    auto* mh = new QHBoxLayout(modes);
+    m_searchByCode = new QRadioButton(Text::byCode, modes);
+    m_searchByCode->setObjectName(u"searchByCodeRadio"_s);
+    m_searchByName = new QRadioButton(Text::byName, modes);
+    m_searchByName->setObjectName(u"searchByNameRadio"_s);
+    m_searchByCode->setChecked(true);
+    mh->addWidget(m_searchByCode);
+    mh->addWidget(m_searchByName);
+    mh->addStretch(1);
+    v->addWidget(modes);
+
+    m_productGrid = newListView(u"productGrid"_s, m_animals);
+    m_productGrid->setColumnWidth(0, m_productGrid->fontMetrics().averageCharWidth() * 18);
+    connect(m_productGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_syncing && current.isValid() && current.row() != m_animal)
+                    setCurrentAnimal(current.row());
+            });
+    connect(m_productGrid, &QTableView::clicked, this, &FarmRecordScreen::productListClicked);
+    v->addWidget(m_productGrid, 1);
+
+    m_okButton = new QPushButton(Text::ok, page);
+    m_okButton->setObjectName(u"okButton"_s);
+    m_okButton->setAutoDefault(true);
+    m_okButton->setMinimumWidth(90);
+    connect(m_okButton, &QPushButton::clicked, this, &FarmRecordScreen::confirmProductSearch);
+    v->addWidget(m_okButton, 0, Qt::AlignRight);
+    return page;
+}
+
+// ---------------------------------------------------------------------------------------------
+// States
+
+QString FarmRecordScreen::stateText() const
+{
+    switch (m_state) {
+    case State::Add:
+        return u"add"_s;
+    case State::Edit:
+        return u"edit"_s;
+    case State::Normal:
+        break;
+    }
+    return u"normal"_s;
+}
+
+void FarmRecordScreen::setState(State state)
+{
+    m_state = state;
+    applyState();
+}
+
+void FarmRecordScreen::applyState()
+{
+    const bool browse = m_state == State::Normal;
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_addButton), static_cast<QWidget*>(m_editButton),
+          static_cast<QWidget*>(m_deleteButton), static_cast<QWidget*>(m_searchButton)})
+        w->setEnabled(browse);
+    // Nothing may move the current animal away from an entry in progress.
+    for (QToolButton* b : std::as_const(m_navigator))
+        b->setEnabled(browse);
+    m_refreshButton->setEnabled(browse);
+    m_entryPanel->setVisible(!browse);
+}
+
+void FarmRecordScreen::activate()
+{
+    // Any entry in progress is given up without a question.
+    setState(State::Normal);
+    m_pages->setCurrentWidget(m_dataPage);
+    readAnimals();
+    setCurrentAnimal(0);
+    {
+        const QSignalBlocker blocker(m_sortByCode);
+        m_sortByCode->setChecked(true);
+    }
+    readCodes();
+    m_codeSearch->clear();
+}
+
+void FarmRecordScreen::addRecord()
+{
+    if (m_state != State::Normal || m_animal < 0)
+        return;
+    m_anchorAnimal = currentAnimalCode();
+    m_anchorKey = QVariant();
+    m_keepProject = false;
+    // The choice starts on the animal's first project.
+    rebuildProjectChoice();
+    setState(State::Add);
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        setFieldValue(int(i), FarmField::Value::Empty);
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        setFieldValue(int(i), m_def.fields.at(i).onAdd);
+    if (sortByName())
+        m_sortByCode->setChecked(true); // reads the code list again in code order
+    m_codeSearch->clear();
+    m_codeSearch->setFocus(Qt::OtherFocusReason);
+}
+
+void FarmRecordScreen::editRecord()
+{
+    if (m_state != State::Normal || m_record < 0)
+        return;
+    const QSqlRecord record = currentRecord();
+    m_anchorAnimal = currentAnimalCode();
+    m_anchorKey = record.value(m_def.keyColumn);
+    setState(State::Edit);
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        const FarmField& f = m_def.fields.at(i);
+        const auto format = f.kind == FarmField::Kind::Date     ? FarmListColumn::Format::Date
+                            : f.kind == FarmField::Kind::Number ? FarmListColumn::Format::Number
+                                                                : FarmListColumn::Format::Text;
+        setTextOf(int(i), FarmListModel::shown(record.value(f.column), format));
+    }
+    if (sortByName())
+        m_sortByCode->setChecked(true);
+    const QString code = record.value(m_def.recordCode).toString();
+    for (int i = 0; i < codeCount(); ++i) {
+        if (m_codes->text(i, m_def.codeColumn).compare(code, Qt::CaseInsensitive) == 0) {
+            m_code = i;
+            selectRow(m_codeGrid, i);
+            break;
+        }
+    }
+    showProjectOf(record.value(u"proj_no"_s).toString());
+    m_codeSearch->clear();
+    focusColumn(m_def.focusOnEdit);
+}
+
+void FarmRecordScreen::deleteRecord()
+{
+    if (m_state != State::Normal || m_record < 0)
+        return;
+    const QVariant key = currentRecord().value(m_def.keyColumn);
+    if (!Ask::yesNo(Text::askDelete, Dialogs::Kind::Confirmation))
+        return;
+    QSqlQuery query;
+    const StoreError e = m_db.exec(query, m_def.deleteSql(),
+                                   {{FarmRecordDefinition::parameter(m_def.keyColumn), key}});
+    query.finish();
+    if (e) {
+        reportError(e);
+        return;
+    }
+    const int position = m_record;
+    if (readRecords())
+        setCurrentRecordRow(std::min(position, recordCount() - 1));
+}
+
+void FarmRecordScreen::cancel()
+{
+    if (m_state == State::Normal)
+        return;
+    setState(State::Normal);
+    const int position = m_record;
+    showAnimal();
+    readRecords();
+    setCurrentRecordRow(position);
+    rebuildProjectChoice();
+}
+
+void FarmRecordScreen::save()
+{
+    if (m_state == State::Normal)
+        return;
+    bool ok = false;
+    const QString project = projectCode(&ok);
+    if (!ok)
+        return;
+    QVariantMap params;
+    if (!collectValues(params))
+        return;
+    for (const QString& c : std::as_const(m_def.emptyColumns))
+        params.insert(FarmRecordDefinition::parameter(c), QString(u""_s));
+    params.insert(FarmRecordDefinition::parameter(u"accessory_no"_s), m_anchorAnimal);
+    params.insert(FarmRecordDefinition::parameter(u"proj_no"_s), project);
+
+    const bool adding = m_state == State::Add;
+    if (!adding)
+        params.insert(FarmRecordDefinition::parameter(m_def.keyColumn), m_anchorKey);
+    QSqlQuery query;
+    if (const StoreError e =
+            m_db.exec(query, adding ? m_def.insertSql() : m_def.updateSql(), params)) {
+        query.finish();
+        reportError(e);
+        return;
+    }
+    const QVariant key = adding ? query.lastInsertId() : m_anchorKey;
+    const int affected = query.numRowsAffected();
+    query.finish();
+
+    setState(State::Normal);
+    if (!adding && affected == 0) {
+        // The record went while it was being edited: nothing was written. Show what is there.
+        Ask::warning(Text::goneOnEdit);
+        readRecords();
+        setCurrentRecordRow(0);
+        return;
+    }
+    if (readRecords()) {
+        const int row = findRecord(key);
+        setCurrentRecordRow(row >= 0 ? row : adding ? recordCount() - 1 : 0);
+    }
+}
+
+void FarmRecordScreen::refresh()
+{
+    if (m_state != State::Normal)
+        return;
+    // The current animal stays current when it is still in the list.
+    const QString code = currentAnimalCode();
+    if (!readAnimals())
+        return;
+    int row = 0;
+    for (int i = 0; i < animalCount(); ++i) {
+        if (m_animals->text(i, u"PRO_NO"_s) == code) {
+            row = i;
+            break;
+        }
+    }
+    setCurrentAnimal(row);
+}
+
+void FarmRecordScreen::exitScreen()
+{
+    if (m_subWindow)
+        m_subWindow->close();
+    else
+        close();
+}
+
+void FarmRecordScreen::goFirst()
+{
+    if (m_state == State::Normal)
+        setCurrentAnimal(0);
+}
+
+void FarmRecordScreen::goPrior()
+{
+    if (m_state == State::Normal && m_animal > 0)
+        setCurrentAnimal(m_animal - 1);
+}
+
+void FarmRecordScreen::goNext()
+{
+    if (m_state == State::Normal && m_animal + 1 < animalCount())
+        setCurrentAnimal(m_animal + 1);
+}
+
+void FarmRecordScreen::goLast()
+{
+    if (m_state == State::Normal)
+        setCurrentAnimal(animalCount() - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+int FarmRecordScreen::animalCount() const
+{
+    return m_animals->rowCount();
+}
+
+QSqlRecord FarmRecordScreen::currentAnimalRecord() const
+{
+    return m_animals->row(m_animal);
+}
+
+QString FarmRecordScreen::currentAnimalCode() const
+{
+    return m_animals->text(m_animal, u"PRO_NO"_s);
+}
+
+int FarmRecordScreen::recordCount() const
+{
+    return m_records->rowCount();
+}
+
+QSqlRecord FarmRecordScreen::currentRecord() const
+{
+    return m_records->row(m_record);
+}
+
+int FarmRecordScreen::codeCount() const
+{
+    return m_codes->rowCount();
+}
+
+void FarmRecordScreen::selectRow(QTableView* view, int row)
+{
+    m_syncing = true;
+    if (row < 0) {
+        view->selectionModel()->clear();
+    } else {
+        const QModelIndex index = view->model()->index(row, 0);
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+        view->scrollTo(index);
+    }
+    m_syncing = false;
+}
+
+bool FarmRecordScreen::readAnimals()
+{
+    QSqlQuery query;
+    if (const StoreError e = m_db.exec(query, Sql::animals)) {
+        reportError(e);
+        return false;
+    }
+    QList<QSqlRecord> rows;
+    while (query.next())
+        rows << query.record();
+    query.finish();
+    m_syncing = true;
+    m_animals->setRows(std::move(rows));
+    m_syncing = false;
+    if (m_animal >= animalCount())
+        m_animal = animalCount() - 1;
+    return true;
+}
+
+void FarmRecordScreen::setCurrentAnimal(int row)
+{
+    const int count = animalCount();
+    m_animal = count == 0 ? -1 : std::clamp(row, 0, count - 1);
+    selectRow(m_productGrid, m_animal);
+    animalChanged();
+}
+
+void FarmRecordScreen::animalChanged()
+{
+    showAnimal();
+    readRecords();
+    setCurrentRecordRow(0);
+    rebuildProjectChoice();
+}
+
+void FarmRecordScreen::showAnimal()
+{
+    const QSqlRecord animal = currentAnimalRecord();
+    m_animalCode->setText(animal.value(u"PRO_NO"_s).toString());
+    m_animalName->setText(animal.value(u"PRO_NAME"_s).toString());
+    QString type;
+    const QString typeCode = animal.value(u"ANIMAL"_s).toString();
+    if (!animal.isEmpty()) {
+        StoreError e;
+        type = m_db.value(Sql::typeName, {{u":q_t_no"_s, typeCode}}, &e).toString();
+        if (e)
+            reportError(e);
+    }
+    m_animalType->setText(type);
+    m_animalBirth->setText(
+        FarmListModel::shown(animal.value(u"BIRTH"_s), FarmListColumn::Format::Date));
+    m_animalSex->setEditText(animal.value(u"SEX"_s).toString());
+    m_animalColor->setText(animal.value(u"COLOR"_s).toString());
+    for (QLineEdit* line : {m_animalCode, m_animalName, m_animalType, m_animalBirth, m_animalColor})
+        line->setCursorPosition(0);
+    setPicture(animal.value(u"PRO_PICT"_s).toString());
+}
+
+void FarmRecordScreen::setPicture(const QString& name)
+{
+    // Pictures come from the picture folder only; a missing or unreadable file shows the
+    // stand-by picture, without a message.
+    const QDir folder(QDir::current().filePath(u"picture"_s));
+    QImage image;
+    const QString file = QFileInfo(name).fileName();
+    if (file.isEmpty() || !image.load(folder.filePath(file))) {
+        if (!image.load(folder.filePath(u"temp.jpg"_s)))
+            image = QImage();
+    }
+    if (image.isNull()) {
+        m_picture->clear();
+        return;
+    }
+    m_picture->setPixmap(QPixmap::fromImage(image.scaled(
+        m_picture->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool FarmRecordScreen::readRecords()
+{
+    QList<QSqlRecord> rows;
+    if (m_animal >= 0) {
+        QSqlQuery query;
+        if (const StoreError e =
+                m_db.exec(query, m_def.recordsSql(), {{u":ppro_no"_s, currentAnimalCode()}})) {
+            reportError(e);
+            return false;
+        }
+        while (query.next())
+            rows << query.record();
+        query.finish();
+    }
+    m_syncing = true;
+    m_records->setRows(std::move(rows));
+    m_syncing = false;
+    if (m_record >= recordCount())
+        m_record = recordCount() - 1;
+    return true;
+}
+
+void FarmRecordScreen::setCurrentRecordRow(int row)
+{
+    const int count = recordCount();
+    m_record = count == 0 ? -1 : std::clamp(row, 0, count - 1);
+    selectRow(m_recordGrid, m_record);
+}
+
+int FarmRecordScreen::findRecord(const QVariant& key) const
+{
+    if (!key.isValid())
+        return -1;
+    for (int i = 0; i < recordCount(); ++i) {
+        if (m_records->row(i).value(m_def.keyColumn).toLongLong() == key.toLongLong())
+            return i;
+    }
+    return -1;
+}
+
+bool FarmRecordScreen::readCodes()
+{
+    QSqlQuery query;
+    if (const StoreError e = m_db.exec(query, m_def.codeListSql(sortByName()))) {
+        reportError(e);
+        return false;
+    }
+    QList<QSqlRecord> rows;
+    while (query.next())
+        rows << query.record();
+    query.finish();
+    m_syncing = true;
+    m_codes->setRows(std::move(rows));
+    m_syncing = false;
+    m_code = codeCount() > 0 ? 0 : -1;
+    selectRow(m_codeGrid, m_code);
+    return true;
+}
+
+void FarmRecordScreen::rebuildProjectChoice()
+{
+    m_project->clear();
+    if (m_animal < 0)
+        return;
+    QSqlQuery query;
+    if (const StoreError e =
+            m_db.exec(query, Sql::animalProjects, {{u":p_accessory_no"_s, currentAnimalCode()}})) {
+        reportError(e);
+        return;
+    }
+    QStringList codes;
+    while (query.next())
+        codes << query.value(0).toString();
+    query.finish();
+    for (const QString& code : std::as_const(codes)) {
+        StoreError e;
+        const QVariant name = m_db.value(Sql::projectName, {{u":q_t_no"_s, code}}, &e);
+        if (e) {
+            reportError(e);
+            return;
+        }
+        // Only a project of the register carries its code: an entry without a name stands for
+        // no project.
+        m_project->addItem(name.toString(), name.isValid() ? QVariant(code) : QVariant());
+    }
+    m_project->setCurrentIndex(m_project->count() > 0 ? 0 : -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry fields
+
+QWidget* FarmRecordScreen::field(const QString& column) const
+{
+    const int i = m_def.indexOf(column);
+    return i < 0 ? nullptr : m_fields.at(i).editor;
+}
+
+QString FarmRecordScreen::fieldText(const QString& column) const
+{
+    const int i = m_def.indexOf(column);
+    return i < 0 ? QString() : textOf(i);
+}
+
+void FarmRecordScreen::setFieldText(const QString& column, const QString& text)
+{
+    const int i = m_def.indexOf(column);
+    if (i >= 0)
+        setTextOf(i, text);
+}
+
+QString FarmRecordScreen::textOf(int i) const
+{
+    QWidget* e = m_fields.at(i).editor;
+    if (auto* line = qobject_cast<QLineEdit*>(e))
+        return line->text();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(e))
+        return memo->toPlainText();
+    return QString();
+}
+
+void FarmRecordScreen::setTextOf(int i, const QString& text)
+{
+    QWidget* e = m_fields.at(i).editor;
+    if (auto* line = qobject_cast<QLineEdit*>(e)) {
+        applyLimit(line, m_def.entryLimit(m_def.fields.at(i)), text);
+        line->setText(text);
+        line->setCursorPosition(0);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(e)) {
+        memo->setPlainText(text);
+    }
+}
+
+void FarmRecordScreen::setFieldValue(int i, FarmField::Value value)
+{
+    using V = FarmField::Value;
+    switch (value) {
+    case V::Keep:
+        return;
+    case V::Empty:
+        setTextOf(i, QString());
+        return;
+    case V::Today:
+        setTextOf(i, FormatThaiDate(QDate::currentDate()));
+        return;
+    case V::One:
+        setTextOf(i, u"1"_s);
+        return;
+    case V::Zero:
+        setTextOf(i, u"0"_s);
+        return;
+    case V::PickCode:
+        setTextOf(i, m_codes->text(m_code, m_def.codeColumn));
+        return;
+    case V::PickName:
+        setTextOf(i, m_codes->text(m_code, m_def.nameColumn));
+        return;
+    case V::PickUnit:
+        setTextOf(i,
+                  m_def.unitColumn.isEmpty() ? QString() : m_codes->text(m_code, m_def.unitColumn));
+        return;
+    case V::AnimalUnit:
+        setTextOf(i, currentAnimalRecord().value(u"PRO_UNIT"_s).toString());
+        return;
+    }
+}
+
+int FarmRecordScreen::fieldOfWidget(const QObject* widget) const
+{
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (widget == m_fields.at(i).editor)
+            return int(i);
+    }
+    return -1;
+}
+
+void FarmRecordScreen::focusColumn(const QString& column)
+{
+    if (QWidget* w = field(column))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void FarmRecordScreen::enterPressed(QObject* widget)
+{
+    if (widget == m_project || widget == m_project->lineEdit()) {
+        if (!m_def.enterOrder.isEmpty())
+            focusColumn(m_def.enterOrder.constFirst());
+        return;
+    }
+    const int i = fieldOfWidget(widget);
+    const qsizetype step = i < 0 ? -1 : m_def.enterOrder.indexOf(m_def.fields.at(i).column);
+    if (step < 0)
+        return;
+    if (step + 1 < m_def.enterOrder.size()) {
+        focusColumn(m_def.enterOrder.at(step + 1));
+        return;
+    }
+    if (m_def.enterEnd == FarmRecordDefinition::EnterEnd::SaveButton)
+        m_saveButton->setFocus(Qt::OtherFocusReason);
+}
+
+bool FarmRecordScreen::collectValues(QVariantMap& params)
+{
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        const FarmField& f = m_def.fields.at(i);
+        const QString text = textOf(int(i));
+        QVariant value;
+        switch (f.kind) {
+        case FarmField::Kind::Date: {
+            // ParseThaiDate tells the user what is wrong with the text.
+            const QDate date = ParseThaiDate(text);
+            if (date == ZeroDate()) {
+                focusColumn(f.column);
+                return false;
+            }
+            value = date;
+            break;
+        }
+        case FarmField::Kind::Number: {
+            bool ok = false;
+            const double number = text.trimmed().toDouble(&ok);
+            if (!ok || !std::isfinite(number)) {
+                reportError(Text::notANumber(text));
+                focusColumn(f.column);
+                return false;
+            }
+            value = number;
+            break;
+        }
+        case FarmField::Kind::Text: {
+            const int width = m_def.columnWidth(f.column);
+            if (width > 0 && text.size() > width) {
+                Ask::error(Text::tooLong(f.label, width));
+                focusColumn(f.column);
+                return false;
+            }
+            value = text;
+            break;
+        }
+        case FarmField::Kind::Memo:
+            value = text;
+            break;
+        }
+        params.insert(FarmRecordDefinition::parameter(f.column), value);
+    }
+    return true;
+}
+
+QString FarmRecordScreen::projectCode(bool* ok)
+{
+    *ok = true;
+    const QString text = m_project->currentText();
+    // An entry taken from the list stands for its own project, even when another project has
+    // the same name.
+    const int i = m_project->currentIndex();
+    if (i >= 0 && m_project->itemText(i) == text && m_project->itemData(i).isValid())
+        return m_project->itemData(i).toString();
+    // An edit that leaves the project as it was keeps the record's project.
+    if (m_keepProject && text == m_anchorProjectName)
+        return m_anchorProjectCode;
+    if (text.isEmpty())
+        return QString();
+    // A typed name: the first project of that name.
+    StoreError e;
+    const QVariant code = m_db.value(Sql::projectByName, {{u":q_t_name"_s, text}}, &e);
+    if (e) {
+        reportError(e);
+        *ok = false;
+        return QString();
+    }
+    return code.toString();
+}
+
+void FarmRecordScreen::showProjectOf(const QString& code)
+{
+    m_keepProject = true;
+    m_anchorProjectCode = code;
+    for (int i = 0; i < m_project->count(); ++i) {
+        const QVariant data = m_project->itemData(i);
+        if (data.isValid() ? data.toString() == code : code.isEmpty()) {
+            m_project->setCurrentIndex(i);
+            m_anchorProjectName = m_project->itemText(i);
+            return;
+        }
+    }
+    QString name;
+    if (!code.isEmpty()) {
+        StoreError e;
+        name = m_db.value(Sql::projectName, {{u":q_t_no"_s, code}}, &e).toString();
+        if (e)
+            reportError(e);
+    }
+    m_project->setCurrentIndex(-1);
+    m_project->setEditText(name);
+    m_anchorProjectName = name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Code list picker
+
+bool FarmRecordScreen::sortByName() const
+{
+    return m_sortByName->isChecked();
+}
+
+void FarmRecordScreen::sortChanged()
+{
+    readCodes();
+    m_codeSearch->clear();
+    m_codeSearch->setFocus(Qt::OtherFocusReason);
+}
+
+void FarmRecordScreen::codeListClicked(const QModelIndex& index)
+{
+    if (!index.isValid() || m_state == State::Normal)
+        return;
+    m_code = index.row();
+    if (m_def.codeClick == FarmRecordDefinition::CodeClick::Pick) {
+        takeCodeRow();
+        return;
+    }
+    m_codeSearch->setText(
+        m_codes->text(m_code, sortByName() ? m_def.nameColumn : m_def.codeColumn));
+}
+
+void FarmRecordScreen::codeListDoubleClicked(const QModelIndex& index)
+{
+    if (!index.isValid() || m_state == State::Normal ||
+        m_def.codeClick == FarmRecordDefinition::CodeClick::Pick)
+        return;
+    m_code = index.row();
+    m_codeSearch->setText(
+        m_codes->text(m_code, sortByName() ? m_def.nameColumn : m_def.codeColumn));
+    pickFromCodeList(true);
+}
+
+void FarmRecordScreen::pickFromCodeList(bool keepCurrent)
+{
+    if (m_state == State::Normal)
+        return;
+    const QString column = sortByName() ? m_def.nameColumn : m_def.codeColumn;
+    const QString text = m_codeSearch->text();
+    // The first row that begins with the text; a double-clicked row stays itself even when an
+    // earlier row reads the same.
+    const bool keep = keepCurrent && m_code >= 0 &&
+                      m_codes->text(m_code, column).startsWith(text, Qt::CaseSensitive);
+    if (!keep) {
+        for (int i = 0; i < codeCount(); ++i) {
+            if (m_codes->text(i, column).startsWith(text, Qt::CaseSensitive)) {
+                m_code = i;
+                break;
+            }
+        }
+    }
+    selectRow(m_codeGrid, m_code);
+    if (m_code < 0)
+        return; // an empty code list: the code and name are typed by hand
+    const QString picked = m_codes->text(m_code, column);
+    m_codeSearch->setText(picked);
+
+    const QString recordColumn = sortByName() ? m_def.recordName : m_def.recordCode;
+    for (int i = 0; i < recordCount(); ++i) {
+        if (m_records->text(i, recordColumn).startsWith(picked, Qt::CaseSensitive)) {
+            setCurrentRecordRow(i);
+            break;
+        }
+    }
+    takeCodeRow();
+}
+
+void FarmRecordScreen::takeCodeRow()
+{
+    if (m_code < 0)
+        return;
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        setFieldValue(int(i), m_def.fields.at(i).onPick);
+    focusColumn(m_def.focusOnPick);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Product search page
+
+bool FarmRecordScreen::searchByName() const
+{
+    return m_searchByName->isChecked();
+}
+
+void FarmRecordScreen::openProductSearch()
+{
+    if (m_state != State::Normal)
+        return;
+    m_searchByCode->setChecked(true);
+    m_productSearch->clear();
+    m_pages->setCurrentWidget(m_searchPage);
+    selectRow(m_productGrid, m_animal);
+    m_productSearch->setFocus(Qt::OtherFocusReason);
+}
+
+void FarmRecordScreen::productSearchEnter()
+{
+    const QString column = searchByName() ? u"PRO_NAME"_s : u"PRO_NO"_s;
+    const QString text = m_productSearch->text();
+    for (int i = 0; i < animalCount(); ++i) {
+        if (m_animals->text(i, column).startsWith(text, Qt::CaseSensitive)) {
+            setCurrentAnimal(i);
+            break;
+        }
+    }
+    m_okButton->setFocus(Qt::OtherFocusReason);
+}
+
+void FarmRecordScreen::productListClicked(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    if (index.row() != m_animal)
+        setCurrentAnimal(index.row());
+    m_productSearch->setText(
+        m_animals->text(m_animal, searchByName() ? u"PRO_NAME"_s : u"PRO_NO"_s));
+    m_okButton->setFocus(Qt::OtherFocusReason);
+}
+
+void FarmRecordScreen::confirmProductSearch()
+{
+    m_productSearch->setText(
+        m_animals->text(m_animal, searchByName() ? u"PRO_NAME"_s : u"PRO_NO"_s));
+    // The animal chosen stays current: searching again by its name could land on an earlier
+    // animal of the same name.
+    m_pages->setCurrentWidget(m_dataPage);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+bool FarmRecordScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_subWindow && event->type() == QEvent::ParentChange) {
+        attachToArea();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
+        return QWidget::eventFilter(watched, event);
+
+    if (watched == m_codeSearch) {
+        pickFromCodeList(false);
+        return true;
+    }
+    if (watched == m_productSearch) {
+        productSearchEnter();
+        return true;
+    }
+    if (watched == m_project || watched == m_project->lineEdit()) {
+        enterPressed(m_project);
+        return true;
+    }
+    const int i = fieldOfWidget(watched);
+    if (i < 0 || !m_def.enterOrder.contains(m_def.fields.at(i).column))
+        return QWidget::eventFilter(watched, event); // remarks take Enter as a new line
+    enterPressed(watched);
+    return true;
+}
+
+bool FarmRecordScreen::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        attachToSubWindow();
+        break;
+    case QEvent::WindowActivate:
+        // A screen shown as a window of its own; inside the main window's area the area tells
+        // which window became active.
+        if (isWindow())
+            activate();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void FarmRecordScreen::attachToSubWindow()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub == m_subWindow)
+        return;
+    if (m_subWindow)
+        m_subWindow->removeEventFilter(this);
+    m_subWindow = sub;
+    if (sub)
+        sub->installEventFilter(this);
+    attachToArea();
+}
+
+void FarmRecordScreen::attachToArea()
+{
+    QMdiArea* area = m_subWindow ? m_subWindow->mdiArea() : nullptr;
+    if (area == m_area)
+        return;
+    disconnect(m_areaConnection);
+    m_area = area;
+    m_lastActiveInArea = nullptr;
+    if (!area)
+        return;
+    m_areaConnection =
+        connect(area, &QMdiArea::subWindowActivated, this, &FarmRecordScreen::subWindowActivated);
+    if (area->activeSubWindow() == m_subWindow)
+        QMetaObject::invokeMethod(
+            this, [this] { subWindowActivated(m_subWindow); }, Qt::QueuedConnection);
+}
+
+void FarmRecordScreen::subWindowActivated(QMdiSubWindow* window)
+{
+    // The area also reports a window again when the main window itself comes back (after a
+    // message box, say); only a change of the active child window activates this screen.
+    if (!window || window == m_lastActiveInArea)
+        return;
+    m_lastActiveInArea = window;
+    if (window == m_subWindow)
+        activate();
+}

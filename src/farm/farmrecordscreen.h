@@ -1,0 +1,213 @@
+#pragma once
+
+#include "database.h"
+#include "farmrecorddefinition.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSqlRecord>
+#include <QVariantMap>
+#include <QWidget>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QModelIndex;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+class FarmListModel;
+
+// The farm-record frame: the animals and plants of the product register (kind "0") one at a
+// time, with their data and picture, and beside the current one its records in one record table,
+// which the user adds, edits and deletes. A record names its animal, a code picked from a code
+// list and a project picked from the projects on the animal's purchase lines. The vaccination,
+// illness and death screens are this frame configured by a FarmRecordDefinition.
+//
+// States are "normal" (browse), "add" and "edit". Each time the window becomes the active window
+// the screen goes back to browse on the first animal (see activate()).
+class FarmRecordScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State { Normal, Add, Edit };
+
+    explicit FarmRecordScreen(FarmRecordDefinition definition, QWidget* parent = nullptr);
+    ~FarmRecordScreen() override;
+
+    const FarmRecordDefinition& definition() const { return m_def; }
+    State state() const { return m_state; }
+    QString stateText() const; // "normal", "add" or "edit"
+
+    // The animal list.
+    int animalCount() const;
+    int currentAnimal() const { return m_animal; }
+    QSqlRecord currentAnimalRecord() const;
+    QString currentAnimalCode() const;
+    void setCurrentAnimal(int row);
+
+    // The current animal's records.
+    int recordCount() const;
+    int currentRecordRow() const { return m_record; }
+    QSqlRecord currentRecord() const;
+    void setCurrentRecordRow(int row);
+
+    // The code list.
+    int codeCount() const;
+    int currentCodeRow() const { return m_code; }
+
+    // The entry field of `column`: a QLineEdit or, for remarks, a QPlainTextEdit.
+    QWidget* field(const QString& column) const;
+    QString fieldText(const QString& column) const;
+    void setFieldText(const QString& column, const QString& text);
+    QComboBox* projectChoice() const { return m_project; }
+
+public Q_SLOTS:
+    // The window became the active window (the first showing included).
+    void activate();
+
+    void addRecord();
+    void editRecord();
+    void deleteRecord();
+    void cancel();
+    void save();
+    void refresh();
+    void exitScreen();
+    void goFirst();
+    void goPrior();
+    void goNext();
+    void goLast();
+
+    // The product search page.
+    void openProductSearch();
+    void confirmProductSearch();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct EntryField {
+        QLabel* label = nullptr;
+        QWidget* editor = nullptr;
+    };
+
+    void buildWindow();
+    QWidget* buildToolBar();
+    QWidget* buildDataPage();
+    QWidget* buildAnimalDisplay();
+    QWidget* buildEntryPanel();
+    QWidget* buildCodePicker();
+    QWidget* buildSearchPage();
+    QTableView* newListView(const QString& objectName, FarmListModel* model);
+    QToolButton* newToolButton(const QString& objectName, const QString& text, const QString& hint);
+
+    void setState(State state);
+    void applyState();
+
+    // Lists.
+    bool readAnimals();
+    bool readRecords();
+    bool readCodes();
+    void rebuildProjectChoice();
+    void animalChanged();
+    void showAnimal();
+    void setPicture(const QString& name);
+    void selectRow(QTableView* view, int row);
+    int findRecord(const QVariant& key) const;
+
+    // Entry fields.
+    QString textOf(int field) const;
+    void setTextOf(int field, const QString& text);
+    void setFieldValue(int field, FarmField::Value value);
+    int fieldOfWidget(const QObject* widget) const;
+    void focusColumn(const QString& column);
+    void enterPressed(QObject* widget);
+    bool collectValues(QVariantMap& params);
+    QString projectCode(bool* ok);
+    void showProjectOf(const QString& code);
+
+    // Code list picker.
+    bool sortByName() const;
+    void sortChanged();
+    void codeListClicked(const QModelIndex& index);
+    void codeListDoubleClicked(const QModelIndex& index);
+    void pickFromCodeList(bool keepCurrent);
+    void takeCodeRow();
+
+    // Product search page.
+    bool searchByName() const;
+    void productSearchEnter();
+    void productListClicked(const QModelIndex& index);
+
+    void attachToSubWindow();
+    void attachToArea();
+    void subWindowActivated(QMdiSubWindow* window);
+
+    FarmRecordDefinition m_def;
+    Database m_db;
+    State m_state = State::Normal;
+    int m_animal = -1;
+    int m_record = -1;
+    int m_code = -1;
+    bool m_syncing = false;
+
+    // The entry anchor: the animal, and for an edit the record's key and the project it had.
+    QString m_anchorAnimal;
+    QVariant m_anchorKey;
+    bool m_keepProject = false;
+    QString m_anchorProjectCode;
+    QString m_anchorProjectName;
+
+    FarmListModel* m_animals = nullptr;
+    FarmListModel* m_records = nullptr;
+    FarmListModel* m_codes = nullptr;
+
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_dataPage = nullptr;
+    QWidget* m_searchPage = nullptr;
+    QList<QToolButton*> m_navigator;
+    QToolButton* m_refreshButton = nullptr;
+
+    QLineEdit* m_animalCode = nullptr;
+    QLineEdit* m_animalName = nullptr;
+    QLineEdit* m_animalType = nullptr;
+    QLineEdit* m_animalBirth = nullptr;
+    QComboBox* m_animalSex = nullptr;
+    QLineEdit* m_animalColor = nullptr;
+    QLabel* m_picture = nullptr;
+    QToolButton* m_searchButton = nullptr;
+
+    QTableView* m_recordGrid = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+
+    QWidget* m_entryPanel = nullptr;
+    QComboBox* m_project = nullptr;
+    QList<EntryField> m_fields;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+
+    QRadioButton* m_sortByCode = nullptr;
+    QRadioButton* m_sortByName = nullptr;
+    QLineEdit* m_codeSearch = nullptr;
+    QTableView* m_codeGrid = nullptr;
+
+    QLineEdit* m_productSearch = nullptr;
+    QRadioButton* m_searchByCode = nullptr;
+    QRadioButton* m_searchByName = nullptr;
+    QTableView* m_productGrid = nullptr;
+    QPushButton* m_okButton = nullptr;
+
+    QPointer<QMdiSubWindow> m_subWindow;
+    QPointer<QMdiArea> m_area;
+    QPointer<QMdiSubWindow> m_lastActiveInArea;
+    QMetaObject::Connection m_areaConnection;
+};
