@@ -3,5 +3,5 @@
 // Every screen the menu opens is registered here at start-up, one call per subsystem.
 void registerAllScreens();
 
-// The shell's own screens: the login screen and the about window.
+// The shell's own screens: login, about, the settings screens and database maintenance.
 void registerShellScreens();

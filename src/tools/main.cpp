@@ -1,11 +1,13 @@
 // agronest-admin: sets up and looks after a working folder of the farm program.
 #include "database.h"
 #include "demodocuments.h"
+#include "maintenance.h"
 #include "workingfolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -21,6 +23,12 @@ QTextStream& err()
     static QTextStream s(stderr);
     return s;
 }
+
+const QString kUsage =
+    u"usage: agronest-admin create DIR --admin-user NAME [--demo]\n"
+    "       agronest-admin compact DIR\n"
+    "       agronest-admin repair DIR\n"
+    "       agronest-admin backup DIR DEST"_s;
 
 QString readLine(bool echo)
 {
@@ -70,7 +78,7 @@ int create(const QStringList& args)
     parser.process(args);
     const QStringList pos = parser.positionalArguments();
     if (pos.size() != 2 || !parser.isSet(u"admin-user"_s)) {
-        err() << u"usage: agronest-admin create DIR --admin-user NAME [--demo]"_s << Qt::endl;
+        err() << kUsage << Qt::endl;
         return 2;
     }
     WorkingFolder::Options options;
@@ -99,6 +107,91 @@ int create(const QStringList& args)
     return 0;
 }
 
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+// The database of a working folder, which must exist (it is never made here).
+std::optional<QString> databaseIn(const QString& dir)
+{
+    const QString path = QDir(dir).absoluteFilePath(Database::fileName());
+    if (!QFileInfo(path).isFile()) {
+        err() << u"agronest-admin: %1 does not exist."_s.arg(QDir::toNativeSeparators(path))
+              << Qt::endl;
+        return std::nullopt;
+    }
+    return path;
+}
+
+// Compacting and repairing need the file to themselves.
+bool openAlone(Database& db)
+{
+    if (const StoreError e = Maintenance::openExclusive(db)) {
+        err() << u"agronest-admin: "_s << e.text << Qt::endl
+              << u"The database is in use: close the program (on every computer that uses this "
+                 "folder) and try again."_s
+              << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+int compact(const QString& dir)
+{
+    const auto path = databaseIn(dir);
+    if (!path)
+        return 1;
+    const qint64 before = QFileInfo(*path).size();
+    Database db(*path);
+    if (!openAlone(db))
+        return 1;
+    if (const StoreError e = Maintenance::compact(db)) {
+        err() << u"agronest-admin: "_s << e.text << Qt::endl;
+        return 1;
+    }
+    db.close();
+    out() << u"Compacted %1: %2 bytes before, %3 bytes now."_s.arg(QDir::toNativeSeparators(*path))
+                 .arg(before)
+                 .arg(QFileInfo(*path).size())
+          << Qt::endl;
+    return 0;
+}
+
+int repair(const QString& dir)
+{
+    const auto path = databaseIn(dir);
+    if (!path)
+        return 1;
+    Database db(*path);
+    if (!openAlone(db))
+        return 1;
+    const Maintenance::RepairResult r = Maintenance::repair(db);
+    db.close();
+    if (!r.damaged && !r.error) {
+        out() << u"No damage found in %1."_s.arg(QDir::toNativeSeparators(*path)) << Qt::endl;
+        return 0;
+    }
+    (r.replaced ? out() : err()) << r.log << Qt::endl;
+    return r.replaced ? 0 : 1;
+}
+
+int backup(const QString& dir, const QString& destination)
+{
+    const auto path = databaseIn(dir);
+    if (!path)
+        return 1;
+    Database db(*path);
+    QString written;
+    if (const StoreError e = Maintenance::backup(db, destination, &written)) {
+        err() << u"agronest-admin: "_s << e.text << Qt::endl;
+        return 1;
+    }
+    out() << u"Copy written: "_s << QDir::toNativeSeparators(written) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -109,6 +202,12 @@ int main(int argc, char* argv[])
     const QString command = args.size() > 1 ? args.at(1) : QString();
     if (command == u"create"_s)
         return create(args);
-    err() << u"usage: agronest-admin create DIR --admin-user NAME [--demo]"_s << Qt::endl;
+    if (command == u"compact"_s && args.size() == 3)
+        return compact(args.at(2));
+    if (command == u"repair"_s && args.size() == 3)
+        return repair(args.at(2));
+    if (command == u"backup"_s && args.size() == 4)
+        return backup(args.at(2), args.at(3));
+    err() << kUsage << Qt::endl;
     return 2;
 }

@@ -1,5 +1,10 @@
 #include "tradingscreens.h"
 
+#include "tedit_fill.h"
+#include "tfill.h"
+
 void registerTradingScreens()
 {
+    registerEntryScreen();
+    registerEditScreens();
 }
