@@ -1,0 +1,597 @@
+#include "productreports.h"
+
+#include "numbermask.h"
+#include "storeerror.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+namespace Text {
+const QString searchLabel = u"ชื่อที่ต้องการค้นหา"_s;
+const QString searchHint = u"( กด Enter )"_s;
+const QString showAll = u"ดูรายการทั้งหมด"_s;
+const QString sortCode = u"รหัส"_s;
+const QString sortName = u"ชื่อ"_s;
+const QString sortProject = u"โครงการ"_s;
+const QString printProject = u"พิมพ์โครงการ"_s;
+
+const QString code = u"รหัส"_s;
+const QString name = u"ชื่อ"_s;
+const QString projectCode = u"รหัสโครงการ"_s;
+const QString remaining = u"จำนวนคงเหลือ"_s;
+const QString unitPrinted = u"หน่วย"_s;
+const QString unit = u"หน่วยนับ"_s;
+const QString buyPrice = u"ราคาซื้อ"_s;
+const QString salePrice = u"ราคาขาย"_s;
+
+const QString useCodeLabel = u"รหัสโครงการที่ต้องการค้นหา"_s;
+const QString find = u"ค้น"_s;
+const QString run = u"ประมวลผล"_s;
+const QString searchBy = u"  ค้นหาโดย  "_s;
+const QString projectName = u"ชื่อโครงการ"_s;
+const QString found = u"รายการที่ค้นหา"_s;
+const QString sum = u"รวม"_s;
+const QString tax = u"ภาษี"_s;
+const QString grand = u"รวมทั้งสิ้น"_s;
+} // namespace Text
+
+const QString kMoney = u"##,###,##0.00"_s;
+const QString kProjects = u"projects"_s;
+const ReportFont kUnderlinedHeading{u"EucrosiaUPC"_s, 14, true, true};
+const ReportFont kSummaryFont{u"EucrosiaUPC"_s, 14, true};
+
+const QString kFlagNoStock = u"0"_s;
+const QString kFlagStock = u"1"_s;
+
+void place(QHBoxLayout* row, QWidget* widget)
+{
+    // Before the row's closing stretch, like the pattern's own controls.
+    row->insertWidget(row->count() - 1, widget);
+}
+
+ReportColumn right(const QString& field, const QString& heading, double width)
+{
+    return {field, heading, width, Qt::AlignRight};
+}
+
+// The project of a line or record; lines booked to no project have none (empty or NULL).
+QString projectOf(const ReportRow& row)
+{
+    const QString project = reportField(row, u"proj_no"_s).toString();
+    return project.isNull() ? u""_s : project;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+ProductReport::ProductReport(const ReportScreenDefinition& definition,
+                             const QMap<QString, QString>& titles,
+                             const QList<ReportSortOption>& sorts, QWidget* parent)
+    : ReportScreen(definition, parent), m_titles(titles)
+{
+    m_row = addCriteriaRow();
+    auto* label = new QLabel(Text::searchLabel, this);
+    label->setObjectName(u"searchLabel"_s);
+    m_searchBox = new QLineEdit(this);
+    m_searchBox->setObjectName(u"searchBox"_s);
+    m_searchBox->setMinimumWidth(m_searchBox->fontMetrics().horizontalAdvance(u"M"_s) * 18);
+    label->setBuddy(m_searchBox);
+    auto* hint = new QLabel(Text::searchHint, this);
+    hint->setObjectName(u"searchHint"_s);
+    auto* all = new QPushButton(Text::showAll, this);
+    all->setObjectName(u"showAllButton"_s);
+    for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(m_searchBox),
+                            static_cast<QWidget*>(hint), static_cast<QWidget*>(all)})
+        place(m_row, widget);
+    connect(m_searchBox, &QLineEdit::returnPressed, this, &ProductReport::search);
+    connect(all, &QPushButton::clicked, this, &ProductReport::showAll);
+    addSortChoice(sorts);
+
+    if (auto* grid = findChild<QTableView*>(u"resultGrid"_s))
+        connect(grid, &QTableView::clicked, this,
+                [this](const QModelIndex& index) { rowClicked(index.row()); });
+}
+
+bool ProductReport::search()
+{
+    return runAs(false);
+}
+
+bool ProductReport::showAll()
+{
+    m_searchBox->clear();
+    return runAs(true);
+}
+
+bool ProductReport::runAs(bool all)
+{
+    m_all = all;
+    const bool ok = runQuery();
+    // A later sort click either keeps this form or searches with the box's text.
+    if (!m_sortKeepsForm)
+        m_all = false;
+    return ok;
+}
+
+QString ProductReport::searchPattern() const
+{
+    return u"%"_s + m_searchBox->text().trimmed() + u"%"_s;
+}
+
+void ProductReport::rowClicked(int row)
+{
+    if (row < 0 || row >= rows().size())
+        return;
+    m_searchBox->setText(clickedText(rows().at(row)));
+    m_searchBox->setFocus();
+}
+
+ReportPrintSpec ProductReport::printSpec()
+{
+    ReportPrintSpec spec = ReportScreen::printSpec();
+    spec.title = m_titles.value(variant(), m_titles.isEmpty() ? spec.title : m_titles.first());
+    return spec;
+}
+
+void ProductReport::adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec)
+{
+    for (const ReportColumn& column : spec.columns) {
+        if (ReportElement* heading = layout.element(u"head_"_s + column.field.toLower()))
+            heading->setFont(kUnderlinedHeading);
+    }
+    // The footer is a rule across the page, without page number or date.
+    layout.setElementVisible(u"page"_s, false);
+    layout.setElementVisible(u"printDate"_s, false);
+    const QMarginsF margins = layout.margins();
+    const double width = layout.paperSizeMm().width() - margins.left() - margins.right();
+    if (ReportElement* rule = layout.element(u"footerRule"_s))
+        rule->setLine(QLineF(0, 4.5, width, 4.5));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Trep_product::Trep_product(QWidget* parent)
+    : ProductReport(
+          [] {
+              ReportScreenDefinition d;
+              d.screen = u"Trep_product"_s;
+              d.variantCode = &SharedState::rep_class_mode;
+              d.captions = {{u"0"_s, u" รายงานทะเบียนสัตว์"_s},
+                            {u"1"_s, u" รายงานทะเบียนอาหารสัตว์"_s},
+                            {u"2"_s, u" รายงานทะเบียนสินค้า อื่น ๆ"_s}};
+              d.title = u"รายงานทะเบียนสัตว์"_s;
+              d.columns = {{u"PRO_NO"_s, Text::code, 30},
+                           {u"PRO_NAME"_s, Text::name, 66},
+                           right(u"m_qty"_s, Text::remaining, 32),
+                           {u"PRO_UNIT"_s, Text::unitPrinted, 20, Qt::AlignHCenter},
+                           right(u"PRO_BPRICE"_s, Text::buyPrice, 24),
+                           right(u"PRO_SPRICE"_s, Text::salePrice, 24)};
+              d.gridColumns = {{u"PRO_NO"_s, Text::code, 30},
+                               {u"PRO_NAME"_s, Text::name, 70},
+                               right(u"m_qty"_s, u"จำนวน"_s, 24),
+                               {u"PRO_UNIT"_s, Text::unit, 20},
+                               right(u"PRO_BPRICE"_s, Text::buyPrice, 24),
+                               right(u"PRO_SPRICE"_s, Text::salePrice, 24)};
+              return d;
+          }(),
+          {{u"0"_s, u"รายงานทะเบียนสัตว์"_s},
+           {u"1"_s, u"รายงานทะเบียนอาหารสัตว์"_s},
+           {u"2"_s, u"รายงานทะเบียนสินค้า อื่น ๆ"_s}},
+          {{Text::sortCode, u" order by pro_no"_s},
+           {Text::sortName, u" order by pro_name collate thai, pro_no"_s}},
+          parent)
+{
+}
+
+bool Trep_product::buildQuery(ReportQuery& query)
+{
+    // The balances are read again with each run, once for all rows.
+    m_balancesRead = false;
+    m_balances.clear();
+    if (listsAll()) {
+        query.sql = u"select * from product where pro_type = :mpro_type"_s + sortOrder();
+        query.params = {{u":mpro_type"_s, variant()}};
+    } else {
+        query.sql = u"select * from product where pro_name like :mspr_name "
+                    "and pro_type = :mpro_type"_s
+                    + sortOrder();
+        query.params = {{u":mspr_name"_s, searchPattern()}, {u":mpro_type"_s, variant()}};
+    }
+    return true;
+}
+
+void Trep_product::addCalculated(ReportRow& row)
+{
+    const QString flag = reportField(row, u"CUT_STOCK"_s).toString();
+    QVariant qty;
+    if (flag == kFlagNoStock) {
+        qty = 0.0;
+    } else if (flag == kFlagStock) {
+        if (!m_balancesRead) {
+            m_balancesRead = true;
+            StoreError error;
+            m_balances = Stock::productBalances(database(), variant(), &error);
+            if (error)
+                reportError(error);
+        }
+        const auto found = m_balances.constFind(reportField(row, u"PRO_NO"_s).toString());
+        if (found != m_balances.cend())
+            qty = *found;
+    }
+    row.insert(u"m_qty"_s, qty);
+}
+
+QString Trep_product::clickedText(const ReportRow& row) const
+{
+    return reportField(row, u"PRO_NAME"_s).toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Trep_product_detail::Trep_product_detail(QWidget* parent)
+    : ProductReport(
+          [] {
+              ReportScreenDefinition d;
+              d.screen = u"Trep_product_detail"_s;
+              d.variantCode = &SharedState::rep_class_mode;
+              d.captions = {{u"0"_s, u" รายงานทะเบียนสัตว์-พืช"_s},
+                            {u"1"_s, u" รายงานทะเบียนอาหารสัตว์-พืช"_s},
+                            {u"2"_s, u" รายงานทะเบียนสินค้า อื่น ๆ"_s}};
+              d.title = u"รายงานทะเบียนสัตว์-พืช"_s;
+              d.columns = {{u"PRO_NO"_s, u"รหัสสัตว์-พืช"_s, 27},
+                           {u"PRO_NAME"_s, u"ชื่อสัตว์-พืช"_s, 51},
+                           {u"proj_no"_s, Text::projectCode, 27},
+                           right(u"m_qty"_s, Text::remaining, 31),
+                           {u"PRO_UNIT"_s, Text::unitPrinted, 16, Qt::AlignHCenter},
+                           right(u"PRO_BPRICE"_s, Text::buyPrice, 22),
+                           right(u"PRO_SPRICE"_s, Text::salePrice, 22)};
+              d.gridColumns = {{u"PRO_NO"_s, Text::code, 26},
+                               {u"PRO_NAME"_s, Text::name, 50},
+                               {u"proj_no"_s, Text::projectCode, 26},
+                               right(u"m_in"_s, u"นำเข้า"_s, 16),
+                               right(u"m_out"_s, u"จำหน่าย"_s, 16),
+                               right(u"m_dead"_s, u"ตาย"_s, 14),
+                               right(u"m_qty"_s, u"คงเหลือ"_s, 16),
+                               {u"PRO_UNIT"_s, Text::unit, 18},
+                               right(u"PRO_BPRICE"_s, Text::buyPrice, 20),
+                               right(u"PRO_SPRICE"_s, Text::salePrice, 20)};
+              return d;
+          }(),
+          {{u"0"_s, u"รายงานทะเบียนสัตว์-พืช"_s},
+           {u"1"_s, u"รายงานทะเบียนอาหารสัตว์-พืช"_s},
+           {u"2"_s, u"รายงานทะเบียนสินค้า อื่น ๆ"_s}},
+          {{Text::sortCode, u" order by pro_no, proj_no"_s},
+           {Text::sortName, u" order by pro_name collate thai, pro_no, proj_no"_s},
+           {Text::sortProject, u" order by proj_no, pro_no"_s}},
+          parent)
+{
+    setSortKeepsForm(true);
+    m_projectPrint = new QPushButton(Text::printProject, this);
+    m_projectPrint->setObjectName(u"printProjectButton"_s);
+    place(searchRow(), m_projectPrint);
+    m_projectPrint->setVisible(false);
+    connect(m_projectPrint, &QPushButton::clicked, this, &ReportScreen::print);
+    if (auto* byProject = findChild<QRadioButton*>(u"sort2"_s))
+        connect(byProject, &QRadioButton::toggled, m_projectPrint, &QWidget::setVisible);
+}
+
+bool Trep_product_detail::buildQuery(ReportQuery& query)
+{
+    m_figuresRead = false;
+    m_figures.clear();
+    // One row per product and project it was bought for (any purchase line, posted or not).
+    const QString select =
+        u"select distinct instock.accessory_no, instock.proj_no, product.* from instock "
+        "left outer join product on instock.accessory_no = product.pro_no"_s;
+    if (listsAll()) {
+        query.sql = select + u" where pro_type = :mpro_type"_s + sortOrder();
+        query.params = {{u":mpro_type"_s, variant()}};
+        return true;
+    }
+    static const QStringList matches = {u" where pro_no like :mspr_name"_s,
+                                        u" where pro_name like :mspr_name"_s,
+                                        u" where proj_no like :mspr_name"_s};
+    query.sql = select + matches.value(choice(u"sort"_s), matches.first())
+                + u" and pro_type = :mpro_type"_s + sortOrder();
+    query.params = {{u":mspr_name"_s, searchPattern()}, {u":mpro_type"_s, variant()}};
+    return true;
+}
+
+bool Trep_product_detail::readFigures()
+{
+    StoreError error;
+    const QHash<QString, Stock::ProjectBalances> balances =
+        Stock::projectBalances(database(), variant(), &error);
+    if (error) {
+        reportError(error);
+        return false;
+    }
+    // What came in, went out and died, per product of the class and project, in one grouped
+    // statement; the balances above carry the opening quantity and what remains.
+    const QString ofClass =
+        u"accessory_no in (select pro_no from product where pro_type = :mpro_type)"_s;
+    const QString sql =
+        u"select accessory_no, proj_no, 2, sum(qty) from instock where stk_post = 2 and %1 "
+        "group by accessory_no, proj_no "
+        "union all select accessory_no, proj_no, 1, sum(qty) from outstock "
+        "where stk_post = 1 and %1 group by accessory_no, proj_no "
+        "union all select accessory_no, proj_no, 0, sum(dead_qty) from dead where %1 "
+        "group by accessory_no, proj_no"_s.arg(ofClass);
+    QSqlQuery q = database().newQuery();
+    q.setForwardOnly(true);
+    error = database().exec(q, sql, {{u":mpro_type"_s, variant()}});
+    while (!error && q.next()) {
+        const QString project = q.value(1).toString();
+        Stock::Movements& m =
+            m_figures[q.value(0).toString()].moved[project.isNull() ? u""_s : project];
+        const double qty = q.value(3).toDouble();
+        switch (q.value(2).toInt()) {
+        case 2:
+            m.receipts += qty;
+            break;
+        case 1:
+            m.issues += qty;
+            break;
+        default:
+            m.deaths += qty;
+            break;
+        }
+    }
+    q.finish();
+    if (error) {
+        m_figures.clear();
+        reportError(error);
+        return false;
+    }
+    for (auto it = balances.cbegin(); it != balances.cend(); ++it)
+        m_figures[it.key()].balances = it.value();
+    return true;
+}
+
+void Trep_product_detail::addCalculated(ReportRow& row)
+{
+    const QString flag = reportField(row, u"CUT_STOCK"_s).toString();
+    QVariant in, out, dead, qty;
+    if (flag == kFlagNoStock) {
+        in = out = dead = qty = 0.0;
+    } else if (flag == kFlagStock) {
+        if (!m_figuresRead) {
+            m_figuresRead = true;
+            readFigures();
+        }
+        const auto found = m_figures.constFind(reportField(row, u"PRO_NO"_s).toString());
+        if (found != m_figures.cend()) {
+            const QString project = projectOf(row);
+            const Stock::Movements m = found->moved.value(project);
+            // The opening quantity counts in every project of the product.
+            in = found->balances.openingQty + m.receipts;
+            out = m.issues;
+            dead = m.deaths;
+            qty = found->balances.in(project);
+        }
+    }
+    row.insert(u"m_in"_s, in);
+    row.insert(u"m_out"_s, out);
+    row.insert(u"m_dead"_s, dead);
+    row.insert(u"m_qty"_s, qty);
+}
+
+QString Trep_product_detail::clickedText(const ReportRow& row) const
+{
+    switch (choice(u"sort"_s)) {
+    case 1:
+        return reportField(row, u"PRO_NAME"_s).toString();
+    case 2:
+        return reportField(row, u"proj_no"_s).toString();
+    default:
+        return reportField(row, u"PRO_NO"_s).toString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Trep_use_for_project::Trep_use_for_project(QWidget* parent)
+    : ReportScreen(
+          [] {
+              ReportScreenDefinition d;
+              d.screen = u"Trep_use_for_project"_s;
+              d.captions = {{QString(), u" รายงานการใช้อาหารสัตว์ (สำหรับโครงการ)"_s}};
+              d.title = u"รายงานการใช้อาหารสำหรับโครงการ"_s;
+              d.columns = {{u"bill_no"_s, u"ใบสำคัญ"_s, 30},
+                           {u"bill_date"_s, u"วันที่"_s, 27},
+                           {u"proj_no"_s, Text::projectCode, 27},
+                           {u"accessory_no"_s, u"รหัสสินค้า"_s, 24},
+                           {u"accessory_name"_s, u"ชื่อสินค้า"_s, 42},
+                           right(u"qty"_s, u"จำนวน"_s, 18),
+                           right(u"total"_s, u"เป็นเงิน"_s, 28)};
+              return d;
+          }(),
+          parent)
+{
+    addCodeBox(Text::useCodeLabel);
+    QToolButton* find = addPickButton(u"searchButton"_s, kProjects);
+    find->setText(Text::find);
+    addRunButton(Text::run);
+
+    PickListDefinition projects;
+    projects.name = kProjects;
+    // The whole project register.
+    projects.sql = u"select proj_no, proj_name from project order by proj_no"_s;
+    projects.codeHeading = Text::projectCode;
+    projects.nameHeading = Text::projectName;
+    projects.searchLabel = Text::found;
+    projects.searchOnEnter = false; // searched here, by code or by name
+    projects.takes = PickListDefinition::Takes::CurrentRow;
+    addPickList(projects);
+
+    // The pick page opens with an empty search box.
+    connect(find, &QToolButton::clicked, this, [this] {
+        if (QLineEdit* box = pickSearchBox(kProjects))
+            box->clear();
+    });
+
+    // "  ค้นหาโดย  " on the pick page: what Enter in its search box looks for.
+    auto* page = findChild<QWidget*>(kProjects + u"Page"_s);
+    auto* searchBy = new QGroupBox(Text::searchBy, page);
+    searchBy->setObjectName(u"searchBy"_s);
+    auto* options = new QHBoxLayout(searchBy);
+    m_searchBy = new QButtonGroup(searchBy);
+    const QStringList labels = {Text::projectCode, Text::projectName};
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* radio = new QRadioButton(labels.at(i), searchBy);
+        radio->setObjectName(u"searchBy"_s + QString::number(i));
+        radio->setChecked(i == 0);
+        m_searchBy->addButton(radio, i);
+        options->addWidget(radio);
+    }
+    options->addStretch(1);
+    if (auto* pageLayout = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr)
+        pageLayout->insertWidget(1, searchBy);
+    connect(m_searchBy, &QButtonGroup::idClicked, this, [this] {
+        if (QLineEdit* box = pickSearchBox(kProjects))
+            box->setFocus();
+    });
+    if (QLineEdit* box = pickSearchBox(kProjects))
+        connect(box, &QLineEdit::returnPressed, this, &Trep_use_for_project::searchProjects);
+
+    if (auto* grid = findChild<QTableView*>(u"resultGrid"_s))
+        connect(grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+            if (index.row() < rows().size())
+                codeBox()->setText(reportField(rows().at(index.row()), u"proj_no"_s).toString());
+        });
+
+    // The totals under the grid.
+    auto* criteria = findChild<QWidget*>(u"criteriaPage"_s);
+    auto* totals = new QHBoxLayout;
+    totals->addStretch(1);
+    auto addTotal = [&](const QString& name, const QString& caption) {
+        auto* label = new QLabel(caption, criteria);
+        label->setObjectName(name + u"Label"_s);
+        auto* value = new QLabel(criteria);
+        value->setObjectName(name + u"Value"_s);
+        value->setFrameShape(QFrame::StyledPanel);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(u"0,000,000,000.00"_s));
+        totals->addWidget(label);
+        totals->addWidget(value);
+        totals->addSpacing(12);
+        return value;
+    };
+    m_sumValue = addTotal(u"sum"_s, Text::sum);
+    m_taxValue = addTotal(u"tax"_s, Text::tax);
+    m_grandValue = addTotal(u"grand"_s, Text::grand);
+    if (auto* pageLayout = criteria ? qobject_cast<QBoxLayout*>(criteria->layout()) : nullptr)
+        pageLayout->addLayout(totals);
+    showTotals();
+}
+
+void Trep_use_for_project::searchProjects()
+{
+    QLineEdit* box = pickSearchBox(kProjects);
+    auto* list = findChild<QTableView*>(kProjects + u"List"_s);
+    if (!box || !list)
+        return;
+    const QString text = box->text();
+    const QString field = m_searchBy->checkedId() == 1 ? u"name"_s : u"code"_s;
+    const ReportRows& projects = pickListRows(kProjects);
+    for (int i = 0; i < projects.size(); ++i) {
+        if (projects.at(i).value(field).toString().startsWith(text, Qt::CaseSensitive)) {
+            list->selectRow(i);
+            box->setText(projects.at(i).value(u"code"_s).toString());
+            break;
+        }
+    }
+    if (auto* back = findChild<QPushButton*>(kProjects + u"Back"_s))
+        back->setFocus();
+}
+
+bool Trep_use_for_project::buildQuery(ReportQuery& query)
+{
+    m_totals = {};
+    showTotals();
+    // The feed and fertilizer lines (class "1") bought for the project, by date and number.
+    query.sql = u"select bill_no, bill_date, proj_no, cust_no, accessory_no, accessory_name, "
+                "accessory_type, qty, price, tax_rate, total from instock "
+                "where proj_no = :mproj_no and proj_type = '1' "
+                "order by bill_date, bill_no, bill_id"_s;
+    query.params = {{u":mproj_no"_s, codeBox()->text()}};
+    return true;
+}
+
+void Trep_use_for_project::addCalculated(ReportRow& row)
+{
+    const double total = reportField(row, u"total"_s).toDouble();
+    const double rate = reportField(row, u"tax_rate"_s).toDouble();
+    // The tax of a line at its own rate, as on its document.
+    const double tax = rate > 0 ? total * rate / 100 : 0;
+    row.insert(u"m_tax"_s, tax);
+    row.insert(u"m_grand"_s, total + tax);
+    m_totals.sum += total;
+    m_totals.tax += tax;
+    showTotals();
+}
+
+void Trep_use_for_project::showTotals()
+{
+    m_sumValue->setText(FormatMask(m_totals.sum, kMoney));
+    m_taxValue->setText(FormatMask(m_totals.tax, kMoney));
+    m_grandValue->setText(FormatMask(m_totals.grand(), kMoney));
+}
+
+ReportPrintSpec Trep_use_for_project::printSpec()
+{
+    ReportPrintSpec spec = ReportScreen::printSpec();
+    spec.summary = {{u"total"_s, kMoney}};
+    spec.summaryCaption = Text::sum;
+    return spec;
+}
+
+void Trep_use_for_project::adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec)
+{
+    Q_UNUSED(spec);
+    // Under the sum: the tax and the grand total, each a line of its own, then the closing rule.
+    ReportBand* summary = layout.band(u"summary"_s);
+    ReportElement* sum = summary ? summary->element(u"sum_total"_s) : nullptr;
+    ReportElement* rule = summary ? summary->element(u"summaryRuleBelow"_s) : nullptr;
+    if (!sum || !rule)
+        return;
+    constexpr double step = 7;
+    const QRectF sumRect = sum->rect();
+    const QRectF captionRect(sumRect.left() - 42, sumRect.top(), 40, sumRect.height());
+    const QList<std::tuple<QString, QString, ReportNumberFn>> lines = {
+        {u"m_tax"_s, Text::tax,
+         [](const ReportRow& row) { return reportField(row, u"m_tax"_s).toDouble(); }},
+        {u"m_grand"_s, Text::grand,
+         [](const ReportRow& row) { return reportField(row, u"m_grand"_s).toDouble(); }}};
+    double offset = 0;
+    for (const auto& [field, caption, value] : lines) {
+        offset += step;
+        summary->addText(field + u"Caption"_s, captionRect.translated(0, offset), caption)
+            .setFont(kSummaryFont)
+            .setAlignment(Qt::AlignRight);
+        summary->addText(u"sum_"_s + field, sumRect.translated(0, offset))
+            .setSum(value, ReportSumScope::Report)
+            .setMask(kMoney)
+            .setFont(kSummaryFont)
+            .setAlignment(Qt::AlignRight);
+    }
+    const double width = layout.paperSizeMm().width() - layout.margins().left()
+                         - layout.margins().right();
+    const double bottom = summary->height() + offset;
+    rule->setLine(QLineF(0, bottom - 0.5, width, bottom - 0.5));
+    summary->setHeight(bottom);
+}

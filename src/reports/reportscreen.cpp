@@ -1,0 +1,876 @@
+#include "reportscreen.h"
+
+#include "dialogs.h"
+#include "numbermask.h"
+#include "report/reportpreview.h"
+#include "reportrowsmodel.h"
+#include "schema.h"
+#include "thaidateedit.h"
+#include "vornfunc.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The texts the pattern itself shows.
+namespace Text {
+const QString quit = u"เลิก"_s;
+const QString back = u"กลับ"_s;
+const QString pick = u"?"_s;
+const QString sortBy = u"  จัดเรียงโดย  "_s;
+const QString fromDate = u"วันที่เริ่มต้น"_s;
+const QString toDate = u"วันที่สิ้นสุด"_s;
+const QString page = u"หน้า "_s;
+} // namespace Text
+
+// Page layout shared by every report.
+constexpr double kMargin = 9.906; // 0.39 inch
+const QString kEucrosia = u"EucrosiaUPC"_s;
+const QString kCordia = u"CordiaUPC"_s;
+const ReportFont kTitleFont{kEucrosia, 16, true, true};
+const ReportFont kSubTitleFont{kCordia, 16};
+const ReportFont kHeadingFont{kEucrosia, 14, true};
+const ReportFont kDetailFont{kCordia, 14};
+const ReportFont kGroupFont{kCordia, 14, true};
+constexpr double kTitleHeight = 11;
+constexpr double kSubTitleHeight = 8;
+constexpr double kHeadingHeight = 9;
+constexpr double kDetailHeight = 6.5;
+constexpr double kGroupHeight = 7;
+constexpr double kSummaryHeight = 9;
+constexpr double kFooterHeight = 8;
+
+QString lowered(const QString& text)
+{
+    return text.toLower();
+}
+
+// A criterion typed as nothing is the empty text, never NULL: "code = ''" then finds the rows
+// whose code is empty, as the user asked.
+QVariantMap textsNotNull(QVariantMap params)
+{
+    for (QVariant& value : params) {
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            value = u""_s;
+    }
+    return params;
+}
+
+// The text box of column `index` in a band, one millimetre in from the column's edges.
+QRectF cellRect(const QList<ReportColumn>& columns, int index, double top, double height)
+{
+    double x = 0;
+    for (int i = 0; i < index; ++i)
+        x += columns.at(i).width;
+    return QRectF(x + 1, top, columns.at(index).width - 2, height);
+}
+
+int columnOf(const QList<ReportColumn>& columns, const QString& field)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+Qt::Alignment horizontal(Qt::Alignment alignment)
+{
+    const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
+    return h ? h : Qt::AlignLeft;
+}
+
+// Sums under their columns with the caption right-aligned in the column before the first sum
+// (or at the left edge when the first sum is in the first column).
+void addSums(ReportBand& band, const QList<ReportColumn>& columns, const QList<ReportSum>& sums,
+             const QString& caption, const QString& captionName, const QString& sumPrefix,
+             double top, double height, ReportSumScope scope)
+{
+    int first = int(columns.size());
+    for (const ReportSum& sum : sums) {
+        const int column = columnOf(columns, sum.field);
+        if (column < 0)
+            continue;
+        first = std::min(first, column);
+        band.addSum(sumPrefix + lowered(sum.field), cellRect(columns, column, top, height),
+                    sum.field, scope)
+            .setMask(sum.mask)
+            .setFont(kHeadingFont)
+            .setAlignment(horizontal(columns.at(column).alignment));
+    }
+    if (caption.isEmpty() || columns.isEmpty())
+        return;
+    if (first > 0 && first < columns.size())
+        band.addText(captionName, cellRect(columns, first - 1, top, height), caption)
+            .setFont(kHeadingFont)
+            .setAlignment(Qt::AlignRight);
+    else
+        band.addText(captionName, cellRect(columns, 0, top, height), caption)
+            .setFont(kHeadingFont);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+NameLookup NameLookup::product(const QString& field, const QString& codeField)
+{
+    return {field, codeField,
+            u"select pro_no, pro_name from product where pro_no = :q_t_no order by pro_no"_s};
+}
+
+NameLookup NameLookup::project(const QString& field, const QString& codeField)
+{
+    return {field, codeField,
+            u"select proj_no, proj_name from project where proj_no = :q_t_no order by proj_no"_s};
+}
+
+QString reportCellText(const QVariant& value, const QString& mask)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const int type = value.typeId();
+    if (type == QMetaType::QDate) {
+        const QDate date = value.toDate();
+        return date.isValid() ? FormatThaiDate(date) : QString();
+    }
+    const bool number = type == QMetaType::Double || type == QMetaType::Float
+                        || type == QMetaType::Int || type == QMetaType::LongLong
+                        || type == QMetaType::UInt || type == QMetaType::ULongLong;
+    if (!mask.isEmpty()) {
+        bool ok = false;
+        const double v = number ? value.toDouble(&ok) : value.toString().trimmed().toDouble(&ok);
+        if (ok)
+            return FormatMask(v, mask);
+        return value.toString();
+    }
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return value.toString();
+}
+
+ReportDefinition standardReportLayout(const ReportPrintSpec& spec)
+{
+    ReportDefinition d;
+    d.setTitle(spec.title);
+    d.setPageSize(QPageSize(QPageSize::Letter));
+    d.setOrientation(spec.orientation);
+    d.setMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin));
+    const double width = d.paperSizeMm().width() - 2 * kMargin;
+    const QList<ReportColumn>& columns = spec.columns;
+
+    ReportBand& header = d.addBand(ReportBandKind::PageHeader, u"header"_s, kTitleHeight);
+    header.addText(u"title"_s, {0, 1, width, 9}, spec.title)
+        .setFont(kTitleFont)
+        .setAlignment(Qt::AlignHCenter);
+
+    ReportBand& sub = d.addBand(ReportBandKind::PageHeader, u"subTitle"_s, kSubTitleHeight);
+    const QRectF line(0, 0, width, kSubTitleHeight);
+    sub.addText(u"subTitleLeft"_s, line, spec.subTitleLeft).setFont(kSubTitleFont);
+    sub.addText(u"subTitleCentre"_s, line, spec.subTitleCentre)
+        .setFont(kSubTitleFont)
+        .setAlignment(Qt::AlignHCenter);
+    sub.addText(u"subTitleRight"_s, line, spec.subTitleRight)
+        .setFont(kSubTitleFont)
+        .setAlignment(Qt::AlignRight);
+    sub.setVisible(!spec.subTitleLeft.isEmpty() || !spec.subTitleCentre.isEmpty()
+                   || !spec.subTitleRight.isEmpty());
+
+    ReportBand& heads = d.addBand(ReportBandKind::ColumnHeader, u"columns"_s, kHeadingHeight);
+    heads.addLine(u"ruleAbove"_s, {0, 0.5, width, 0.5});
+    for (int i = 0; i < columns.size(); ++i) {
+        const ReportColumn& c = columns.at(i);
+        heads.addText(u"head_"_s + lowered(c.field), cellRect(columns, i, 1, 7), c.heading)
+            .setFont(kHeadingFont)
+            .setAlignment(horizontal(c.alignment));
+    }
+    heads.addLine(u"ruleBelow"_s, {0, 8.5, width, 8.5});
+
+    for (const ReportGroupSpec& g : spec.groups) {
+        d.addGroup(g.name, g.field);
+        ReportElement& text =
+            d.addGroupHeader(g.name, g.name + u"Header"_s, kGroupHeight)
+                .addText(g.name + u"Header"_s, {1, 0, width - 2, kGroupHeight})
+                .setFont(kGroupFont);
+        if (g.headerText)
+            text.setExpression(g.headerText);
+        else
+            text.setField(g.field);
+    }
+
+    ReportBand& detail = d.addBand(ReportBandKind::Detail, u"detail"_s, kDetailHeight);
+    for (int i = 0; i < columns.size(); ++i) {
+        const ReportColumn& c = columns.at(i);
+        detail.addField(lowered(c.field), cellRect(columns, i, 0, kDetailHeight), c.field)
+            .setMask(c.mask)
+            .setFont(kDetailFont)
+            .setAlignment(horizontal(c.alignment));
+    }
+
+    // Footers from the innermost group out.
+    for (auto g = spec.groups.crbegin(); g != spec.groups.crend(); ++g) {
+        if (g->sums.isEmpty())
+            continue;
+        ReportBand& foot = d.addGroupFooter(g->name, g->name + u"Footer"_s, kGroupHeight);
+        addSums(foot, columns, g->sums, g->footerCaption, g->name + u"Caption"_s,
+                g->name + u"_sum_"_s, 0, kGroupHeight, ReportSumScope::Group);
+    }
+
+    if (!spec.summary.isEmpty()) {
+        ReportBand& summary = d.addBand(ReportBandKind::Summary, u"summary"_s, kSummaryHeight);
+        summary.addLine(u"summaryRuleAbove"_s, {0, 0.5, width, 0.5});
+        addSums(summary, columns, spec.summary, spec.summaryCaption, u"summaryCaption"_s,
+                u"sum_"_s, 1, 7, ReportSumScope::Report);
+        summary.addLine(u"summaryRuleBelow"_s, {0, 8.5, width, 8.5});
+    }
+
+    ReportBand& footer = d.addBand(ReportBandKind::PageFooter, u"footer"_s, kFooterHeight);
+    footer.addSystem(u"page"_s, {0, 1.5, 30, 6}, ReportSystemField::PageNumber)
+        .setPrefix(Text::page)
+        .setFont(kDetailFont);
+    footer.addLine(u"footerRule"_s, {32, 4.5, width - 42, 4.5});
+    footer.addSystem(u"printDate"_s, {width - 40, 1.5, 40, 6}, ReportSystemField::PrintDate)
+        .setFont(kDetailFont)
+        .setAlignment(Qt::AlignRight);
+    return d;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ReportScreen::ReportScreen(ReportScreenDefinition definition, QWidget* parent)
+    : QWidget(parent), m_def(std::move(definition))
+{
+    setObjectName(m_def.screen);
+    // The window keeps the variant it is opened with (see the header).
+    if (m_def.variantCode)
+        m_variant = sharedState().*m_def.variantCode;
+    for (const Schema::Table& table : Schema::tables()) {
+        for (const Schema::Column& column : table.columns) {
+            if (column.type == Schema::Type::Date)
+                m_dateFields.insert(lowered(column.name), true);
+        }
+    }
+    for (const QString& field : std::as_const(m_def.dateFields))
+        m_dateFields.insert(lowered(field), true);
+    buildWindow();
+}
+
+ReportScreen::~ReportScreen()
+{
+    qDeleteAll(m_pickPages);
+}
+
+void ReportScreen::buildWindow()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(u"pages"_s);
+    outer->addWidget(m_pages);
+
+    m_criteriaPage = new QWidget(m_pages);
+    m_criteriaPage->setObjectName(u"criteriaPage"_s);
+    m_pages->addWidget(m_criteriaPage);
+    auto* page = new QVBoxLayout(m_criteriaPage);
+    page->setContentsMargins(0, 0, 0, 0);
+
+    auto* bar = new QHBoxLayout;
+    m_printButton = new QPushButton(m_def.printCaption, m_criteriaPage);
+    m_printButton->setObjectName(u"printButton"_s);
+    connect(m_printButton, &QPushButton::clicked, this, &ReportScreen::print);
+    bar->addWidget(m_printButton);
+    bar->addSpacing(12);
+    const QList<std::pair<QString, QString>> nav = {{u"firstButton"_s, u"|◀"_s},
+                                                    {u"priorButton"_s, u"◀"_s},
+                                                    {u"nextButton"_s, u"▶"_s},
+                                                    {u"lastButton"_s, u"▶|"_s}};
+    const QList<void (ReportScreen::*)()> moves = {&ReportScreen::goFirst, &ReportScreen::goPrior,
+                                                   &ReportScreen::goNext, &ReportScreen::goLast};
+    for (int i = 0; i < nav.size(); ++i) {
+        auto* button = new QToolButton(m_criteriaPage);
+        button->setObjectName(nav.at(i).first);
+        button->setText(nav.at(i).second);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, moves.at(i));
+        bar->addWidget(button);
+        m_navigator.append(button);
+    }
+    bar->addStretch(1);
+    m_quitButton = new QPushButton(Text::quit, m_criteriaPage);
+    m_quitButton->setObjectName(u"quitButton"_s);
+    connect(m_quitButton, &QPushButton::clicked, this, &ReportScreen::quit);
+    bar->addWidget(m_quitButton);
+    page->addLayout(bar);
+
+    m_criteriaLayout = new QVBoxLayout;
+    page->addLayout(m_criteriaLayout);
+    addCriteriaRow();
+
+    QList<ReportRowsModel::Column> columns;
+    const QList<ReportColumn>& shown = m_def.gridColumns.isEmpty() ? m_def.columns
+                                                                   : m_def.gridColumns;
+    for (const ReportColumn& c : shown)
+        columns.append({c.field, c.heading, horizontal(c.alignment), c.mask});
+    m_model = new ReportRowsModel(columns, this);
+    m_grid = new QTableView(m_criteriaPage);
+    m_grid->setObjectName(u"resultGrid"_s);
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+    for (int i = 0; i < shown.size(); ++i)
+        m_grid->setColumnWidth(i, int(mmToPx(shown.at(i).width)));
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                m_current = current.isValid() ? current.row() : -1;
+                updateNavigator();
+            });
+    page->addWidget(m_grid, 1);
+    updateNavigator();
+    resize(760, 520);
+}
+
+QHBoxLayout* ReportScreen::addCriteriaRow()
+{
+    m_row = new QHBoxLayout;
+    m_row->addStretch(1);
+    m_criteriaLayout->addLayout(m_row);
+    return m_row;
+}
+
+void ReportScreen::placeInRow(QWidget* widget)
+{
+    m_row->insertWidget(m_row->count() - 1, widget);
+}
+
+QLabel* ReportScreen::addLabel(const QString& objectName, const QString& text)
+{
+    auto* label = new QLabel(text, m_criteriaPage);
+    label->setObjectName(objectName);
+    placeInRow(label);
+    return label;
+}
+
+QLineEdit* ReportScreen::addCodeBox(const QString& label)
+{
+    m_codeLabel = addLabel(u"codeLabel"_s, label);
+    m_codeBox = new QLineEdit(m_criteriaPage);
+    m_codeBox->setObjectName(u"codeBox"_s);
+    m_codeBox->setFixedWidth(m_codeBox->fontMetrics().horizontalAdvance(u"M"_s) * 16);
+    m_codeLabel->setBuddy(m_codeBox);
+    connect(m_codeBox, &QLineEdit::returnPressed, this, &ReportScreen::runQuery);
+    placeInRow(m_codeBox);
+    return m_codeBox;
+}
+
+QLineEdit* ReportScreen::addTextBox(const QString& objectName, const QString& label)
+{
+    QLabel* caption = addLabel(objectName + u"Label"_s, label);
+    auto* box = new QLineEdit(m_criteriaPage);
+    box->setObjectName(objectName);
+    caption->setBuddy(box);
+    connect(box, &QLineEdit::returnPressed, this, &ReportScreen::runQuery);
+    placeInRow(box);
+    return box;
+}
+
+QToolButton* ReportScreen::addPickButton(const QString& objectName, const QString& list)
+{
+    auto* button = new QToolButton(m_criteriaPage);
+    button->setObjectName(objectName);
+    button->setText(Text::pick);
+    connect(button, &QToolButton::clicked, this,
+            [this, list] { openPickList(list.isEmpty() ? pickListFor() : list); });
+    placeInRow(button);
+    return button;
+}
+
+QGroupBox* ReportScreen::addDateRange(const QString& groupLabel)
+{
+    auto* group = new QGroupBox(groupLabel, m_criteriaPage);
+    group->setObjectName(u"dateGroup"_s);
+    auto* grid = new QGridLayout(group);
+    const QDate today = QDate::currentDate();
+    auto add = [&](int row, const QString& name, const QString& text) {
+        auto* label = new QLabel(text, group);
+        label->setObjectName(name + u"Label"_s);
+        auto* edit = new ThaiDateEdit(group);
+        edit->setObjectName(name);
+        edit->setDate(today);
+        label->setBuddy(edit->lineEdit());
+        connect(edit, &ThaiDateEdit::calendarClosed, this, &ReportScreen::runQuery);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        return edit;
+    };
+    m_fromDate = add(0, u"fromDate"_s, Text::fromDate);
+    m_toDate = add(1, u"toDate"_s, Text::toDate);
+    placeInRow(group);
+    return group;
+}
+
+bool ReportScreen::dateRange(QDate* from, QDate* to)
+{
+    // ParseThaiDate shows its message and gives the zero date for a text that is no date.
+    auto read = [](ThaiDateEdit* edit, QDate* date) {
+        if (!edit)
+            return false;
+        *date = ParseThaiDate(edit->text());
+        if (*date != ZeroDate())
+            return true;
+        edit->lineEdit()->setFocus();
+        edit->lineEdit()->selectAll();
+        return false;
+    };
+    return read(m_fromDate, from) && read(m_toDate, to);
+}
+
+QGroupBox* ReportScreen::addChoice(const QString& name, const QString& title,
+                                   const QStringList& options, int initial)
+{
+    auto* box = new QGroupBox(title, m_criteriaPage);
+    box->setObjectName(name);
+    auto* layout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    group->setExclusive(true);
+    for (int i = 0; i < options.size(); ++i) {
+        auto* radio = new QRadioButton(options.at(i), box);
+        radio->setObjectName(name + QString::number(i));
+        radio->setChecked(i == initial);
+        group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    connect(group, &QButtonGroup::idClicked, this, [this] { runQuery(); });
+    m_choices.insert(name, group);
+    placeInRow(box);
+    return box;
+}
+
+int ReportScreen::choice(const QString& name) const
+{
+    const QButtonGroup* group = m_choices.value(name);
+    return group ? group->checkedId() : -1;
+}
+
+void ReportScreen::setChoice(const QString& name, int option)
+{
+    if (QButtonGroup* group = m_choices.value(name)) {
+        if (QAbstractButton* button = group->button(option))
+            button->setChecked(true);
+    }
+}
+
+QGroupBox* ReportScreen::addSortChoice(const QList<ReportSortOption>& options)
+{
+    m_sortOptions = options;
+    QStringList labels;
+    for (const ReportSortOption& o : options)
+        labels.append(o.label);
+    return addChoice(u"sort"_s, Text::sortBy, labels, 0);
+}
+
+QString ReportScreen::sortOrder() const
+{
+    const int i = choice(u"sort"_s);
+    return i >= 0 && i < m_sortOptions.size() ? m_sortOptions.at(i).orderBy : QString();
+}
+
+QPushButton* ReportScreen::addRunButton(const QString& caption)
+{
+    auto* button = new QPushButton(caption, m_criteriaPage);
+    button->setObjectName(u"runButton"_s);
+    connect(button, &QPushButton::clicked, this, &ReportScreen::runQuery);
+    placeInRow(button);
+    return button;
+}
+
+void ReportScreen::addPickList(const PickListDefinition& list)
+{
+    auto* p = new PickPage;
+    p->def = list;
+    p->page = new QWidget(m_pages);
+    p->page->setObjectName(list.name + u"Page"_s);
+    auto* layout = new QVBoxLayout(p->page);
+    auto* top = new QHBoxLayout;
+    auto* label = new QLabel(list.searchLabel, p->page);
+    label->setObjectName(list.name + u"Label"_s);
+    p->search = new QLineEdit(p->page);
+    p->search->setObjectName(list.name + u"Search"_s);
+    label->setBuddy(p->search);
+    top->addWidget(label);
+    top->addWidget(p->search);
+    auto* back = new QPushButton(Text::back, p->page);
+    back->setObjectName(list.name + u"Back"_s);
+    top->addWidget(back);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    p->model = new ReportRowsModel({{u"code"_s, list.codeHeading, Qt::AlignLeft, QString()},
+                                    {u"name"_s, list.nameHeading, Qt::AlignLeft, QString()}},
+                                   p->page);
+    p->list = new QTableView(p->page);
+    p->list->setObjectName(list.name + u"List"_s);
+    p->list->setModel(p->model);
+    p->list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    p->list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    p->list->setSelectionMode(QAbstractItemView::SingleSelection);
+    p->list->setColumnWidth(0, 140);
+    p->list->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(p->list, 1);
+    m_pages->addWidget(p->page);
+    m_pickPages.append(p);
+
+    connect(p->search, &QLineEdit::returnPressed, this, [this, p] {
+        if (p->def.searchOnEnter)
+            pickSearch(*p);
+    });
+    connect(p->list, &QTableView::clicked, this, [p, back](const QModelIndex& index) {
+        p->search->setText(reportField(p->rows.value(index.row()), u"code"_s).toString());
+        back->setFocus();
+    });
+    connect(back, &QPushButton::clicked, this, [this, p] { pickBack(*p); });
+}
+
+ReportScreen::PickPage* ReportScreen::pickPage(const QString& name) const
+{
+    for (PickPage* p : m_pickPages) {
+        if (p->def.name == name)
+            return p;
+    }
+    return nullptr;
+}
+
+QLineEdit* ReportScreen::pickSearchBox(const QString& list) const
+{
+    const PickPage* p = pickPage(list);
+    return p ? p->search : nullptr;
+}
+
+const ReportRows& ReportScreen::pickListRows(const QString& name) const
+{
+    static const ReportRows none;
+    const PickPage* p = pickPage(name);
+    return p ? p->rows : none;
+}
+
+void ReportScreen::readPickList(PickPage& page)
+{
+    ReportRows rows;
+    QSqlQuery q = m_db.newQuery();
+    if (StoreError e = m_db.exec(q, page.def.sql)) {
+        reportError(e);
+    } else {
+        while (q.next()) {
+            ReportRow row;
+            const QString code = q.value(0).toString();
+            row.insert(u"code"_s, code);
+            row.insert(u"name"_s, q.record().count() > 1 ? q.value(1).toString()
+                                                         : lookUpName(page.def.names, code));
+            rows.append(row);
+        }
+    }
+    q.finish();
+    page.rows = rows;
+    page.model->setRows(rows);
+    if (!rows.isEmpty())
+        page.list->selectRow(0);
+}
+
+int ReportScreen::pickCurrent(const PickPage& page) const
+{
+    const QModelIndex index = page.list->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void ReportScreen::openPickList(const QString& name)
+{
+    PickPage* p = pickPage(name);
+    if (!p)
+        return;
+    const int row = pickCurrent(*p);
+    const QString field =
+        p->def.prefill == PickListDefinition::Prefill::Code ? u"code"_s : u"name"_s;
+    p->search->setText(row >= 0 ? p->rows.at(row).value(field).toString() : QString());
+    m_pages->setCurrentWidget(p->page);
+    p->search->setFocus();
+}
+
+void ReportScreen::pickSearch(PickPage& page)
+{
+    const QString text = page.search->text();
+    for (int i = 0; i < page.rows.size(); ++i) {
+        if (page.rows.at(i).value(u"code"_s).toString().startsWith(text, Qt::CaseSensitive)) {
+            page.list->selectRow(i);
+            break;
+        }
+    }
+    if (QWidget* back = page.page->findChild<QWidget*>(page.def.name + u"Back"_s))
+        back->setFocus();
+}
+
+void ReportScreen::pickBack(PickPage& page)
+{
+    QString code;
+    QString name;
+    if (page.def.takes == PickListDefinition::Takes::SearchText) {
+        code = page.search->text();
+        for (const ReportRow& row : std::as_const(page.rows)) {
+            if (row.value(u"code"_s).toString() == code) {
+                name = row.value(u"name"_s).toString();
+                break;
+            }
+        }
+    } else if (const int row = pickCurrent(page); row >= 0) {
+        code = page.rows.at(row).value(u"code"_s).toString();
+        name = page.rows.at(row).value(u"name"_s).toString();
+    }
+    showCriteriaPage();
+    pickListChosen(page.def.name, code, name);
+}
+
+void ReportScreen::pickListChosen(const QString& list, const QString& code, const QString& name)
+{
+    Q_UNUSED(list);
+    Q_UNUSED(name);
+    if (m_codeBox)
+        m_codeBox->setText(code);
+    runQuery();
+}
+
+void ReportScreen::showCriteriaPage()
+{
+    m_pages->setCurrentWidget(m_criteriaPage);
+}
+
+QMdiSubWindow* ReportScreen::frame() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void ReportScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    activate();
+}
+
+void ReportScreen::activate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    const QString caption = m_def.captions.contains(m_variant)
+                                ? m_def.captions.value(m_variant)
+                                : (m_def.captions.isEmpty() ? QString() : m_def.captions.first());
+    setWindowTitle(caption);
+    if (QMdiSubWindow* sub = frame()) {
+        sub->setWindowTitle(caption);
+        // The area places a new window when it shows it; this screen's place comes after.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QMdiSubWindow* s = frame())
+                    s->move(2, 2);
+            },
+            Qt::QueuedConnection);
+    }
+    onFirstActivation();
+    for (PickPage* p : std::as_const(m_pickPages)) {
+        p->search->clear();
+        readPickList(*p);
+    }
+    showCriteriaPage();
+}
+
+ReportRows ReportScreen::readRows(QSqlQuery& query) const
+{
+    ReportRows rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        ReportRow row;
+        for (int i = 0; i < record.count(); ++i) {
+            const QString name = record.fieldName(i);
+            QVariant value = record.value(i);
+            if (m_dateFields.contains(lowered(name)) && !value.isNull()
+                && value.typeId() != QMetaType::QDate) {
+                // Dates are stored as yyyy-MM-dd; anything after the day is ignored.
+                const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+                value = date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
+            }
+            row.insert(name, value);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString ReportScreen::lookUpName(const NameLookup& lookup, const QString& code)
+{
+    if (lookup.sql.isEmpty())
+        return {};
+    QHash<QString, QString>& cache = m_nameCache[lookup.sql];
+    const auto hit = cache.constFind(code);
+    if (hit != cache.cend())
+        return *hit;
+    QSqlQuery q = m_db.newQuery();
+    QString name;
+    if (StoreError e = m_db.exec(q, lookup.sql, textsNotNull({{u":q_t_no"_s, code}})))
+        reportError(e);
+    else if (q.next())
+        name = q.value(1).toString();
+    q.finish();
+    cache.insert(code, name);
+    return name;
+}
+
+void ReportScreen::fillLookups(ReportRows& rows)
+{
+    for (ReportRow& row : rows) {
+        for (const NameLookup& lookup : std::as_const(m_def.lookups))
+            row.insert(lookup.field,
+                       lookUpName(lookup, reportField(row, lookup.codeField).toString()));
+        addCalculated(row);
+    }
+}
+
+bool ReportScreen::runQuery()
+{
+    ReportQuery query;
+    if (!buildQuery(query))
+        return false;
+    query.params = textsNotNull(query.params);
+    // Names are read again with every run: the registers may have changed meanwhile.
+    m_nameCache.clear();
+    m_lastQuery = query;
+    setRows({});
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QSqlQuery q = m_db.newQuery();
+    const StoreError e = m_db.exec(q, query.sql, query.params);
+    ReportRows rows;
+    if (!e)
+        rows = readRows(q);
+    q.finish();
+    if (!e)
+        fillLookups(rows);
+    QApplication::restoreOverrideCursor();
+    if (e) {
+        reportError(e);
+        return false;
+    }
+    setRows(rows);
+    return true;
+}
+
+void ReportScreen::setRows(const ReportRows& rows)
+{
+    m_rows = rows;
+    m_model->setRows(rows);
+    m_current = -1;
+    setCurrentRow(0);
+    updateNavigator();
+}
+
+ReportRow ReportScreen::currentRecord() const
+{
+    return m_current >= 0 && m_current < m_rows.size() ? m_rows.at(m_current) : ReportRow();
+}
+
+void ReportScreen::setCurrentRow(int row)
+{
+    if (m_rows.isEmpty()) {
+        m_current = -1;
+        updateNavigator();
+        return;
+    }
+    m_current = std::clamp(row, 0, int(m_rows.size()) - 1);
+    m_grid->selectRow(m_current);
+    m_grid->setCurrentIndex(m_model->index(m_current, 0));
+    updateNavigator();
+}
+
+void ReportScreen::updateNavigator()
+{
+    const bool any = !m_rows.isEmpty();
+    if (m_navigator.size() != 4)
+        return;
+    m_navigator.at(0)->setEnabled(any && m_current > 0);
+    m_navigator.at(1)->setEnabled(any && m_current > 0);
+    m_navigator.at(2)->setEnabled(any && m_current < m_rows.size() - 1);
+    m_navigator.at(3)->setEnabled(any && m_current < m_rows.size() - 1);
+}
+
+void ReportScreen::goFirst()
+{
+    setCurrentRow(0);
+}
+
+void ReportScreen::goPrior()
+{
+    setCurrentRow(m_current - 1);
+}
+
+void ReportScreen::goNext()
+{
+    setCurrentRow(m_current + 1);
+}
+
+void ReportScreen::goLast()
+{
+    setCurrentRow(int(m_rows.size()) - 1);
+}
+
+ReportPrintSpec ReportScreen::printSpec()
+{
+    ReportPrintSpec spec;
+    spec.title = m_def.title;
+    spec.columns = m_def.columns;
+    return spec;
+}
+
+LaidOutReport ReportScreen::layOutReport()
+{
+    const ReportPrintSpec spec = printSpec();
+    ReportDefinition layout = standardReportLayout(spec);
+    adjustLayout(layout, spec);
+    return layout.layOut(m_rows);
+}
+
+void ReportScreen::print()
+{
+    if (m_preview)
+        return;
+    auto* preview = new ReportPreview(layOutReport(), this);
+    preview->setObjectName(m_def.screen + u"Preview"_s);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview, &QDialog::finished, this, &ReportScreen::showCriteriaPage);
+    m_preview = preview;
+    preview->open();
+}
+
+void ReportScreen::quit()
+{
+    if (QMdiSubWindow* sub = frame())
+        sub->close();
+    else
+        close();
+}

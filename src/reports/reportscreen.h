@@ -1,0 +1,370 @@
+#pragma once
+
+#include "database.h"
+#include "report/laidoutreport.h"
+#include "report/reportdefinition.h"
+#include "sharedstate.h"
+
+#include <QDate>
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+class QButtonGroup;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+class ReportPreview;
+class ReportRowsModel;
+class ThaiDateEdit;
+
+// ---------------------------------------------------------------------------------------------
+// The report screen: a criteria page (inputs, a button bar with the print button at its left
+// and "เลิก" at its right, a navigator over the result rows, a read-only result grid), zero or
+// more pick-list pages, and a print layout laid out on the banded engine and shown in a preview
+// from which the user prints. Every report of the program is this screen configured by a
+// ReportScreenDefinition plus a few hooks.
+//
+// Adding a member (say Trep_product):
+//
+//   1. Derive from ReportScreen; in the constructor pass a definition:
+//          ReportScreenDefinition d;
+//          d.screen = u"Trep_product"_s;                        // object name, registry name
+//          d.variantCode = &SharedState::rep_class_mode;        // nullptr: no variants
+//          d.captions = {{u"0"_s, u" ..."_s}, {u"1"_s, u" ..."_s}};   // window caption by variant
+//          d.title = u"..."_s;                                   // printed title
+//          d.columns = {{u"pro_no"_s, u"รหัส"_s, 25}, {u"pro_total"_s, u"จำนวน"_s, 20,
+//                        Qt::AlignRight, u"##,###,##0.00"_s}};     // grid and print
+//          d.lookups = {NameLookup::product(u"m_pro_name"_s, u"pro_no"_s)};   // calculated names
+//      then build the criteria with the protected helpers (addCodeBox, addPickButton,
+//      addDateRange, addChoice, addSortChoice, addTextBox, addRunButton, addPickList), each on
+//      the current criteria row (addCriteriaRow() starts another).
+//   2. Override buildQuery(): put the statement's text and its named parameters (":m..." for
+//      criteria) into the ReportQuery. Read the criteria through dateRange() (parses both
+//      dates, shows the date message and returns false on a bad one), choice(), sortOrder(),
+//      variant(). Return false to stop the run with the rows left as they were. Fixed codes are
+//      single-quoted literals; names ordered by Thai text get COLLATE THAI.
+//   3. Optional hooks: onFirstActivation() (labels by variant), addCalculated() (computed
+//      columns such as ages or stock figures; the lookups are already filled), printSpec()
+//      (sub-titles, groups, summary sums, orientation per variant; call the base and adjust),
+//      adjustLayout() (anything the standard page layout lacks), pickListChosen().
+//   4. Register it in registerReportScreens(): ScreenRegistry::add(u"Trep_product"_s,
+//      [] { return new Trep_product; });
+//
+// Conventions the screen keeps for every member:
+// - A window keeps the variant it was opened with: the program-wide value is read once, when
+//   the window is created (the main window sets it just before), and variant() gives it when
+//   the query is built and when the report is printed. A later window of the same screen opened
+//   with another value does not change this one.
+// - First activation (the first showing; once per window): the caption, the member's labels,
+//   empty pick-list search boxes, the pick lists read, the criteria page shown. The result query
+//   does not run: the grid stays empty until the user asks for rows.
+// - A run replaces the rows. An empty text criterion is bound as the empty text, never NULL.
+//   A statement failure goes to the application-wide error report and
+//   leaves the grid empty; input that does not convert stops the run before the statement is
+//   touched and leaves the previous rows.
+// - Date ranges include both ends: the statement takes "between :mbegin and :mend" with the two
+//   dates as whole days (QDate parameters), so a row dated on either end date is selected and a
+//   from date after the to date selects nothing. Both pickers start at today.
+// - Dates read from the store (columns the schema declares as dates, plus
+//   ReportScreenDefinition::dateFields) become QDate values, shown dd/mm/yyyy in the Buddhist Era;
+//   numbers show in their shortest form unless a column has a mask.
+// - Page layout: Letter, portrait, margins 9.906 mm; page header with the title (EucrosiaUPC
+//   16 bold underlined, centred), an optional sub-title line (CordiaUPC 16), the column headings
+//   (EucrosiaUPC 14 bold) between two rules; detail lines in CordiaUPC 14; page footer with
+//   "หน้า N" at the left, a rule in the middle and the print date at the right. An empty result
+//   prints one page with the header and footer.
+// ---------------------------------------------------------------------------------------------
+
+// A column of the result, in the grid and on the printed page.
+struct ReportColumn
+{
+    ReportColumn(const QString& field, const QString& heading, double width = 25,
+                 Qt::Alignment alignment = Qt::AlignLeft, const QString& mask = QString())
+        : field(field), heading(heading), width(width), alignment(alignment), mask(mask)
+    {
+    }
+
+    QString field;     // field of the result rows (matched without regard to case)
+    QString heading;   // grid and printed heading
+    double width = 25; // printed width, millimetres
+    Qt::Alignment alignment = Qt::AlignLeft; // dates centred, quantities and units right
+    QString mask;      // FormatMask pattern for numbers; empty: the default form
+};
+
+// A calculated name column: the name of the code held in `codeField`. The lookup statement
+// takes the code as :q_t_no; the name is the second column of its first row, empty when there
+// is no row.
+struct NameLookup
+{
+    QString field;     // calculated field ("m_accessory_name")
+    QString codeField; // field holding the code ("accessory_no")
+    QString sql;
+
+    // Animal, plant or other product: pro_name of the product register.
+    static NameLookup product(const QString& field, const QString& codeField);
+    // Project: proj_name of the project register.
+    static NameLookup project(const QString& field, const QString& codeField);
+};
+
+// One option of a sort choice: its caption and the ordering it adds (" order by ...").
+struct ReportSortOption
+{
+    QString label;
+    QString orderBy;
+};
+
+// A sum printed under the column of `field`.
+struct ReportSum
+{
+    ReportSum(const QString& field, const QString& mask = QString()) : field(field), mask(mask) {}
+
+    QString field;
+    QString mask; // empty: the default number form
+};
+
+// A group of the printed report: rows break where `field` changes (the statement orders them
+// by it); a header line before the group's rows and, when there are sums, a footer after them.
+struct ReportGroupSpec
+{
+    QString name;
+    QString field;
+    ReportValueFn headerText; // empty: the value of `field`
+    QList<ReportSum> sums;
+    QString footerCaption; // printed at the left of the footer's sums
+};
+
+// What one print lays out; worked out just before each print (ReportScreen::printSpec()).
+struct ReportPrintSpec
+{
+    QString title;
+    // One sub-title line, in up to three places; a line with no text is not printed.
+    QString subTitleLeft;
+    QString subTitleCentre;
+    QString subTitleRight;
+    QList<ReportColumn> columns;
+    QList<ReportGroupSpec> groups;
+    // Sums over every row, printed after the last row between two rules.
+    QList<ReportSum> summary;
+    QString summaryCaption;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
+
+// A pick-list page: a list of codes and names, a search box with its label, and "กลับ".
+struct PickListDefinition
+{
+    enum class Prefill { Code, Name };
+    enum class Takes { SearchText, CurrentRow };
+
+    QString name; // object names: <name>List, <name>Search, <name>Back, <name>Button ("?")
+    // The codes (first column) and, when the statement gives one, their names (second column).
+    QString sql;
+    // Names by code, for statements that give codes only.
+    NameLookup names;
+    QString codeHeading;
+    QString nameHeading;
+    QString searchLabel;
+    // Enter in the search box moves to the first code that begins with the text (letter case
+    // counts) and puts the focus on "กลับ".
+    bool searchOnEnter = true;
+    // What opening the page puts into the search box: the current row's code or name.
+    Prefill prefill = Prefill::Code;
+    // What "กลับ" hands to pickListChosen(): the search box text or the current row.
+    Takes takes = Takes::SearchText;
+};
+
+struct ReportScreenDefinition
+{
+    QString screen; // object name of the window and its name in the screen registry
+    // The program-wide variant code this screen serves; nullptr for a screen without variants.
+    QString SharedState::*variantCode = nullptr;
+    // Window caption by variant ("" for a screen without variants); an unknown variant takes
+    // the first entry.
+    QMap<QString, QString> captions;
+    QString title; // printed title
+    QList<ReportColumn> columns;     // printed columns, left to right
+    QList<ReportColumn> gridColumns; // grid columns; empty: the printed ones
+    QList<NameLookup> lookups;       // calculated names, filled after each run
+    QStringList dateFields;          // further fields read as dates
+    QString printCaption = QStringLiteral("พิมพ์");
+};
+
+// The text a value shows in the grid: the print rules (dates in the Buddhist Era, numbers in
+// their shortest form or by the mask).
+QString reportCellText(const QVariant& value, const QString& mask = QString());
+
+// The standard page layout of a ReportPrintSpec (used by ReportScreen::layOutReport()). Elements are
+// named for tests: "title", "subTitleLeft/Centre/Right", "head_<field>", the detail field
+// "<field>", group headers "<group>Header", group sums "<group>_sum_<field>", summary sums
+// "sum_<field>", the captions "<group>Caption" and "summaryCaption", "page", "printDate".
+ReportDefinition standardReportLayout(const ReportPrintSpec& spec);
+
+class ReportScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct ReportQuery
+    {
+        QString sql;
+        QVariantMap params;
+    };
+
+    explicit ReportScreen(ReportScreenDefinition definition, QWidget* parent = nullptr);
+    ~ReportScreen() override;
+
+    const ReportScreenDefinition& definition() const { return m_def; }
+    // This window's variant code (empty for a screen without variants).
+    QString variant() const { return m_variant; }
+    bool isActivated() const { return m_activated; }
+
+    const ReportRows& rows() const { return m_rows; }
+    int currentRow() const { return m_current; }
+    ReportRow currentRecord() const;
+    void setCurrentRow(int row);
+
+    // The statement of the last run and its parameters (empty before the first run).
+    const ReportQuery& lastQuery() const { return m_lastQuery; }
+
+    // What a print of the current rows and criteria lays out, and the pages themselves.
+    virtual ReportPrintSpec printSpec();
+    LaidOutReport layOutReport();
+
+    // The pick-list page called `name`: its rows (fields "code" and "name").
+    const ReportRows& pickListRows(const QString& name) const;
+
+public Q_SLOTS:
+    // The first activation; later calls change nothing.
+    void activate();
+    // Builds and runs the result query. False when input stopped it or the statement failed.
+    bool runQuery();
+    // Previews the current rows; the user prints from the preview.
+    void print();
+    // Closes the window (and its MDI frame).
+    void quit();
+    void goFirst();
+    void goPrior();
+    void goNext();
+    void goLast();
+    void showCriteriaPage();
+    void openPickList(const QString& name);
+
+protected:
+    // The result statement from the criteria; false stops the run (the reason already shown).
+    virtual bool buildQuery(ReportQuery& query) = 0;
+    // After the caption is set on the first activation: the member's labels by variant.
+    virtual void onFirstActivation() {}
+    // Calculated columns of a row, after the name lookups.
+    virtual void addCalculated(ReportRow& row) { Q_UNUSED(row); }
+    // Anything the standard layout lacks, just before the rows are laid out.
+    virtual void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec)
+    {
+        Q_UNUSED(layout);
+        Q_UNUSED(spec);
+    }
+    // "กลับ" on a pick list. The default puts the code into the code box and runs the query.
+    virtual void pickListChosen(const QString& list, const QString& code, const QString& name);
+
+    Database& database() { return m_db; }
+    // The name of `code` by `lookup`; empty when not found.
+    QString lookUpName(const NameLookup& lookup, const QString& code);
+
+    // Criteria building blocks. Each adds to the current criteria row.
+    QHBoxLayout* addCriteriaRow();
+    QLabel* addLabel(const QString& objectName, const QString& text = QString());
+    // The code box: Enter runs the query.
+    QLineEdit* addCodeBox(const QString& label);
+    QLineEdit* codeBox() const { return m_codeBox; }
+    QLabel* codeLabel() const { return m_codeLabel; }
+    // A text box with a label; Enter runs the query.
+    QLineEdit* addTextBox(const QString& objectName, const QString& label);
+    // "?" that opens the pick list `list` (or, with an empty name, the one pickListFor() names).
+    QToolButton* addPickButton(const QString& objectName, const QString& list);
+    // Which pick list the "?" of an empty list name opens (by variant, say).
+    virtual QString pickListFor() const { return QString(); }
+    // A group of two date pickers, "วันที่เริ่มต้น" and "วันที่สิ้นสุด", both at today; closing
+    // either drop-down calendar runs the query.
+    QGroupBox* addDateRange(const QString& groupLabel);
+    ThaiDateEdit* fromDate() const { return m_fromDate; }
+    ThaiDateEdit* toDate() const { return m_toDate; }
+    // Reads both dates; a date that does not convert shows the date message, gets the focus and
+    // gives false.
+    bool dateRange(QDate* from, QDate* to);
+    // Radio options in a titled group; a click on any option runs the query. Object names
+    // <name>0, <name>1, ...
+    QGroupBox* addChoice(const QString& name, const QString& title, const QStringList& options,
+                         int initial = 0);
+    int choice(const QString& name) const;
+    void setChoice(const QString& name, int option);
+    // The sort choice "  จัดเรียงโดย  " (name "sort"); sortOrder() is the selected ordering.
+    QGroupBox* addSortChoice(const QList<ReportSortOption>& options);
+    QString sortOrder() const;
+    // A button that runs the query ("ประมวลผล").
+    QPushButton* addRunButton(const QString& caption);
+    // A pick-list page.
+    void addPickList(const PickListDefinition& list);
+    QLineEdit* pickSearchBox(const QString& list) const;
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct PickPage
+    {
+        PickListDefinition def;
+        QWidget* page = nullptr;
+        QLineEdit* search = nullptr;
+        QTableView* list = nullptr;
+        ReportRowsModel* model = nullptr;
+        ReportRows rows;
+    };
+
+    void buildWindow();
+    void placeInRow(QWidget* widget);
+    ReportRows readRows(QSqlQuery& query) const;
+    void fillLookups(ReportRows& rows);
+    PickPage* pickPage(const QString& name) const;
+    void readPickList(PickPage& page);
+    void pickSearch(PickPage& page);
+    void pickBack(PickPage& page);
+    int pickCurrent(const PickPage& page) const;
+    void setRows(const ReportRows& rows);
+    void updateNavigator();
+    QMdiSubWindow* frame() const;
+
+    ReportScreenDefinition m_def;
+    QString m_variant;
+    Database m_db;
+    bool m_activated = false;
+    ReportRows m_rows;
+    int m_current = -1;
+    ReportQuery m_lastQuery;
+    QHash<QString, QHash<QString, QString>> m_nameCache;
+    QHash<QString, bool> m_dateFields; // lower-case field names read as dates
+
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_criteriaPage = nullptr;
+    QVBoxLayout* m_criteriaLayout = nullptr;
+    QHBoxLayout* m_row = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_quitButton = nullptr;
+    QList<QAbstractButton*> m_navigator;
+    QTableView* m_grid = nullptr;
+    ReportRowsModel* m_model = nullptr;
+    QLineEdit* m_codeBox = nullptr;
+    QLabel* m_codeLabel = nullptr;
+    ThaiDateEdit* m_fromDate = nullptr;
+    ThaiDateEdit* m_toDate = nullptr;
+    QHash<QString, QButtonGroup*> m_choices;
+    QList<ReportSortOption> m_sortOptions;
+    QList<PickPage*> m_pickPages;
+    QPointer<ReportPreview> m_preview;
+};

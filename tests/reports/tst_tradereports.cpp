@@ -1,0 +1,681 @@
+// Trading reports: purchases and sales by date and by project, the tax reports, profit and loss.
+// Documents are written and settled through the trading model.
+#include "database.h"
+#include "document.h"
+#include "report/reportpreview.h"
+#include "reportscreens.h"
+#include "screenregistry.h"
+#include "scripteddialogs.h"
+#include "sharedstate.h"
+#include "tb_s_tax.h"
+#include "testfolder.h"
+#include "thaidateedit.h"
+#include "thaifonts.h"
+#include "tprofit.h"
+#include "trbuy_sale.h"
+#include "vornfunc.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+struct Line {
+    QString product;
+    double qty;
+    double price;
+    double discRate;
+    double taxRate;
+    QString project;
+};
+
+// Writes a document's lines as recorded on `recorded` and, with a number, settles it under that
+// number dated `date`. Without a number the lines stay open under a provisional number.
+void writeDocument(Database& db, TradingMode mode, const QString& party, const QString& number,
+                   const QDate& date, const QDate& recorded, const QList<Line>& lines,
+                   double discount = 0, quint32 provisional = 1234)
+{
+    DocumentModel model(db, mode);
+    model.setToday(recorded);
+    model.setProvisionalSource([provisional] { return provisional; });
+    StoreError e;
+    QString temp = model.currentProvisionalNumber(party, &e);
+    QVERIFY2(!e, qPrintable(e.text));
+    for (const Line& l : lines) {
+        LineValues v;
+        v.accessoryNo = l.product;
+        v.accessoryName = u"สินค้า "_s + l.product;
+        v.accessoryType = u"1"_s;
+        v.projType = u"1"_s;
+        v.projNo = l.project;
+        v.qty = l.qty;
+        v.unitName = u"ชิ้น"_s;
+        v.price = l.price;
+        v.discRate = l.discRate;
+        v.taxRate = l.taxRate;
+        v.cutStock = u"1"_s;
+        v.saleNo = u"E01"_s;
+        const DocumentModel::Added added = model.addLine(temp, party, v);
+        QVERIFY2(!added.error, qPrintable(added.error.text));
+        temp = added.billNo;
+    }
+    if (!number.isEmpty())
+        QVERIFY(model.settleAs(temp, number, {date, discount, u"E01"_s}));
+}
+
+const QString kCattle = u"P2569-01"_s;
+const QString kPigs = u"P2569-02"_s;
+
+// The documents every test reads. Line amounts after the line discount, VAT as charged:
+//  ORDV4000001  1 Mar  (lines 1 Mar)  270 (18.90), 50 (rate 0), 10 (rate -7: no VAT); disc. 20
+//  ORDN3000001 31 Mar  (lines 31 Mar) 400, rate 7 on a flat-rate document: no VAT
+//  ORDV4000002  1 Apr  (lines 1 Apr)  1000 (70)
+//  ORDV4000003 28 Feb  (lines 28 Feb) 10 (0.70)
+//  open purchase under TEMP412345 (line 10 Mar) 999 (rate 7)
+//  INVV2000001 15 Mar  (lines 15 Mar) 500 (35), 33.333 (2.33331)
+//  INVN1000001  1 Mar  (lines 1 Mar)  300, rate 7 on a flat-rate document: no VAT
+//  INVV2000002  5 Apr  (lines 5 Apr)  0.125 (0.00875) twice
+void writeFixture(Database& db)
+{
+    writeDocument(db, TradingMode::PurchaseVat, u"S0001"_s, u"ORDV4000001"_s, {2026, 3, 1},
+                  {2026, 3, 1},
+                  {{u"FD-001"_s, 3, 100, 10, 7, kCattle},
+                   {u"FD-002"_s, 1, 50, 0, 0, kPigs},
+                   {u"FD-003"_s, 1, 10, 0, -7, kPigs}},
+                  20);
+    writeDocument(db, TradingMode::PurchaseFlatRate, u"S0002"_s, u"ORDN3000001"_s,
+                  {2026, 3, 31}, {2026, 3, 31}, {{u"COW-0001"_s, 2, 200, 0, 7, kCattle}});
+    writeDocument(db, TradingMode::PurchaseVat, u"S0001"_s, u"ORDV4000002"_s, {2026, 4, 1},
+                  {2026, 4, 1}, {{u"GD-001"_s, 1, 1000, 0, 7, kCattle}});
+    writeDocument(db, TradingMode::PurchaseVat, u"S0003"_s, u"ORDV4000003"_s, {2026, 2, 28},
+                  {2026, 2, 28}, {{u"FZ-001"_s, 1, 10, 0, 7, QString()}});
+    writeDocument(db, TradingMode::PurchaseVat, u"S0002"_s, QString(), {}, {2026, 3, 10},
+                  {{u"FD-001"_s, 1, 999, 0, 7, kCattle}}, 0, 412345);
+    writeDocument(db, TradingMode::SaleVat, u"C0001"_s, u"INVV2000001"_s, {2026, 3, 15},
+                  {2026, 3, 15},
+                  {{u"FD-001"_s, 5, 100, 0, 7, kCattle}, {u"FD-002"_s, 1, 33.333, 0, 7, kPigs}});
+    writeDocument(db, TradingMode::SaleFlatRate, u"C0002"_s, u"INVN1000001"_s, {2026, 3, 1},
+                  {2026, 3, 1}, {{u"GD-001"_s, 1, 300, 0, 7, QString()}});
+    writeDocument(db, TradingMode::SaleVat, u"C0004"_s, u"INVV2000002"_s, {2026, 4, 5},
+                  {2026, 4, 5},
+                  {{u"GD-002"_s, 1, 0.125, 0, 7, QString()}, {u"GD-002"_s, 1, 0.125, 0, 7, QString()}});
+}
+
+QString text(QWidget* screen, const QString& name)
+{
+    auto* label = screen->findChild<QLabel*>(name);
+    return label ? label->text() : u"<missing %1>"_s.arg(name);
+}
+
+QStringList fieldOf(const ReportRows& rows, const QString& field)
+{
+    QStringList out;
+    for (const ReportRow& row : rows)
+        out << reportField(row, field).toString();
+    return out;
+}
+
+// Texts of an element over all pages.
+QStringList texts(const LaidOutReport& report, const QString& element)
+{
+    QStringList out;
+    for (const LaidOutPage& page : report.pages)
+        out << page.texts(element);
+    return out;
+}
+
+ThaiDateEdit* picker(QWidget* screen, const QString& name)
+{
+    return screen->findChild<ThaiDateEdit*>(name);
+}
+
+void setRange(QWidget* screen, const QDate& begin, const QDate& end)
+{
+    picker(screen, u"fromDate"_s)->setText(FormatThaiDate(begin));
+    picker(screen, u"toDate"_s)->setText(FormatThaiDate(end));
+}
+
+template<typename Screen>
+std::unique_ptr<Screen> openScreen(QString SharedState::*mode, const QString& code)
+{
+    sharedState().*mode = code;
+    auto screen = std::make_unique<Screen>();
+    screen->show();
+    return screen;
+}
+
+} // namespace
+
+class tst_TradeReports : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openedFromMenu_data();
+    void openedFromMenu();
+    void buySale_data();
+    void buySale();
+    void buySalePrinted();
+    void project_data();
+    void project();
+    void projectPickList();
+    void projectPrintedPages();
+    void taxReport_data();
+    void taxReport();
+    void taxPrinted();
+    void taxRunsOnlyOnProcess();
+    void profit_data();
+    void profit();
+    void profitDatePickers();
+
+private:
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void tst_TradeReports::initTestCase()
+{
+    installThaiFonts();
+    registerReportScreens();
+}
+
+void tst_TradeReports::init()
+{
+    resetSharedState();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_folder = std::make_unique<TestFolder>(true);
+    QVERIFY(m_folder->isValid());
+    Database db;
+    writeFixture(db);
+}
+
+void tst_TradeReports::cleanup()
+{
+    m_folder.reset();
+    m_dialogs.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_TradeReports::openedFromMenu_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("purchases") << u"Trbuy_sale"_s << u"0"_s << u"รายงานซื้อ"_s;
+    QTest::newRow("sales") << u"Trbuy_sale"_s << u"1"_s << u"รายงานขาย"_s;
+    QTest::newRow("project purchases")
+        << u"TrProject"_s << u"0"_s << u"  รายงานการซื้อ - นำเข้า ( สำหรับโครงการ )"_s;
+    QTest::newRow("project sales")
+        << u"TrProject"_s << u"1"_s << u"  รายงานการขาย - จำหน่าย ( สำหรับโครงการ )"_s;
+    QTest::newRow("purchase tax") << u"Tb_s_Tax"_s << u"0"_s << u"รายงานภาษีซื้อ"_s;
+    QTest::newRow("sales tax") << u"Tb_s_Tax"_s << u"1"_s << u"รายงานภาษีขาย"_s;
+    QTest::newRow("profit") << u"Tprofit"_s << u""_s << u"กำไร - ขาดทุน"_s;
+}
+
+void tst_TradeReports::openedFromMenu()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, code);
+    QFETCH(QString, caption);
+    sharedState().rep_buy_sale_mode = code;
+    sharedState().rep_project_mode = code;
+    sharedState().rep_tax_mode = code;
+    std::unique_ptr<QWidget> window(ScreenRegistry::create(screen));
+    QVERIFY(window);
+    QCOMPARE(window->objectName(), screen);
+    window->show();
+    QCOMPARE(window->windowTitle(), caption);
+    if (auto* report = qobject_cast<TradeReportScreen*>(window.get())) {
+        // Nothing runs on opening; the report buttons wait for rows.
+        QVERIFY(report->rows().isEmpty());
+        QVERIFY(report->lastQuery().sql.isEmpty());
+        QVERIFY(!report->summaryButton()->isVisible() || !report->summaryButton()->isEnabled());
+        QVERIFY(!report->reportButton()->isVisible() || !report->reportButton()->isEnabled());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_TradeReports::buySale_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("bills");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<QString>("net");
+
+    // Both end dates count; the flat-rate document's rate-7 line and the negative rate add no
+    // VAT; the header discount is left out; open lines never show.
+    QTest::newRow("purchases, March")
+        << u"0"_s << QDate(2026, 3, 1) << QDate(2026, 3, 31)
+        << QStringList{u"ORDN3000001"_s, u"ORDV4000001"_s, u"ORDV4000001"_s, u"ORDV4000001"_s}
+        << u"730.00"_s << u"18.90"_s << u"748.90"_s;
+    QTest::newRow("purchases, inside the ends")
+        << u"0"_s << QDate(2026, 3, 2) << QDate(2026, 3, 30) << QStringList() << u"0.00"_s
+        << u"0.00"_s << u"0.00"_s;
+    QTest::newRow("purchases, one day") << u"0"_s << QDate(2026, 4, 1) << QDate(2026, 4, 1)
+                                        << QStringList{u"ORDV4000002"_s} << u"1,000.00"_s
+                                        << u"70.00"_s << u"1,070.00"_s;
+    QTest::newRow("sales, March")
+        << u"1"_s << QDate(2026, 3, 1) << QDate(2026, 3, 31)
+        << QStringList{u"INVN1000001"_s, u"INVV2000001"_s, u"INVV2000001"_s} << u"833.33"_s
+        << u"37.33"_s << u"870.67"_s;
+    QTest::newRow("from after to") << u"1"_s << QDate(2026, 3, 31) << QDate(2026, 3, 1)
+                                   << QStringList() << u"0.00"_s << u"0.00"_s << u"0.00"_s;
+}
+
+void tst_TradeReports::buySale()
+{
+    QFETCH(QString, code);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, bills);
+    QFETCH(QString, total);
+    QFETCH(QString, vat);
+    QFETCH(QString, net);
+
+    auto screen = openScreen<Trbuy_sale>(&SharedState::rep_buy_sale_mode, code);
+    setRange(screen.get(), from, to);
+    QTest::mouseClick(screen->findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
+
+    QCOMPARE(fieldOf(screen->rows(), u"bill_no"_s), bills);
+    QCOMPARE(text(screen.get(), u"totalValue"_s), total);
+    QCOMPARE(text(screen.get(), u"vatValue"_s), vat);
+    QCOMPARE(text(screen.get(), u"netValue"_s), net);
+    QCOMPARE(screen->reportButton()->isVisible(), !bills.isEmpty());
+    QCOMPARE(screen->summaryButton()->isVisible(), !bills.isEmpty());
+    for (const ReportRow& row : screen->rows()) {
+        // The line's own columns arrive beside the header's.
+        QCOMPARE(reportField(row, u"BILL_NO_1"_s), reportField(row, u"bill_no"_s));
+        QCOMPARE(reportField(row, u"total_vat"_s).toDouble(),
+                 reportField(row, u"TOTAL_1"_s).toDouble()
+                     + reportField(row, u"total_rate_vat"_s).toDouble());
+    }
+}
+
+void tst_TradeReports::buySalePrinted()
+{
+    auto screen = openScreen<Trbuy_sale>(&SharedState::rep_buy_sale_mode, u"0"_s);
+    setRange(screen.get(), {2026, 3, 1}, {2026, 3, 31});
+    QVERIFY(screen->runQuery());
+
+    const LaidOutReport detailed = screen->layOutVariant(TradeReportScreen::PrintVariant::Detailed);
+    QCOMPARE(detailed.pageCount(), 1);
+    QCOMPARE(detailed.margins, QMarginsF(10, 10, 10, 10));
+    const LaidOutPage& page = detailed.pages.first();
+    QCOMPARE(page.text(u"title"_s), u"รายงานซื้อ"_s);
+    QCOMPARE(page.texts(u"accessory_name"_s).size(), 4);
+    QCOMPARE(page.texts(u"total_rate_vat"_s),
+             (QStringList{u"0.00"_s, u"18.90"_s, u"0.00"_s, u"0.00"_s}));
+    QCOMPARE(page.text(u"head_accessory_name"_s), u"รายการ"_s);
+    // One footer per document, the sums restarting after each.
+    QCOMPARE(page.texts(u"billCaption"_s), (QStringList{u"รวม "_s, u"รวม "_s}));
+    QCOMPARE(page.texts(u"bill_sum_total_1"_s), (QStringList{u"400.00"_s, u"330.00"_s}));
+    QCOMPARE(page.texts(u"bill_sum_total_rate_vat"_s), (QStringList{u"0.00"_s, u"18.90"_s}));
+    QCOMPARE(page.texts(u"bill_sum_total_vat"_s), (QStringList{u"400.00"_s, u"348.90"_s}));
+    QVERIFY(page.texts(u"billNumber"_s).isEmpty());
+
+    // The summary button previews one line per document under the sums' headings.
+    QTest::mouseClick(screen->summaryButton(), Qt::LeftButton);
+    auto* preview = screen->findChild<ReportPreview*>();
+    QVERIFY(preview);
+    const LaidOutPage& summary = preview->report().pages.first();
+    QVERIFY(summary.texts(u"accessory_name"_s).isEmpty());
+    QCOMPARE(summary.text(u"head_total_1"_s), u"เป็นเงิน"_s);
+    QCOMPARE(summary.text(u"head_total_rate_vat"_s), u"ภาษี"_s);
+    QCOMPARE(summary.text(u"head_total_vat"_s), u"รวมทั้งสิ้น"_s);
+    QVERIFY(!summary.find(u"head_bill_no"_s));
+    QVERIFY(!summary.find(u"head_qty"_s));
+    QCOMPARE(summary.texts(u"billNumber"_s), (QStringList{u"ORDN3000001"_s, u"ORDV4000001"_s}));
+    QCOMPARE(summary.texts(u"billDate"_s), (QStringList{u"31/03/2569"_s, u"01/03/2569"_s}));
+    QCOMPARE(summary.texts(u"bill_sum_total_vat"_s), (QStringList{u"400.00"_s, u"348.90"_s}));
+    preview->close();
+    // The detailed button is back to the detailed form.
+    QVERIFY(!screen->layOutReport().pages.first().texts(u"accessory_name"_s).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_TradeReports::project_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QStringList>("bills");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<QString>("net");
+
+    // The open purchase line of the project is not listed.
+    QTest::newRow("purchases") << u"0"_s << kCattle
+                               << QStringList{u"ORDN3000001"_s, u"ORDV4000001"_s, u"ORDV4000002"_s}
+                               << u"1,670.00"_s << u"88.90"_s << u"1,758.90"_s;
+    QTest::newRow("sales") << u"1"_s << kCattle << QStringList{u"INVV2000001"_s} << u"500.00"_s
+                           << u"35.00"_s << u"535.00"_s;
+    QTest::newRow("unknown project") << u"0"_s << u"P9999"_s << QStringList() << u"0.00"_s
+                                     << u"0.00"_s << u"0.00"_s;
+}
+
+void tst_TradeReports::project()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, project);
+    QFETCH(QStringList, bills);
+    QFETCH(QString, total);
+    QFETCH(QString, vat);
+    QFETCH(QString, net);
+
+    auto screen = openScreen<TrProject>(&SharedState::rep_project_mode, code);
+    QLineEdit* box = screen->findChild<QLineEdit*>(u"codeBox"_s);
+    QVERIFY(box->text().isEmpty());
+    box->setText(project);
+    QTest::keyClick(box, Qt::Key_Return);
+
+    QCOMPARE(fieldOf(screen->rows(), u"bill_no"_s), bills);
+    QCOMPARE(text(screen.get(), u"totalValue"_s), total);
+    QCOMPARE(text(screen.get(), u"vatValue"_s), vat);
+    QCOMPARE(text(screen.get(), u"netValue"_s), net);
+    QCOMPARE(screen->reportButton()->isVisible(), !bills.isEmpty());
+    QCOMPARE(screen->summaryButton()->isVisible(), !bills.isEmpty());
+}
+
+void tst_TradeReports::projectPickList()
+{
+    auto screen = openScreen<TrProject>(&SharedState::rep_project_mode, u"1"_s);
+    // Projects of the sale lines only.
+    QCOMPARE(fieldOf(screen->pickListRows(u"projects"_s), u"code"_s),
+             (QStringList{QString(), kCattle, kPigs}));
+    QCOMPARE(fieldOf(screen->pickListRows(u"projects"_s), u"name"_s).at(1),
+             u"เลี้ยงโคขุน รุ่น 1/2569"_s);
+
+    QTest::mouseClick(screen->findChild<QToolButton*>(u"searchButton"_s), Qt::LeftButton);
+    auto* pages = screen->findChild<QStackedWidget*>(u"pages"_s);
+    QCOMPARE(pages->currentWidget()->objectName(), u"projectsPage"_s);
+    QVERIFY(!screen->runButton()->isEnabled());
+    QLineEdit* search = screen->findChild<QLineEdit*>(u"projectsSearch"_s);
+    QVERIFY(search->text().isEmpty());
+
+    search->setText(kPigs);
+    QTest::mouseClick(screen->findChild<QPushButton*>(u"projectsBack"_s), Qt::LeftButton);
+    QCOMPARE(pages->currentWidget()->objectName(), u"criteriaPage"_s);
+    QVERIFY(screen->runButton()->isEnabled());
+    QCOMPARE(screen->findChild<QLineEdit*>(u"codeBox"_s)->text(), kPigs);
+    QCOMPARE(fieldOf(screen->rows(), u"ACCESSORY_NO"_s), QStringList{u"FD-002"_s});
+}
+
+void tst_TradeReports::projectPrintedPages()
+{
+    // A project with more lines than a page holds.
+    {
+        Database db;
+        QList<Line> lines;
+        for (int i = 1; i <= 50; ++i)
+            lines << Line{u"FD-%1"_s.arg(i, 3, 10, QChar(u'0')), double(i), 10, 0, 7, u"P2569-03"_s};
+        writeDocument(db, TradingMode::PurchaseVat, u"S0003"_s, u"ORDV4000009"_s, {2026, 5, 6},
+                      {2026, 5, 6}, lines);
+    }
+    auto screen = openScreen<TrProject>(&SharedState::rep_project_mode, u"0"_s);
+    screen->findChild<QLineEdit*>(u"codeBox"_s)->setText(u"P2569-03"_s);
+    QVERIFY(screen->runQuery());
+    QCOMPARE(screen->rows().size(), 50);
+
+    const LaidOutReport detailed = screen->layOutVariant(TradeReportScreen::PrintVariant::Detailed);
+    QCOMPARE(detailed.pageCount(), 2);
+    QCOMPARE(texts(detailed, u"accessory_name"_s).size(), 50);
+    for (const LaidOutPage& page : detailed.pages) {
+        QCOMPARE(page.text(u"title"_s), u"รายงานการซื้อ / นำเข้า (สำหรับโครงการ)"_s);
+        QCOMPARE(page.text(u"subTitleCentre"_s),
+                 u"รหัสโครงการ  P2569-03   ชื่อโครงการ  แปลงมะม่วงน้ำดอกไม้"_s);
+        QCOMPARE(page.text(u"page"_s), u"หน้า %1"_s.arg(page.number));
+        QVERIFY(page.find(u"ruleAbove"_s));
+    }
+    // One group: its sums once, after the last line. 1 + 2 + ... + 50 = 1275.
+    QVERIFY(detailed.pages.first().texts(u"project_sum_qty"_s).isEmpty());
+    QCOMPARE(detailed.pages.last().texts(u"project_sum_qty"_s), QStringList{u"1,275.00"_s});
+    QCOMPARE(detailed.pages.last().text(u"project_sum_total_1"_s), u"12,750.00"_s);
+    QCOMPARE(detailed.pages.last().text(u"project_sum_total_rate_vat"_s), u"892.50"_s);
+    QCOMPARE(detailed.pages.last().text(u"project_sum_total_vat"_s), u"13,642.50"_s);
+
+    const LaidOutReport summary = screen->layOutVariant(TradeReportScreen::PrintVariant::Summary);
+    QCOMPARE(summary.pageCount(), 1);
+    const LaidOutPage& page = summary.pages.first();
+    QVERIFY(page.texts(u"accessory_name"_s).isEmpty());
+    QCOMPARE(page.text(u"head_qty"_s), u"จำนวน"_s);
+    QVERIFY(!page.find(u"head_accessory_name"_s));
+    QCOMPARE(page.text(u"project_sum_total_vat"_s), u"13,642.50"_s);
+    QVERIFY(!page.find(u"projectNumber"_s));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_TradeReports::taxReport_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("bills");
+    QTest::addColumn<QStringList>("taxes");
+    QTest::addColumn<QString>("valueTotal");
+    QTest::addColumn<QString>("taxTotal");
+    QTest::addColumn<QString>("grandTotal");
+    QTest::addColumn<QString>("printedValue");
+    QTest::addColumn<QString>("printedTax");
+
+    // Only mode digit 4: the flat-rate document and the open line under TEMP4... stay out;
+    // the negative rate gives no tax.
+    QTest::newRow("purchase tax, March")
+        << u"0"_s << QDate(2026, 3, 1) << QDate(2026, 3, 31)
+        << QStringList{u"ORDV4000001"_s, u"ORDV4000001"_s, u"ORDV4000001"_s}
+        << QStringList{u"18.90"_s, u"0.00"_s, u"0.00"_s} << u"330.00"_s << u"18.90"_s
+        << u"348.90"_s << u"330.00"_s << u"18.90"_s;
+    QTest::newRow("purchase tax, ends of the range")
+        << u"0"_s << QDate(2026, 2, 28) << QDate(2026, 3, 1)
+        << QStringList{u"ORDV4000001"_s, u"ORDV4000001"_s, u"ORDV4000001"_s, u"ORDV4000003"_s}
+        << QStringList{u"18.90"_s, u"0.00"_s, u"0.00"_s, u"0.70"_s} << u"340.00"_s
+        << u"19.60"_s << u"359.60"_s << u"340.00"_s << u"19.60"_s;
+    QTest::newRow("sales tax, March")
+        << u"1"_s << QDate(2026, 3, 1) << QDate(2026, 3, 31)
+        << QStringList{u"INVV2000001"_s, u"INVV2000001"_s} << QStringList{u"35.00"_s, u"2.33"_s}
+        << u"533.33"_s << u"37.33"_s << u"570.66"_s << u"533.33"_s << u"37.33"_s;
+    // Each row is rounded to the satang on screen; the printed sums add the exact values.
+    QTest::newRow("sales tax, rows rounded on screen")
+        << u"1"_s << QDate(2026, 4, 5) << QDate(2026, 4, 5)
+        << QStringList{u"INVV2000002"_s, u"INVV2000002"_s} << QStringList{u"0.01"_s, u"0.01"_s}
+        << u"00.26"_s << u"00.02"_s << u"00.28"_s << u"0.25"_s << u"0.02"_s;
+    QTest::newRow("nothing") << u"0"_s << QDate(2027, 1, 1) << QDate(2027, 1, 31)
+                             << QStringList() << QStringList() << u"00.00"_s << u"00.00"_s
+                             << u"00.00"_s << u"0.00"_s << u"0.00"_s;
+}
+
+void tst_TradeReports::taxReport()
+{
+    QFETCH(QString, code);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, bills);
+    QFETCH(QStringList, taxes);
+    QFETCH(QString, valueTotal);
+    QFETCH(QString, taxTotal);
+    QFETCH(QString, grandTotal);
+    QFETCH(QString, printedValue);
+    QFETCH(QString, printedTax);
+
+    auto screen = openScreen<Tb_s_Tax>(&SharedState::rep_tax_mode, code);
+    QVERIFY(!screen->reportButton()->isEnabled());
+    setRange(screen.get(), from, to);
+    QTest::mouseClick(screen->runButton(), Qt::LeftButton);
+
+    QCOMPARE(fieldOf(screen->rows(), u"bill_no"_s), bills);
+    QStringList shown;
+    for (const ReportRow& row : screen->rows())
+        shown << reportCellText(reportField(row, u"m_tax"_s), u"###,###,##0.00"_s);
+    QCOMPARE(shown, taxes);
+    QCOMPARE(text(screen.get(), u"valueTotal"_s), valueTotal);
+    QCOMPARE(text(screen.get(), u"taxTotal"_s), taxTotal);
+    QCOMPARE(text(screen.get(), u"grandTotal"_s), grandTotal);
+    QCOMPARE(screen->reportButton()->isEnabled(), !bills.isEmpty());
+    QCOMPARE(screen->summaryButton()->isEnabled(), !bills.isEmpty());
+
+    const LaidOutReport report = screen->layOutVariant(TradeReportScreen::PrintVariant::Detailed);
+    QCOMPARE(report.pageCount(), 1);
+    QCOMPARE(report.pages.first().text(u"sum_total"_s), printedValue);
+    QCOMPARE(report.pages.first().text(u"sum_m_tax"_s), printedTax);
+}
+
+void tst_TradeReports::taxPrinted()
+{
+    auto screen = openScreen<Tb_s_Tax>(&SharedState::rep_tax_mode, u"0"_s);
+    setRange(screen.get(), {2026, 2, 1}, {2026, 3, 31});
+    QVERIFY(screen->runQuery());
+
+    const LaidOutReport detailed = screen->layOutVariant(TradeReportScreen::PrintVariant::Detailed);
+    QCOMPARE(detailed.pageCount(), 1);
+    const LaidOutPage& page = detailed.pages.first();
+    QCOMPARE(page.text(u"title"_s), u"เอกสารอ้างอิงบัญชีรายงานภาษีซื้อ"_s);
+    QCOMPARE(page.text(u"notice"_s), u"(ใช้อ้างอิงเท่านั้น ไม่สามารถยื่นหน่วยราชการโดยตรงได้)"_s);
+    QCOMPARE(page.text(u"head_m_cust_name"_s), u"ผู้ขาย"_s);
+    QCOMPARE(page.texts(u"m_cust_name"_s),
+             (QStringList{u"บริษัท อาหารสัตว์เจริญ จำกัด"_s, u"บริษัท อาหารสัตว์เจริญ จำกัด"_s,
+                          u"บริษัท อาหารสัตว์เจริญ จำกัด"_s, u"ร้านปุ๋ยและเคมีเกษตรรุ่งเรือง"_s}));
+    QCOMPARE(page.texts(u"total"_s).size(), 4);
+    QVERIFY(page.texts(u"billNumber"_s).isEmpty());
+    QCOMPARE(page.text(u"summaryCaption"_s), u"รวมมูลคาสินค้า / บริการ"_s);
+    QCOMPARE(page.text(u"sum_total"_s), u"340.00"_s);
+    QCOMPARE(page.text(u"sum_m_tax"_s), u"19.60"_s);
+
+    const LaidOutReport summary = screen->layOutVariant(TradeReportScreen::PrintVariant::Summary);
+    const LaidOutPage& lines = summary.pages.first();
+    QVERIFY(!lines.find(u"head_m_cust_name"_s));
+    QVERIFY(lines.texts(u"total"_s).isEmpty());
+    QCOMPARE(lines.texts(u"billNumber"_s), (QStringList{u"ORDV4000001"_s, u"ORDV4000003"_s}));
+    QCOMPARE(lines.texts(u"billDate"_s), (QStringList{u"01/03/2569"_s, u"28/02/2569"_s}));
+    QCOMPARE(lines.texts(u"bill_sum_total"_s), (QStringList{u"330.00"_s, u"10.00"_s}));
+    QCOMPARE(lines.texts(u"bill_sum_m_tax"_s), (QStringList{u"18.90"_s, u"0.70"_s}));
+    QCOMPARE(lines.text(u"sum_m_tax"_s), u"19.60"_s);
+}
+
+void tst_TradeReports::taxRunsOnlyOnProcess()
+{
+    sharedState().rep_tax_mode = u"1"_s;
+    Tb_s_Tax screen;
+    // Not before the first showing.
+    QVERIFY(!screen.runQuery());
+    screen.show();
+    setRange(&screen, {2026, 3, 1}, {2026, 3, 31});
+    ThaiDateEdit* from = picker(&screen, u"fromDate"_s);
+    from->openCalendar();
+    QVERIFY(from->isCalendarOpen());
+    QSignalSpy closed(from, &ThaiDateEdit::calendarClosed);
+    from->closeCalendar();
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(screen.lastQuery().sql.isEmpty());
+    QTest::mouseClick(screen.runButton(), Qt::LeftButton);
+    QCOMPARE(screen.rows().size(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void tst_TradeReports::profit_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("bought");
+    QTest::addColumn<QString>("sold");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<double>("buySlice");
+    QTest::addColumn<double>("saleSlice");
+
+    // Line dates count, the open purchase line among them, on several days, ends included.
+    QTest::newRow("March") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << u"1,729.00"_s
+                           << u"833.33"_s << u"-895.67"_s << 1729.0 << 833.333;
+    QTest::newRow("one day") << QDate(2026, 3, 31) << QDate(2026, 3, 31) << u"400.00"_s
+                             << u"0.00"_s << u"-400.00"_s << 400.0 << 0.0;
+    QTest::newRow("across months") << QDate(2026, 3, 11) << QDate(2026, 4, 5) << u"1,400.00"_s
+                            << u"533.58"_s << u"-866.42"_s << 1400.0 << 533.583;
+    QTest::newRow("no lines") << QDate(2027, 1, 1) << QDate(2027, 1, 31) << u"0.00"_s
+                              << u"0.00"_s << u"0.00"_s << 0.0 << 0.0;
+    QTest::newRow("from after to") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << u"0.00"_s
+                                   << u"0.00"_s << u"0.00"_s << 0.0 << 0.0;
+}
+
+void tst_TradeReports::profit()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, bought);
+    QFETCH(QString, sold);
+    QFETCH(QString, result);
+    QFETCH(double, buySlice);
+    QFETCH(double, saleSlice);
+
+    Tprofit screen;
+    screen.show();
+    QCOMPARE(text(&screen, u"profitValue"_s), u"0.00"_s);
+    QCOMPARE(screen.series()->count(), 0);
+
+    setRange(&screen, from, to);
+    QTest::mouseClick(screen.findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
+    QCOMPARE(text(&screen, u"buyValue"_s), bought);
+    QCOMPARE(text(&screen, u"saleValue"_s), sold);
+    QCOMPARE(text(&screen, u"profitValue"_s), result);
+
+    const QList<QPieSlice*> slices = screen.series()->slices();
+    QCOMPARE(slices.size(), 2);
+    QVERIFY(slices.at(0)->label().startsWith(u"Buy"_s));
+    QVERIFY(slices.at(1)->label().startsWith(u"Sale"_s));
+    QCOMPARE(slices.at(0)->value(), buySlice);
+    QCOMPARE(slices.at(1)->value(), saleSlice);
+    QCOMPARE(slices.at(0)->brush().color(), QColor(Qt::blue));
+    QCOMPARE(slices.at(1)->brush().color(), QColor(Qt::yellow));
+    QVERIFY(slices.at(0)->isLabelVisible() && slices.at(1)->isLabelVisible());
+
+    // A second run replaces the figures and the slices.
+    setRange(&screen, {2026, 4, 1}, {2026, 4, 1});
+    QVERIFY(screen.process());
+    QCOMPARE(screen.series()->count(), 2);
+    QCOMPARE(text(&screen, u"buyValue"_s), u"1,000.00"_s);
+}
+
+void tst_TradeReports::profitDatePickers()
+{
+    Tprofit screen;
+    screen.show();
+    // A click on the from date proposes its month's last day (leap years included).
+    screen.fromDate()->setText(u"10/02/2567"_s);
+    QTest::mouseClick(screen.fromDate()->lineEdit(), Qt::LeftButton);
+    QCOMPARE(screen.toDate()->text(), u"29/02/2567"_s);
+    screen.fromDate()->setText(u"15/02/2569"_s);
+    QTest::mouseClick(screen.fromDate()->lineEdit(), Qt::LeftButton);
+    QCOMPARE(screen.toDate()->text(), u"28/02/2569"_s);
+    // Closing its calendar makes the range that one day; nothing is computed.
+    screen.fromDate()->openCalendar();
+    screen.fromDate()->closeCalendar();
+    QCOMPARE(screen.toDate()->text(), u"15/02/2569"_s);
+    QCOMPARE(screen.series()->count(), 0);
+    // A date that does not convert stops the run with the date message.
+    screen.toDate()->setText(u"31/02/25"_s);
+    QVERIFY(!screen.process());
+    QCOMPARE(m_dialogs->shown.size(), 1);
+}
+
+QTEST_MAIN(tst_TradeReports)
+#include "tst_tradereports.moc"
