@@ -1,6 +1,7 @@
 // agronest-screenshots: pictures of the main window (before login, and with each menu dropped
-// down), the login screen and the about window, drawn without a display. They go into the
-// folder given as the first argument, or screenshots/ in the build folder.
+// down), the login screen, the about window and every screen the menu opens, drawn without a
+// display. They go into the folder given as the first argument, or screenshots/ in the build
+// folder.
 #include "application.h"
 #include "mainmenu.h"
 #include "mainwindow.h"
@@ -137,5 +138,24 @@ int main(int argc, char* argv[])
     window.runCommand(*MainMenu::find(u"mnuHelpAbout"_s));
     settle();
     save(window.grab().toImage(), u"about"_s);
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+        sub->close();
+
+    // Every screen the menu opens, each in turn, maximised in the window area.
+    for (const MainMenu::Entry& entry : MainMenu::entries()) {
+        if (entry.command != MainMenu::Command::Screen)
+            continue;
+        window.runCommand(entry);
+        settle();
+        QMdiSubWindow* sub = window.mdiArea()->activeSubWindow();
+        if (!sub)
+            continue; // a preview of its own, not a child window
+        sub->showMaximized();
+        settle();
+        save(window.grab().toImage(), u"screen-"_s + entry.objectName);
+        for (QMdiSubWindow* open : window.mdiArea()->subWindowList())
+            open->close();
+        settle();
+    }
     return 0;
 }
