@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "farmlistmodel.h"
+#include "screenactivation.h"
 #include "vornfunc.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -146,6 +146,8 @@ FarmRecordScreen::FarmRecordScreen(FarmRecordDefinition definition, QWidget* par
     setObjectName(m_def.screen);
     setWindowTitle(m_def.title);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_activation = new ScreenActivation(this);
+    connect(m_activation, &ScreenActivation::activated, this, &FarmRecordScreen::activate);
     m_animals = new FarmListModel(
         {{u"PRO_NO"_s, Text::animalCode}, {u"PRO_NAME"_s, Text::animalName}}, this);
     m_records = new FarmListModel(m_def.recordColumns, this);
@@ -717,8 +719,8 @@ void FarmRecordScreen::refresh()
 
 void FarmRecordScreen::exitScreen()
 {
-    if (m_subWindow)
-        m_subWindow->close();
+    if (QMdiSubWindow* frame = m_activation->subWindow())
+        frame->close();
     else
         close();
 }
@@ -1306,10 +1308,6 @@ void FarmRecordScreen::confirmProductSearch()
 
 bool FarmRecordScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_subWindow && event->type() == QEvent::ParentChange) {
-        attachToArea();
-        return false;
-    }
     if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
         return QWidget::eventFilter(watched, event);
 
@@ -1330,63 +1328,4 @@ bool FarmRecordScreen::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event); // remarks take Enter as a new line
     enterPressed(watched);
     return true;
-}
-
-bool FarmRecordScreen::event(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::ParentChange:
-        attachToSubWindow();
-        break;
-    case QEvent::WindowActivate:
-        // A screen shown as a window of its own; inside the main window's area the area tells
-        // which window became active.
-        if (isWindow())
-            activate();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(event);
-}
-
-void FarmRecordScreen::attachToSubWindow()
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub == m_subWindow)
-        return;
-    if (m_subWindow)
-        m_subWindow->removeEventFilter(this);
-    m_subWindow = sub;
-    if (sub)
-        sub->installEventFilter(this);
-    attachToArea();
-}
-
-void FarmRecordScreen::attachToArea()
-{
-    QMdiArea* area = m_subWindow ? m_subWindow->mdiArea() : nullptr;
-    if (area == m_area)
-        return;
-    disconnect(m_areaConnection);
-    m_area = area;
-    m_lastActiveInArea = nullptr;
-    if (!area)
-        return;
-    m_areaConnection =
-        connect(area, &QMdiArea::subWindowActivated, this, &FarmRecordScreen::subWindowActivated);
-    if (area->activeSubWindow() == m_subWindow)
-        QMetaObject::invokeMethod(
-            this, [this] { subWindowActivated(m_subWindow); }, Qt::QueuedConnection);
-}
-
-void FarmRecordScreen::subWindowActivated(QMdiSubWindow* window)
-{
-    // The area also reports a window again when the main window itself comes back (after a
-    // message box, say); only a change of the active child window activates this screen.
-    if (!window || window == m_lastActiveInArea)
-        return;
-    m_lastActiveInArea = window;
-    if (window == m_subWindow)
-        activate();
 }

@@ -4,7 +4,6 @@
 #include "farmrecorddefinition.h"
 
 #include <QList>
-#include <QPointer>
 #include <QSqlRecord>
 #include <QVariantMap>
 #include <QWidget>
@@ -13,8 +12,6 @@ class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMdiArea;
-class QMdiSubWindow;
 class QModelIndex;
 class QPushButton;
 class QRadioButton;
@@ -22,6 +19,7 @@ class QStackedWidget;
 class QTableView;
 class QToolButton;
 class FarmListModel;
+class ScreenActivation;
 
 // The farm-record frame: the animals and plants of the product register (kind "0") one at a
 // time, with their data and picture, and beside the current one its records in one record table,
@@ -89,7 +87,6 @@ public Q_SLOTS:
     void confirmProductSearch();
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -145,10 +142,6 @@ private:
     bool searchByName() const;
     void productSearchEnter();
     void productListClicked(const QModelIndex& index);
-
-    void attachToSubWindow();
-    void attachToArea();
-    void subWindowActivated(QMdiSubWindow* window);
 
     FarmRecordDefinition m_def;
     Database m_db;
@@ -206,8 +199,5 @@ private:
     QTableView* m_productGrid = nullptr;
     QPushButton* m_okButton = nullptr;
 
-    QPointer<QMdiSubWindow> m_subWindow;
-    QPointer<QMdiArea> m_area;
-    QPointer<QMdiSubWindow> m_lastActiveInArea;
-    QMetaObject::Connection m_areaConnection;
+    ScreenActivation* m_activation = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "recordlistmodel.h"
+#include "screenactivation.h"
 #include "vornfunc.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -159,6 +159,8 @@ RegisterScreen::RegisterScreen(RegisterDefinition definition, QWidget* parent)
     setObjectName(m_def.screen);
     setWindowTitle(m_def.title);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_activation = new ScreenActivation(this);
+    connect(m_activation, &ScreenActivation::activated, this, &RegisterScreen::onActivated);
     m_model = new RecordListModel(
         {{m_def.codeField().column, m_def.variant == RegisterDefinition::Variant::B
                                          ? Text::gridCode
@@ -777,9 +779,7 @@ void RegisterScreen::applyState()
 
 void RegisterScreen::activate()
 {
-    const bool first = !m_activated;
-    m_activated = true;
-    onActivated(first);
+    m_activation->activate();
 }
 
 void RegisterScreen::onActivated(bool first)
@@ -834,8 +834,8 @@ void RegisterScreen::refresh()
 
 void RegisterScreen::exitScreen()
 {
-    if (m_subWindow)
-        m_subWindow->close();
+    if (QMdiSubWindow* frame = m_activation->subWindow())
+        frame->close();
     else
         close();
 }
@@ -1018,8 +1018,9 @@ void RegisterScreen::growToFit()
 {
     // The window was sized without the panel; it grows so that nothing is squeezed.
     layout()->activate();
-    QWidget* frame = m_subWindow ? static_cast<QWidget*>(m_subWindow.data())
-                                 : (isWindow() ? this : nullptr);
+    QWidget* frame = m_activation->subWindow();
+    if (!frame && isWindow())
+        frame = this;
     if (!frame)
         return;
     const QSize wanted = frame->size().expandedTo(frame->sizeHint());
@@ -1077,10 +1078,6 @@ void RegisterScreen::listClicked(const QModelIndex& index, bool searchList)
 
 bool RegisterScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_subWindow && event->type() == QEvent::ParentChange) {
-        attachToArea();
-        return false;
-    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -1103,63 +1100,4 @@ bool RegisterScreen::eventFilter(QObject* watched, QEvent* event)
     }
     enterPressed(i);
     return true;
-}
-
-bool RegisterScreen::event(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::ParentChange:
-        attachToSubWindow();
-        break;
-    case QEvent::WindowActivate:
-        // A register shown as a window of its own; inside the main window's area the area
-        // tells which window became active.
-        if (isWindow())
-            activate();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(event);
-}
-
-void RegisterScreen::attachToSubWindow()
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub == m_subWindow)
-        return;
-    if (m_subWindow)
-        m_subWindow->removeEventFilter(this);
-    m_subWindow = sub;
-    if (sub)
-        sub->installEventFilter(this);
-    attachToArea();
-}
-
-void RegisterScreen::attachToArea()
-{
-    QMdiArea* area = m_subWindow ? m_subWindow->mdiArea() : nullptr;
-    if (area == m_area)
-        return;
-    disconnect(m_areaConnection);
-    m_area = area;
-    m_lastActiveInArea = nullptr;
-    if (!area)
-        return;
-    m_areaConnection =
-        connect(area, &QMdiArea::subWindowActivated, this, &RegisterScreen::subWindowActivated);
-    if (area->activeSubWindow() == m_subWindow)
-        QMetaObject::invokeMethod(
-            this, [this] { subWindowActivated(m_subWindow); }, Qt::QueuedConnection);
-}
-
-void RegisterScreen::subWindowActivated(QMdiSubWindow* window)
-{
-    // The area also reports a window again when the main window itself comes back (after a
-    // message box, say); only a change of the active child window activates this screen.
-    if (!window || window == m_lastActiveInArea)
-        return;
-    m_lastActiveInArea = window;
-    if (window == m_subWindow)
-        activate();
 }

@@ -14,12 +14,11 @@ class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QMdiArea;
-class QMdiSubWindow;
 class QModelIndex;
 class QTableView;
 class QToolButton;
 class RecordListModel;
+class ScreenActivation;
 
 // The register screen: one row of a register at a time in entry fields, with add, edit, delete,
 // refresh, cancel and save, a navigator, a search panel and the code check on Enter. The
@@ -105,7 +104,6 @@ protected:
     // Puts `button` after the field of `column`, enabled in browse or in add and edit.
     void addFieldButton(const QString& column, QAbstractButton* button, bool enabledInBrowse);
 
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -155,17 +153,12 @@ private:
     void listClicked(const QModelIndex& index, bool searchList);
     void numberFieldLeft(QWidget* old, QWidget* now);
 
-    void attachToSubWindow();
-    void attachToArea();
-    void subWindowActivated(QMdiSubWindow* window);
-
     RegisterDefinition m_def;
     Database m_db;
     State m_state = State::Normal;
     int m_current = -1;
     int m_anchorRow = -1;
     QString m_anchorCode;
-    bool m_activated = false;
     bool m_syncingViews = false;
     bool m_numberWarningPending = false;
 
@@ -184,9 +177,5 @@ private:
     QLineEdit* m_searchEdit = nullptr;
     QTableView* m_searchList = nullptr;
     QAbstractButton* m_backButton = nullptr;
-
-    QPointer<QMdiSubWindow> m_subWindow;
-    QPointer<QMdiArea> m_area;
-    QPointer<QMdiSubWindow> m_lastActiveInArea;
-    QMetaObject::Connection m_areaConnection;
+    ScreenActivation* m_activation = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "maker.h"
 #include "openexternal.h"
 #include "pictures.h"
+#include "screenactivation.h"
 
 #include <QDir>
 #include <QEvent>
@@ -59,25 +60,10 @@ TAbout::TAbout(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_text, 1);
-}
 
-bool TAbout::event(QEvent* event)
-{
-    // A child window is activated through its frame: read the text each time it is.
-    if (event->type() == QEvent::ParentChange && !m_watchingFrame) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            m_watchingFrame = true;
-            connect(frame, &QMdiSubWindow::aboutToActivate, this, &TAbout::formActivate);
-        }
-    }
-    return QWidget::event(event);
-}
-
-void TAbout::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_watchingFrame)
-        formActivate(); // a window of its own
+    // The text is read again each time the window becomes active.
+    auto* activation = new ScreenActivation(this);
+    connect(activation, &ScreenActivation::activated, this, &TAbout::formActivate);
 }
 
 bool TAbout::eventFilter(QObject* watched, QEvent* event)

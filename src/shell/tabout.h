@@ -17,9 +17,7 @@ public:
     static QString textFileName() { return QStringLiteral("agronest10LC.txt"); }
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void formActivate();
@@ -27,5 +25,4 @@ private:
 
     QPlainTextEdit* m_text = nullptr;
     QWidget* m_picture = nullptr;
-    bool m_watchingFrame = false;
 };

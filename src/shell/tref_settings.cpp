@@ -1,6 +1,7 @@
 #include "tref_settings.h"
 
-#include <QEvent>
+#include "screenactivation.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
@@ -52,6 +53,8 @@ SettingsScreen::SettingsScreen(const QString& objectName, const QString& title, 
     m_body = new QVBoxLayout;
     outer->addLayout(m_body, 1);
     applyButtons();
+    auto* activation = new ScreenActivation(this);
+    connect(activation, &ScreenActivation::activated, this, &SettingsScreen::activate);
 }
 
 QToolButton* SettingsScreen::addToolButton(const QString& objectName, const QString& text,
@@ -143,24 +146,4 @@ void SettingsScreen::exitScreen()
         frame->close();
     else
         close();
-}
-
-bool SettingsScreen::event(QEvent* event)
-{
-    // A child window is activated through its frame.
-    if (event->type() == QEvent::ParentChange && !m_watchingFrame) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            m_watchingFrame = true;
-            connect(frame, &QMdiSubWindow::aboutToActivate, this, &SettingsScreen::activate);
-        }
-    }
-    return QWidget::event(event);
-}
-
-void SettingsScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Shown is as good as activated: a window shown in the main window's area becomes its
-    // active child.
-    activate();
 }

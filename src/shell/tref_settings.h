@@ -58,9 +58,6 @@ protected:
     // Where the screen puts its fields, under the tool bar.
     QVBoxLayout* body() const { return m_body; }
 
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     QToolButton* addToolButton(const QString& objectName, const QString& text,
                                const QString& hint, void (SettingsScreen::*slot)());
@@ -70,7 +67,6 @@ private:
     Database m_db;
     State m_state = State::Normal;
     bool m_activated = false;
-    bool m_watchingFrame = false;
     QHBoxLayout* m_toolLayout = nullptr;
     QVBoxLayout* m_body = nullptr;
     QToolButton* m_edit = nullptr;

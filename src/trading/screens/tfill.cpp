@@ -5,6 +5,7 @@
 #include "numbering.h"
 #include "numbermask.h"
 #include "printdocument.h"
+#include "screenactivation.h"
 #include "screenregistry.h"
 #include "sharedstate.h"
 #include "tfilldrawer.h"
@@ -142,6 +143,9 @@ Tfill::Tfill(QWidget* parent) : QWidget(parent)
     connect(m_lineEntry, &LineEntryPage::cancelled, this, &Tfill::lineEntryCancelled);
     setLineButtonsVisible(false);
     resize(980, 640);
+    // Every activation reads the settings; the first one that succeeds sets the screen up.
+    auto* activation = new ScreenActivation(this);
+    connect(activation, &ScreenActivation::activated, this, &Tfill::formActivate);
 }
 
 Tfill::~Tfill()
@@ -378,25 +382,6 @@ void Tfill::showPage(Page page)
 }
 
 // Activation ---------------------------------------------------------------------------------
-
-bool Tfill::event(QEvent* event)
-{
-    // A child window is activated through its frame.
-    if (event->type() == QEvent::ParentChange && !m_watchingFrame) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            m_watchingFrame = true;
-            connect(frame, &QMdiSubWindow::aboutToActivate, this, &Tfill::formActivate);
-        }
-    }
-    return QWidget::event(event);
-}
-
-void Tfill::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_watchingFrame)
-        formActivate(); // a window of its own
-}
 
 void Tfill::formActivate()
 {

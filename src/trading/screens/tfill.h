@@ -72,8 +72,6 @@ public Q_SLOTS:
     void exitScreen();
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -112,7 +110,6 @@ private:
     QString m_comPort;
     QString m_drawerOverride;
     bool m_activated = false;
-    bool m_watchingFrame = false;
     PrintHook m_print;
 
     QLabel* m_logo = nullptr;

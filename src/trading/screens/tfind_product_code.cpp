@@ -2,11 +2,11 @@
 
 #include "numbermask.h"
 #include "report/reportpreview.h"
+#include "screenactivation.h"
 #include "storeerror.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -249,38 +249,19 @@ Tfind_product_code::Tfind_product_code(QWidget* parent) : QWidget(parent)
     buttons->addWidget(exitButton);
     layout->addLayout(buttons);
     resize(860, 560);
+    m_activation = new ScreenActivation(this);
+    connect(m_activation, &ScreenActivation::activated, this, &Tfind_product_code::formActivate);
 }
 
 Tfind_product_code::~Tfind_product_code() = default;
 
-bool Tfind_product_code::event(QEvent* event)
-{
-    // Inside the main window the frame tells when the window becomes active.
-    if (event->type() == QEvent::ParentChange) {
-        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-        if (frame && frame != m_frame) {
-            m_frame = frame;
-            connect(frame, &QMdiSubWindow::aboutToActivate, this, &Tfind_product_code::formActivate);
-        }
-    }
-    return QWidget::event(event);
-}
-
-void Tfind_product_code::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_activated)
-        formActivate();
-}
-
-void Tfind_product_code::formActivate()
+void Tfind_product_code::formActivate(bool first)
 {
     // Every activation puts the window back in the top left corner.
-    if (m_frame)
-        m_frame->move(15, 5);
-    if (m_activated)
+    if (QMdiSubWindow* frame = m_activation->subWindow())
+        frame->move(15, 5);
+    if (!first)
         return;
-    m_activated = true;
     m_modes->button(1)->setChecked(true);
     m_prompt->setText(Text::prompts.first());
     m_printButton->setEnabled(false);

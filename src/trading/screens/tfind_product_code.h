@@ -6,7 +6,6 @@
 #include "report/reportdefinition.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -14,7 +13,7 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
-class QMdiSubWindow;
+class ScreenActivation;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -61,12 +60,8 @@ public Q_SLOTS:
     void printList();
     void exitScreen();
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void formActivate();
+    void formActivate(bool first);
     void modeChosen(int id);
     void cellClicked(const QModelIndex& index);
     void rowDoubleClicked(const QModelIndex& index);
@@ -74,8 +69,7 @@ private:
 
     Database m_db;
     PreviewHook m_previewHook;
-    QPointer<QMdiSubWindow> m_frame;
-    bool m_activated = false;
+    ScreenActivation* m_activation = nullptr;
     QList<ProductFinder::Row> m_rows;
 
     QLabel* m_prompt = nullptr;

@@ -1,0 +1,87 @@
+#include "screenactivation.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+ScreenActivation::ScreenActivation(QWidget* screen)
+    : QObject(screen)
+    , m_screen(screen)
+{
+    screen->installEventFilter(this);
+    attachToSubWindow(); // a screen made with its frame as parent
+}
+
+QMdiSubWindow* ScreenActivation::subWindow() const
+{
+    return m_subWindow;
+}
+
+bool ScreenActivation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_screen) {
+        switch (event->type()) {
+        case QEvent::ParentChange:
+            attachToSubWindow();
+            break;
+        case QEvent::WindowActivate:
+            // Inside an area the area tells which window became active.
+            if (m_screen->isWindow())
+                activate();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == m_subWindow && event->type() == QEvent::ParentChange) {
+        attachToArea();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ScreenActivation::attachToSubWindow()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(m_screen->parentWidget());
+    if (sub == m_subWindow)
+        return;
+    if (m_subWindow)
+        m_subWindow->removeEventFilter(this);
+    m_subWindow = sub;
+    if (sub)
+        sub->installEventFilter(this);
+    attachToArea();
+}
+
+void ScreenActivation::attachToArea()
+{
+    QMdiArea* area = m_subWindow ? m_subWindow->mdiArea() : nullptr;
+    if (area == m_area)
+        return;
+    disconnect(m_areaConnection);
+    m_area = area;
+    m_lastActiveInArea = nullptr;
+    if (!area)
+        return;
+    m_areaConnection =
+        connect(area, &QMdiArea::subWindowActivated, this, &ScreenActivation::subWindowActivated);
+    if (area->activeSubWindow() == m_subWindow)
+        QMetaObject::invokeMethod(
+            this, [this] { subWindowActivated(m_subWindow); }, Qt::QueuedConnection);
+}
+
+void ScreenActivation::subWindowActivated(QMdiSubWindow* window)
+{
+    // Only a change of the active child window counts, not the main window coming back.
+    if (!window || window == m_lastActiveInArea)
+        return;
+    m_lastActiveInArea = window;
+    if (window == m_subWindow)
+        activate();
+}
+
+void ScreenActivation::activate()
+{
+    const bool first = !m_activated;
+    m_activated = true;
+    Q_EMIT activated(first);
+}

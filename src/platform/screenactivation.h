@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+// Tells a screen when it becomes the active window. Inside the main window's area a screen is
+// the content of a QMdiSubWindow and gets no activate event of its own: this follows the screen
+// into its frame and the frame into its area, and reports a change of the area's active child
+// to the screen's frame. The area also reports the same child again when the main window itself
+// comes back (after a message box, say); that is not an activation. A screen shown as a window
+// of its own is activated by its WindowActivate.
+//
+// Made in the screen's constructor with the screen as its parent:
+//     auto* activation = new ScreenActivation(this);
+//     connect(activation, &ScreenActivation::activated, this, &Screen::activate);
+class ScreenActivation : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ScreenActivation(QWidget* screen);
+
+    // Whether the screen has been activated at least once.
+    bool hasActivated() const { return m_activated; }
+    // The frame the screen is shown in inside an area; nullptr otherwise.
+    QMdiSubWindow* subWindow() const;
+
+public Q_SLOTS:
+    // Reports an activation now, as if the screen had become the active window.
+    void activate();
+
+Q_SIGNALS:
+    // The screen became the active window; `first` on its first activation.
+    void activated(bool first);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void attachToSubWindow();
+    void attachToArea();
+    void subWindowActivated(QMdiSubWindow* window);
+
+    QWidget* m_screen = nullptr;
+    QPointer<QMdiSubWindow> m_subWindow;
+    QPointer<QMdiArea> m_area;
+    QPointer<QMdiSubWindow> m_lastActiveInArea;
+    QMetaObject::Connection m_areaConnection;
+    bool m_activated = false;
+};
