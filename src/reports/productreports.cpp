@@ -10,10 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -56,12 +54,6 @@ const ReportFont kSummaryFont{u"EucrosiaUPC"_s, 14, true};
 const QString kFlagNoStock = u"0"_s;
 const QString kFlagStock = u"1"_s;
 
-void place(QHBoxLayout* row, QWidget* widget)
-{
-    // Before the row's closing stretch, like the pattern's own controls.
-    row->insertWidget(row->count() - 1, widget);
-}
-
 ReportColumn right(const QString& field, const QString& heading, double width)
 {
     return {field, heading, width, Qt::AlignRight};
@@ -83,7 +75,7 @@ ProductReport::ProductReport(const ReportScreenDefinition& definition,
                              const QList<ReportSortOption>& sorts, QWidget* parent)
     : ReportScreen(definition, parent), m_titles(titles)
 {
-    m_row = addCriteriaRow();
+    addCriteriaRow();
     auto* label = new QLabel(Text::searchLabel, this);
     label->setObjectName(u"searchLabel"_s);
     m_searchBox = new QLineEdit(this);
@@ -96,14 +88,13 @@ ProductReport::ProductReport(const ReportScreenDefinition& definition,
     all->setObjectName(u"showAllButton"_s);
     for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(m_searchBox),
                             static_cast<QWidget*>(hint), static_cast<QWidget*>(all)})
-        place(m_row, widget);
+        placeInRow(widget);
     connect(m_searchBox, &QLineEdit::returnPressed, this, &ProductReport::search);
     connect(all, &QPushButton::clicked, this, &ProductReport::showAll);
     addSortChoice(sorts);
 
-    if (auto* grid = findChild<QTableView*>(u"resultGrid"_s))
-        connect(grid, &QTableView::clicked, this,
-                [this](const QModelIndex& index) { rowClicked(index.row()); });
+    connect(resultGrid(), &QTableView::clicked, this,
+            [this](const QModelIndex& index) { rowClicked(index.row()); });
 }
 
 bool ProductReport::search()
@@ -282,11 +273,12 @@ Trep_product_detail::Trep_product_detail(QWidget* parent)
     setSortKeepsForm(true);
     m_projectPrint = new QPushButton(Text::printProject, this);
     m_projectPrint->setObjectName(u"printProjectButton"_s);
-    place(searchRow(), m_projectPrint);
+    // On the search row, after the sort choice.
+    placeInRow(m_projectPrint);
     m_projectPrint->setVisible(false);
     connect(m_projectPrint, &QPushButton::clicked, this, &ReportScreen::print);
-    if (auto* byProject = findChild<QRadioButton*>(u"sort2"_s))
-        connect(byProject, &QRadioButton::toggled, m_projectPrint, &QWidget::setVisible);
+    if (QAbstractButton* byProject = choiceButton(u"sort"_s, 2))
+        connect(byProject, &QAbstractButton::toggled, m_projectPrint, &QWidget::setVisible);
 }
 
 bool Trep_product_detail::buildQuery(ReportQuery& query)
@@ -320,43 +312,16 @@ bool Trep_product_detail::readFigures()
         reportError(error);
         return false;
     }
-    // What came in, went out and died, per product of the class and project, in one grouped
-    // statement; the balances above carry the opening quantity and what remains.
-    const QString ofClass =
-        u"accessory_no in (select pro_no from product where pro_type = :mpro_type)"_s;
-    const QString sql =
-        u"select accessory_no, proj_no, 2, sum(qty) from instock where stk_post = 2 and %1 "
-        "group by accessory_no, proj_no "
-        "union all select accessory_no, proj_no, 1, sum(qty) from outstock "
-        "where stk_post = 1 and %1 group by accessory_no, proj_no "
-        "union all select accessory_no, proj_no, 0, sum(dead_qty) from dead where %1 "
-        "group by accessory_no, proj_no"_s.arg(ofClass);
-    QSqlQuery q = database().newQuery();
-    q.setForwardOnly(true);
-    error = database().exec(q, sql, {{u":mpro_type"_s, variant()}});
-    while (!error && q.next()) {
-        const QString project = q.value(1).toString();
-        Stock::Movements& m =
-            m_figures[q.value(0).toString()].moved[project.isNull() ? u""_s : project];
-        const double qty = q.value(3).toDouble();
-        switch (q.value(2).toInt()) {
-        case 2:
-            m.receipts += qty;
-            break;
-        case 1:
-            m.issues += qty;
-            break;
-        default:
-            m.deaths += qty;
-            break;
-        }
-    }
-    q.finish();
+    // What came in, went out and died, per product of the class and project; the balances
+    // above carry the opening quantity and what remains.
+    const QHash<QString, Stock::ProjectMovements> moved =
+        Stock::movementsByProject(database(), variant(), &error);
     if (error) {
-        m_figures.clear();
         reportError(error);
         return false;
     }
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+        m_figures[it.key()].moved = it.value();
     for (auto it = balances.cbegin(); it != balances.cend(); ++it)
         m_figures[it.key()].balances = it.value();
     return true;
@@ -434,19 +399,15 @@ Trep_use_for_project::Trep_use_for_project(QWidget* parent)
     projects.codeHeading = Text::projectCode;
     projects.nameHeading = Text::projectName;
     projects.searchLabel = Text::found;
-    projects.searchOnEnter = false; // searched here, by code or by name
+    // Enter looks for a code or a name, by the choice below; the found code shows in the box.
+    projects.searchBy = PickListDefinition::SearchBy::Code;
+    projects.foundCodeIntoSearch = true;
+    projects.prefill = PickListDefinition::Prefill::None;
     projects.takes = PickListDefinition::Takes::CurrentRow;
     addPickList(projects);
 
-    // The pick page opens with an empty search box.
-    connect(find, &QToolButton::clicked, this, [this] {
-        if (QLineEdit* box = pickSearchBox(kProjects))
-            box->clear();
-    });
-
     // "  ค้นหาโดย  " on the pick page: what Enter in its search box looks for.
-    auto* page = findChild<QWidget*>(kProjects + u"Page"_s);
-    auto* searchBy = new QGroupBox(Text::searchBy, page);
+    auto* searchBy = new QGroupBox(Text::searchBy);
     searchBy->setObjectName(u"searchBy"_s);
     auto* options = new QHBoxLayout(searchBy);
     m_searchBy = new QButtonGroup(searchBy);
@@ -459,64 +420,29 @@ Trep_use_for_project::Trep_use_for_project(QWidget* parent)
         options->addWidget(radio);
     }
     options->addStretch(1);
-    if (auto* pageLayout = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr)
-        pageLayout->insertWidget(1, searchBy);
-    connect(m_searchBy, &QButtonGroup::idClicked, this, [this] {
+    addToPickPage(kProjects, searchBy);
+    connect(m_searchBy, &QButtonGroup::idClicked, this, [this](int id) {
+        setPickSearchBy(kProjects, id == 1 ? PickListDefinition::SearchBy::Name
+                                           : PickListDefinition::SearchBy::Code);
         if (QLineEdit* box = pickSearchBox(kProjects))
             box->setFocus();
     });
-    if (QLineEdit* box = pickSearchBox(kProjects))
-        connect(box, &QLineEdit::returnPressed, this, &Trep_use_for_project::searchProjects);
 
-    if (auto* grid = findChild<QTableView*>(u"resultGrid"_s))
-        connect(grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
-            if (index.row() < rows().size())
-                codeBox()->setText(reportField(rows().at(index.row()), u"proj_no"_s).toString());
-        });
+    connect(resultGrid(), &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() < rows().size())
+            codeBox()->setText(reportField(rows().at(index.row()), u"proj_no"_s).toString());
+    });
 
     // The totals under the grid.
-    auto* criteria = findChild<QWidget*>(u"criteriaPage"_s);
-    auto* totals = new QHBoxLayout;
+    QHBoxLayout* totals = addLineUnderGrid();
     totals->addStretch(1);
-    auto addTotal = [&](const QString& name, const QString& caption) {
-        auto* label = new QLabel(caption, criteria);
-        label->setObjectName(name + u"Label"_s);
-        auto* value = new QLabel(criteria);
-        value->setObjectName(name + u"Value"_s);
-        value->setFrameShape(QFrame::StyledPanel);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(u"0,000,000,000.00"_s));
-        totals->addWidget(label);
-        totals->addWidget(value);
-        totals->addSpacing(12);
-        return value;
-    };
-    m_sumValue = addTotal(u"sum"_s, Text::sum);
-    m_taxValue = addTotal(u"tax"_s, Text::tax);
-    m_grandValue = addTotal(u"grand"_s, Text::grand);
-    if (auto* pageLayout = criteria ? qobject_cast<QBoxLayout*>(criteria->layout()) : nullptr)
-        pageLayout->addLayout(totals);
+    m_sumValue = addFigure(totals, u"sumValue"_s, Text::sum);
+    totals->addSpacing(12);
+    m_taxValue = addFigure(totals, u"taxValue"_s, Text::tax);
+    totals->addSpacing(12);
+    m_grandValue = addFigure(totals, u"grandValue"_s, Text::grand);
+    totals->addSpacing(12);
     showTotals();
-}
-
-void Trep_use_for_project::searchProjects()
-{
-    QLineEdit* box = pickSearchBox(kProjects);
-    auto* list = findChild<QTableView*>(kProjects + u"List"_s);
-    if (!box || !list)
-        return;
-    const QString text = box->text();
-    const QString field = m_searchBy->checkedId() == 1 ? u"name"_s : u"code"_s;
-    const ReportRows& projects = pickListRows(kProjects);
-    for (int i = 0; i < projects.size(); ++i) {
-        if (projects.at(i).value(field).toString().startsWith(text, Qt::CaseSensitive)) {
-            list->selectRow(i);
-            box->setText(projects.at(i).value(u"code"_s).toString());
-            break;
-        }
-    }
-    if (auto* back = findChild<QPushButton*>(kProjects + u"Back"_s))
-        back->setFocus();
 }
 
 bool Trep_use_for_project::buildQuery(ReportQuery& query)
@@ -542,6 +468,10 @@ void Trep_use_for_project::addCalculated(ReportRow& row)
     row.insert(u"m_grand"_s, total + tax);
     m_totals.sum += total;
     m_totals.tax += tax;
+}
+
+void Trep_use_for_project::afterRun()
+{
     showTotals();
 }
 

@@ -4,7 +4,6 @@
 #include "stock.h"
 
 class QButtonGroup;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,8 +46,6 @@ protected:
     QString searchPattern() const;
     // The value of a clicked row that goes into the search box.
     virtual QString clickedText(const ReportRow& row) const = 0;
-    // The criteria row of the search box, for further controls.
-    QHBoxLayout* searchRow() const { return m_row; }
 
     ReportPrintSpec printSpec() override;
     // Headings underlined; the page footer is a single rule.
@@ -59,7 +56,6 @@ private:
     void rowClicked(int row);
 
     QMap<QString, QString> m_titles;
-    QHBoxLayout* m_row = nullptr;
     QLineEdit* m_searchBox = nullptr;
     bool m_all = false;
     bool m_sortKeepsForm = false;
@@ -103,7 +99,7 @@ protected:
 private:
     struct Figures {
         Stock::ProjectBalances balances;
-        QHash<QString, Stock::Movements> moved; // project ("" none) -> movements
+        Stock::ProjectMovements moved; // project ("" none) -> movements
     };
     bool readFigures();
 
@@ -131,12 +127,12 @@ public:
 protected:
     bool buildQuery(ReportQuery& query) override;
     void addCalculated(ReportRow& row) override;
+    void afterRun() override;
     ReportPrintSpec printSpec() override;
     void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
 
 private:
     void showTotals();
-    void searchProjects();
 
     Totals m_totals;
     QButtonGroup* m_searchBy = nullptr;

@@ -292,8 +292,10 @@ void ReportScreen::buildWindow()
     m_pages->addWidget(m_criteriaPage);
     auto* page = new QVBoxLayout(m_criteriaPage);
     page->setContentsMargins(0, 0, 0, 0);
+    m_pageLayout = page;
 
     auto* bar = new QHBoxLayout;
+    m_bar = bar;
     m_printButton = new QPushButton(m_def.printCaption, m_criteriaPage);
     m_printButton->setObjectName(u"printButton"_s);
     connect(m_printButton, &QPushButton::clicked, this, &ReportScreen::print);
@@ -351,6 +353,42 @@ void ReportScreen::buildWindow()
     resize(760, 520);
 }
 
+void ReportScreen::addBarButton(QAbstractButton* button)
+{
+    button->setParent(m_criteriaPage);
+    ++m_barButtons;
+    m_bar->insertWidget(m_bar->indexOf(m_printButton) + m_barButtons, button);
+}
+
+QHBoxLayout* ReportScreen::addLineUnderGrid()
+{
+    auto* line = new QHBoxLayout;
+    m_pageLayout->addLayout(line);
+    return line;
+}
+
+void ReportScreen::addUnderGrid(QWidget* widget, int stretch)
+{
+    widget->setParent(m_criteriaPage);
+    m_pageLayout->addWidget(widget, stretch);
+}
+
+QLabel* ReportScreen::addFigure(QHBoxLayout* line, const QString& objectName,
+                                const QString& caption)
+{
+    auto* label = new QLabel(caption, m_criteriaPage);
+    label->setObjectName(objectName + u"Label"_s);
+    auto* value = new QLabel(m_criteriaPage);
+    value->setObjectName(objectName);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setFrameShape(QFrame::StyledPanel);
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(u"000,000,000.00"_s) + 12);
+    label->setBuddy(value);
+    line->addWidget(label);
+    line->addWidget(value);
+    return value;
+}
+
 QHBoxLayout* ReportScreen::addCriteriaRow()
 {
     m_row = new QHBoxLayout;
@@ -361,6 +399,7 @@ QHBoxLayout* ReportScreen::addCriteriaRow()
 
 void ReportScreen::placeInRow(QWidget* widget)
 {
+    // Before the row's closing stretch.
     m_row->insertWidget(m_row->count() - 1, widget);
 }
 
@@ -406,7 +445,8 @@ QToolButton* ReportScreen::addPickButton(const QString& objectName, const QStrin
     return button;
 }
 
-QGroupBox* ReportScreen::addDateRange(const QString& groupLabel)
+QGroupBox* ReportScreen::addDateRange(const QString& groupLabel, const QString& fromLabel,
+                                      const QString& toLabel, bool closingCalendarRuns)
 {
     auto* group = new QGroupBox(groupLabel, m_criteriaPage);
     group->setObjectName(u"dateGroup"_s);
@@ -419,13 +459,14 @@ QGroupBox* ReportScreen::addDateRange(const QString& groupLabel)
         edit->setObjectName(name);
         edit->setDate(today);
         label->setBuddy(edit->lineEdit());
-        connect(edit, &ThaiDateEdit::calendarClosed, this, &ReportScreen::runQuery);
+        if (closingCalendarRuns)
+            connect(edit, &ThaiDateEdit::calendarClosed, this, &ReportScreen::runQuery);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);
         return edit;
     };
-    m_fromDate = add(0, u"fromDate"_s, Text::fromDate);
-    m_toDate = add(1, u"toDate"_s, Text::toDate);
+    m_fromDate = add(0, u"fromDate"_s, fromLabel.isEmpty() ? Text::fromDate : fromLabel);
+    m_toDate = add(1, u"toDate"_s, toLabel.isEmpty() ? Text::toDate : toLabel);
     placeInRow(group);
     return group;
 }
@@ -481,6 +522,12 @@ void ReportScreen::setChoice(const QString& name, int option)
     }
 }
 
+QAbstractButton* ReportScreen::choiceButton(const QString& name, int option) const
+{
+    const QButtonGroup* group = m_choices.value(name);
+    return group ? group->button(option) : nullptr;
+}
+
 QGroupBox* ReportScreen::addSortChoice(const QList<ReportSortOption>& options)
 {
     m_sortOptions = options;
@@ -522,6 +569,7 @@ void ReportScreen::addPickList(const PickListDefinition& list)
     top->addWidget(p->search);
     auto* back = new QPushButton(Text::back, p->page);
     back->setObjectName(list.name + u"Back"_s);
+    p->back = back;
     top->addWidget(back);
     top->addStretch(1);
     layout->addLayout(top);
@@ -567,6 +615,23 @@ QLineEdit* ReportScreen::pickSearchBox(const QString& list) const
     return p ? p->search : nullptr;
 }
 
+void ReportScreen::addToPickPage(const QString& list, QWidget* widget)
+{
+    PickPage* p = pickPage(list);
+    if (!p)
+        return;
+    widget->setParent(p->page);
+    // After the search line and the widgets added before, above the list.
+    ++p->added;
+    static_cast<QVBoxLayout*>(p->page->layout())->insertWidget(p->added, widget);
+}
+
+void ReportScreen::setPickSearchBy(const QString& list, PickListDefinition::SearchBy by)
+{
+    if (PickPage* p = pickPage(list))
+        p->def.searchBy = by;
+}
+
 const ReportRows& ReportScreen::pickListRows(const QString& name) const
 {
     static const ReportRows none;
@@ -576,6 +641,8 @@ const ReportRows& ReportScreen::pickListRows(const QString& name) const
 
 void ReportScreen::readPickList(PickPage& page)
 {
+    // Names as the register holds them now.
+    m_nameCache.remove(page.def.names.sql);
     ReportRows rows;
     QSqlQuery q = m_db.newQuery();
     if (StoreError e = m_db.exec(q, page.def.sql)) {
@@ -608,10 +675,16 @@ void ReportScreen::openPickList(const QString& name)
     PickPage* p = pickPage(name);
     if (!p)
         return;
+    if (p->def.rereadOnOpen)
+        readPickList(*p);
     const int row = pickCurrent(*p);
-    const QString field =
-        p->def.prefill == PickListDefinition::Prefill::Code ? u"code"_s : u"name"_s;
-    p->search->setText(row >= 0 ? p->rows.at(row).value(field).toString() : QString());
+    if (p->def.prefill == PickListDefinition::Prefill::None || row < 0) {
+        p->search->clear();
+    } else {
+        const QString field =
+            p->def.prefill == PickListDefinition::Prefill::Code ? u"code"_s : u"name"_s;
+        p->search->setText(p->rows.at(row).value(field).toString());
+    }
     m_pages->setCurrentWidget(p->page);
     p->search->setFocus();
 }
@@ -619,14 +692,18 @@ void ReportScreen::openPickList(const QString& name)
 void ReportScreen::pickSearch(PickPage& page)
 {
     const QString text = page.search->text();
+    const bool byName = page.def.searchBy == PickListDefinition::SearchBy::Name;
+    const QString field = byName ? u"name"_s : u"code"_s;
     for (int i = 0; i < page.rows.size(); ++i) {
-        if (page.rows.at(i).value(u"code"_s).toString().startsWith(text, Qt::CaseSensitive)) {
+        const ReportRow& row = page.rows.at(i);
+        if (row.value(field).toString().startsWith(text, Qt::CaseSensitive)) {
             page.list->selectRow(i);
+            if (byName || page.def.foundCodeIntoSearch)
+                page.search->setText(row.value(u"code"_s).toString());
             break;
         }
     }
-    if (QWidget* back = page.page->findChild<QWidget*>(page.def.name + u"Back"_s))
-        back->setFocus();
+    page.back->setFocus();
 }
 
 void ReportScreen::pickBack(PickPage& page)
@@ -775,9 +852,11 @@ bool ReportScreen::runQuery()
     QApplication::restoreOverrideCursor();
     if (e) {
         reportError(e);
+        afterRun();
         return false;
     }
     setRows(rows);
+    afterRun();
     return true;
 }
 

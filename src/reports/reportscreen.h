@@ -47,15 +47,19 @@ class ThaiDateEdit;
 //          d.lookups = {NameLookup::product(u"m_pro_name"_s, u"pro_no"_s)};   // calculated names
 //      then build the criteria with the protected helpers (addCodeBox, addPickButton,
 //      addDateRange, addChoice, addSortChoice, addTextBox, addRunButton, addPickList), each on
-//      the current criteria row (addCriteriaRow() starts another).
+//      the current criteria row (addCriteriaRow() starts another). A control of the member's
+//      own goes on the current row with placeInRow(), a further button on the button bar with
+//      addBarButton(), a totals line under the grid with addLineUnderGrid() and addFigure(),
+//      a widget of the member's own on a pick-list page with addToPickPage().
 //   2. Override buildQuery(): put the statement's text and its named parameters (":m..." for
 //      criteria) into the ReportQuery. Read the criteria through dateRange() (parses both
 //      dates, shows the date message and returns false on a bad one), choice(), sortOrder(),
 //      variant(). Return false to stop the run with the rows left as they were. Fixed codes are
 //      single-quoted literals; names ordered by Thai text get COLLATE THAI.
 //   3. Optional hooks: onFirstActivation() (labels by variant), addCalculated() (computed
-//      columns such as ages or stock figures; the lookups are already filled), printSpec()
-//      (sub-titles, groups, summary sums, orientation per variant; call the base and adjust),
+//      columns such as ages or stock figures; the lookups are already filled), afterRun()
+//      (totals under the grid, buttons that depend on the rows), printSpec() (sub-titles,
+//      groups, summary sums, orientation per variant; call the base and adjust),
 //      adjustLayout() (anything the standard page layout lacks), pickListChosen().
 //   4. Register it in registerReportScreens(): ScreenRegistry::add(u"Trep_product"_s,
 //      [] { return new Trep_product; });
@@ -66,9 +70,11 @@ class ThaiDateEdit;
 //   the query is built and when the report is printed. A later window of the same screen opened
 //   with another value does not change this one.
 // - First activation (the first showing; once per window): the caption, the member's labels,
-//   empty pick-list search boxes, the pick lists read, the criteria page shown. The result query
-//   does not run: the grid stays empty until the user asks for rows.
-// - A run replaces the rows. An empty text criterion is bound as the empty text, never NULL.
+//   empty pick-list search boxes, the pick lists read (those with rereadOnOpen again each time
+//   their page opens), the criteria page shown. The result query does not run: the grid stays
+//   empty until the user asks for rows.
+// - A run replaces the rows, then afterRun() follows. An empty text criterion is bound as the
+//   empty text, never NULL.
 //   A statement failure goes to the application-wide error report and
 //   leaves the grid empty; input that does not convert stops the run before the statement is
 //   touched and leaves the previous rows.
@@ -162,8 +168,9 @@ struct ReportPrintSpec
 // A pick-list page: a list of codes and names, a search box with its label, and "กลับ".
 struct PickListDefinition
 {
-    enum class Prefill { Code, Name };
+    enum class Prefill { Code, Name, None };
     enum class Takes { SearchText, CurrentRow };
+    enum class SearchBy { Code, Name };
 
     QString name; // object names: <name>List, <name>Search, <name>Back, <name>Button ("?")
     // The codes (first column) and, when the statement gives one, their names (second column).
@@ -173,13 +180,22 @@ struct PickListDefinition
     QString codeHeading;
     QString nameHeading;
     QString searchLabel;
-    // Enter in the search box moves to the first code that begins with the text (letter case
-    // counts) and puts the focus on "กลับ".
+    // Enter in the search box moves to the first row whose code (or name, see searchBy)
+    // begins with the text (letter case counts) and puts the focus on "กลับ".
     bool searchOnEnter = true;
-    // What opening the page puts into the search box: the current row's code or name.
+    // What Enter looks for; ReportScreen::setPickSearchBy() changes it while the window is
+    // open. A row found by its name puts its code into the search box.
+    SearchBy searchBy = SearchBy::Code;
+    // A row found by its code also puts its whole code into the search box.
+    bool foundCodeIntoSearch = false;
+    // What opening the page puts into the search box: the current row's code or name, or
+    // nothing (an empty box).
     Prefill prefill = Prefill::Code;
     // What "กลับ" hands to pickListChosen(): the search box text or the current row.
     Takes takes = Takes::SearchText;
+    // The list is read on the first activation; with this, again each time the page opens, so
+    // it shows what the registers hold then.
+    bool rereadOnOpen = false;
 };
 
 struct ReportScreenDefinition
@@ -265,6 +281,10 @@ protected:
     virtual void onFirstActivation() {}
     // Calculated columns of a row, after the name lookups.
     virtual void addCalculated(ReportRow& row) { Q_UNUSED(row); }
+    // After every run that reached the statement, with rows() as the run left them: the new
+    // rows, or none when the statement failed. Not after buildQuery() stopped a run (the rows
+    // did not change).
+    virtual void afterRun() {}
     // Anything the standard layout lacks, just before the rows are laid out.
     virtual void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec)
     {
@@ -278,8 +298,26 @@ protected:
     // The name of `code` by `lookup`; empty when not found.
     QString lookUpName(const NameLookup& lookup, const QString& code);
 
+    // The pattern's own widgets, for members that change their texts or follow their signals.
+    QPushButton* printButton() const { return m_printButton; }
+    QPushButton* quitButton() const { return m_quitButton; }
+    QTableView* resultGrid() const { return m_grid; }
+
+    // A further button on the button bar, after the print button and the buttons added before.
+    void addBarButton(QAbstractButton* button);
+    // A line under the result grid (totals, say); lines stack in the order added.
+    QHBoxLayout* addLineUnderGrid();
+    // A widget under the result grid, after the lines and widgets added before; `stretch` as
+    // for the grid (1) when it shares the grid's room.
+    void addUnderGrid(QWidget* widget, int stretch = 0);
+    // A figure on `line`: its caption (object name <objectName>Label) and its value, a framed
+    // right-aligned label named `objectName` that is returned.
+    QLabel* addFigure(QHBoxLayout* line, const QString& objectName, const QString& caption);
+
     // Criteria building blocks. Each adds to the current criteria row.
     QHBoxLayout* addCriteriaRow();
+    // A control of the member's own on the current criteria row, after those placed before.
+    void placeInRow(QWidget* widget);
     QLabel* addLabel(const QString& objectName, const QString& text = QString());
     // The code box: Enter runs the query.
     QLineEdit* addCodeBox(const QString& label);
@@ -291,9 +329,11 @@ protected:
     QToolButton* addPickButton(const QString& objectName, const QString& list);
     // Which pick list the "?" of an empty list name opens (by variant, say).
     virtual QString pickListFor() const { return QString(); }
-    // A group of two date pickers, "วันที่เริ่มต้น" and "วันที่สิ้นสุด", both at today; closing
-    // either drop-down calendar runs the query.
-    QGroupBox* addDateRange(const QString& groupLabel);
+    // A group of two date pickers, both at today, labelled `fromLabel` and `toLabel` (empty:
+    // "วันที่เริ่มต้น" and "วันที่สิ้นสุด"); with `closingCalendarRuns`, closing either drop-down
+    // calendar runs the query.
+    QGroupBox* addDateRange(const QString& groupLabel, const QString& fromLabel = QString(),
+                            const QString& toLabel = QString(), bool closingCalendarRuns = true);
     ThaiDateEdit* fromDate() const { return m_fromDate; }
     ThaiDateEdit* toDate() const { return m_toDate; }
     // Reads both dates; a date that does not convert shows the date message, gets the focus and
@@ -305,6 +345,8 @@ protected:
                          int initial = 0);
     int choice(const QString& name) const;
     void setChoice(const QString& name, int option);
+    // The radio button of `option` in the choice `name`; nullptr when there is none.
+    QAbstractButton* choiceButton(const QString& name, int option) const;
     // The sort choice "  จัดเรียงโดย  " (name "sort"); sortOrder() is the selected ordering.
     QGroupBox* addSortChoice(const QList<ReportSortOption>& options);
     QString sortOrder() const;
@@ -313,6 +355,11 @@ protected:
     // A pick-list page.
     void addPickList(const PickListDefinition& list);
     QLineEdit* pickSearchBox(const QString& list) const;
+    // A widget of the member's own on the page of `list`, between the search line and the
+    // list (widgets added later below those added before).
+    void addToPickPage(const QString& list, QWidget* widget);
+    // What Enter in the search box of `list` looks for from now on.
+    void setPickSearchBy(const QString& list, PickListDefinition::SearchBy by);
 
     void showEvent(QShowEvent* event) override;
 
@@ -322,13 +369,14 @@ private:
         PickListDefinition def;
         QWidget* page = nullptr;
         QLineEdit* search = nullptr;
+        QPushButton* back = nullptr;
         QTableView* list = nullptr;
+        int added = 0; // widgets the member added to the page
         ReportRowsModel* model = nullptr;
         ReportRows rows;
     };
 
     void buildWindow();
-    void placeInRow(QWidget* widget);
     ReportRows readRows(QSqlQuery& query) const;
     void fillLookups(ReportRows& rows);
     PickPage* pickPage(const QString& name) const;
@@ -352,8 +400,11 @@ private:
 
     QStackedWidget* m_pages = nullptr;
     QWidget* m_criteriaPage = nullptr;
+    QVBoxLayout* m_pageLayout = nullptr;
     QVBoxLayout* m_criteriaLayout = nullptr;
     QHBoxLayout* m_row = nullptr;
+    QHBoxLayout* m_bar = nullptr;
+    int m_barButtons = 0; // buttons added after the print button
     QPushButton* m_printButton = nullptr;
     QPushButton* m_quitButton = nullptr;
     QList<QAbstractButton*> m_navigator;

@@ -1,9 +1,8 @@
 #include "tb_s_tax.h"
 
 #include "numbermask.h"
-#include "thaidateedit.h"
 
-#include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -216,14 +215,8 @@ ReportScreenDefinition taxDefinition()
 
 Tb_s_Tax::Tb_s_Tax(QWidget* parent) : TradeReportScreen(taxDefinition(), Text::summary, parent)
 {
-    addDateRange(QString());
-    if (auto* label = findChild<QLabel*>(u"fromDateLabel"_s))
-        label->setText(Text::fromDate);
-    if (auto* label = findChild<QLabel*>(u"toDateLabel"_s))
-        label->setText(Text::toDate);
     // Only "ประมวลผล" runs this report: closing a calendar does not.
-    for (ThaiDateEdit* edit : {fromDate(), toDate()})
-        disconnect(edit, &ThaiDateEdit::calendarClosed, this, &ReportScreen::runQuery);
+    addDateRange(QString(), Text::fromDate, Text::toDate, false);
     // Ready once the screen is first shown.
     m_runButton = addRunButton(Text::run);
     m_runButton->setEnabled(false);
@@ -236,7 +229,7 @@ Tb_s_Tax::Tb_s_Tax(QWidget* parent) : TradeReportScreen(taxDefinition(), Text::s
 
     reportButton()->setEnabled(false);
     summaryButton()->setEnabled(false);
-    rowsChanged();
+    showTotals();
 }
 
 void Tb_s_Tax::onFirstActivation()
@@ -274,7 +267,12 @@ void Tb_s_Tax::addCalculated(ReportRow& row)
     row.insert(u"m_tax"_s, TradeReports::lineVat(mode, total, rate));
 }
 
-void Tb_s_Tax::rowsChanged()
+void Tb_s_Tax::afterRun()
+{
+    showTotals();
+}
+
+void Tb_s_Tax::showTotals()
 {
     m_value = 0;
     m_tax = 0;

@@ -28,11 +28,14 @@ protected:
     bool buildQuery(ReportQuery& query) override;
     void onFirstActivation() override;
     void addCalculated(ReportRow& row) override;
-    void rowsChanged() override;
+    void afterRun() override;
     ReportPrintSpec printSpec() override;
     void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
 
 private:
+    // The totals under the grid and the report buttons, for the current rows.
+    void showTotals();
+
     QPushButton* m_runButton = nullptr;
     qint64 m_value = 0;
     qint64 m_tax = 0;

@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,11 +65,6 @@ const ReportFont kTitleFont{u"EucrosiaUPC"_s, 18};
 const QStringList kOptionFields = {u"CUST_NO"_s, u"CUST_NAME"_s, u"CUST_ADD4"_s, u"CUST_ADD5"_s,
                                    u"CUST_GROUP"_s};
 
-void place(QHBoxLayout* row, QWidget* widget)
-{
-    row->insertWidget(row->count() - 1, widget);
-}
-
 QString text(const ReportRow& row, const QString& field)
 {
     return reportField(row, field).toString();
@@ -116,7 +110,7 @@ TCust_Supp_Label::TCust_Supp_Label(QWidget* parent)
           parent)
 {
     setWindowTitle(variant() == u"1"_s ? Text::suppliers : Text::customers);
-    QHBoxLayout* row = addCriteriaRow();
+    addCriteriaRow();
 
     auto* optionBox = new QGroupBox(Text::orderBy, this);
     optionBox->setObjectName(u"optionGroup"_s);
@@ -130,7 +124,7 @@ TCust_Supp_Label::TCust_Supp_Label(QWidget* parent)
         optionLayout->addWidget(radio);
     }
     connect(m_options, &QButtonGroup::idClicked, this, &TCust_Supp_Label::chooseOption);
-    place(row, optionBox);
+    placeInRow(optionBox);
 
     auto* bounds = new QWidget(this);
     bounds->setObjectName(u"bounds"_s);
@@ -150,7 +144,7 @@ TCust_Supp_Label::TCust_Supp_Label(QWidget* parent)
     grid->addWidget(m_startButton, 0, 1);
     grid->addWidget(m_toBox, 1, 0);
     grid->addWidget(m_endButton, 1, 1);
-    place(row, bounds);
+    placeInRow(bounds);
     connect(m_startButton, &QPushButton::clicked, this, &TCust_Supp_Label::takeFrom);
     connect(m_endButton, &QPushButton::clicked, this, &TCust_Supp_Label::takeTo);
     connect(m_toBox, &QLineEdit::returnPressed, this, &TCust_Supp_Label::buildSelection);
@@ -173,25 +167,21 @@ TCust_Supp_Label::TCust_Supp_Label(QWidget* parent)
     build->setObjectName(u"buildButton"_s);
     connect(build, &QPushButton::clicked, this, &TCust_Supp_Label::buildSelection);
     actionGrid->addWidget(build, 0, 1);
-    place(row, actions);
+    placeInRow(actions);
 
-    if (auto* quit = findChild<QPushButton*>(u"quitButton"_s))
-        quit->setText(Text::quit);
+    quitButton()->setText(Text::quit);
 
     // The list shows in the place of the result grid, which holds the selection.
-    m_resultGrid = findChild<QTableView*>(u"resultGrid"_s);
-    auto* criteria = findChild<QWidget*>(u"criteriaPage"_s);
-    m_listGrid = new QTableView(criteria);
+    m_resultGrid = resultGrid();
+    m_listGrid = new QTableView(this);
     m_listGrid->setObjectName(u"listGrid"_s);
     m_listGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listGrid->horizontalHeader()->setStretchLastSection(true);
-    if (m_resultGrid)
-        m_listGrid->verticalHeader()->setDefaultSectionSize(
-            m_resultGrid->verticalHeader()->defaultSectionSize());
-    if (auto* page = criteria ? qobject_cast<QBoxLayout*>(criteria->layout()) : nullptr)
-        page->insertWidget(page->indexOf(m_resultGrid) + 1, m_listGrid, 1);
+    m_listGrid->verticalHeader()->setDefaultSectionSize(
+        m_resultGrid->verticalHeader()->defaultSectionSize());
+    addUnderGrid(m_listGrid, 1);
     connect(m_listGrid, &QTableView::clicked, this, [this] {
         if (m_option == ByName || m_option == ByProvince)
             m_toBox->setText(listCurrentValue());

@@ -4,13 +4,11 @@
 #include "numbermask.h"
 #include "schema.h"
 
-#include <QAbstractItemModel>
-#include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -65,21 +63,6 @@ constexpr double kFooterHeight = 8;
 
 // The line columns that share a name with a header column arrive under another name.
 const QStringList kRenamed = {u"BILL_NO"_s, u"BILL_DATE"_s, u"TOTAL"_s, u"SALE_NO"_s};
-
-// The box layout that holds `widget`, searched from `layout` down.
-QBoxLayout* layoutHolding(QLayout* layout, QWidget* widget)
-{
-    if (!layout)
-        return nullptr;
-    auto* box = qobject_cast<QBoxLayout*>(layout);
-    if (box && box->indexOf(widget) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QBoxLayout* found = layoutHolding(layout->itemAt(i)->layout(), widget))
-            return found;
-    }
-    return nullptr;
-}
 
 QRectF cell(const QList<ReportColumn>& columns, int index, double top, double height)
 {
@@ -246,23 +229,12 @@ TradeReportScreen::TradeReportScreen(ReportScreenDefinition definition,
                                      const QString& summaryCaption, QWidget* parent)
     : ReportScreen(std::move(definition), parent)
 {
-    m_reportButton = findChild<QPushButton*>(u"printButton"_s);
+    m_reportButton = printButton();
     m_summaryButton = new QPushButton(summaryCaption, this);
     m_summaryButton->setObjectName(u"summaryButton"_s);
     connect(m_summaryButton, &QPushButton::clicked, this, &TradeReportScreen::printSummary);
     // Beside the detailed report's button on the button bar.
-    QWidget* page = m_reportButton ? m_reportButton->parentWidget() : nullptr;
-    if (QBoxLayout* bar = page ? layoutHolding(page->layout(), m_reportButton) : nullptr) {
-        m_summaryButton->setParent(page);
-        bar->insertWidget(bar->indexOf(m_reportButton) + 1, m_summaryButton);
-    } else {
-        QHBoxLayout* row = addCriteriaRow();
-        row->insertWidget(0, m_summaryButton);
-    }
-    if (auto* grid = findChild<QTableView*>(u"resultGrid"_s)) {
-        connect(grid->model(), &QAbstractItemModel::modelReset, this,
-                [this] { rowsChanged(); });
-    }
+    addBarButton(m_summaryButton);
 }
 
 void TradeReportScreen::printSummary()
@@ -280,33 +252,6 @@ LaidOutReport TradeReportScreen::layOutVariant(PrintVariant variant)
     return pages;
 }
 
-QHBoxLayout* TradeReportScreen::addLineUnderGrid()
-{
-    auto* line = new QHBoxLayout;
-    QWidget* page = findChild<QWidget*>(u"criteriaPage"_s);
-    if (auto* box = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr)
-        box->addLayout(line);
-    else
-        addCriteriaRow()->addLayout(line);
-    return line;
-}
-
-QLabel* TradeReportScreen::addFigure(QHBoxLayout* line, const QString& objectName,
-                                     const QString& caption)
-{
-    auto* label = new QLabel(caption, this);
-    label->setObjectName(objectName + u"Label"_s);
-    auto* value = new QLabel(this);
-    value->setObjectName(objectName);
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setFrameShape(QFrame::StyledPanel);
-    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(u"000,000,000.00"_s) + 12);
-    label->setBuddy(value);
-    line->addWidget(label);
-    line->addWidget(value);
-    return value;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 TradeLinesReport::TradeLinesReport(const Setup& setup, QWidget* parent)
@@ -317,9 +262,8 @@ TradeLinesReport::TradeLinesReport(const Setup& setup, QWidget* parent)
     m_totalLabel = addFigure(line, u"totalValue"_s, Text::gridTotal);
     m_vatLabel = addFigure(line, u"vatValue"_s, Text::gridVat);
     m_netLabel = addFigure(line, u"netValue"_s, Text::gridNet);
-    if (auto* quit = findChild<QPushButton*>(u"quitButton"_s))
-        quit->setText(Text::quit);
-    rowsChanged();
+    quitButton()->setText(Text::quit);
+    showTotals();
 }
 
 QString TradeLinesReport::lineTable() const
@@ -374,7 +318,12 @@ void TradeLinesReport::addCalculated(ReportRow& row)
     row.insert(u"total_vat"_s, total + vat);
 }
 
-void TradeLinesReport::rowsChanged()
+void TradeLinesReport::afterRun()
+{
+    showTotals();
+}
+
+void TradeLinesReport::showTotals()
 {
     m_total = 0;
     m_vat = 0;
@@ -464,18 +413,13 @@ Trbuy_sale::Trbuy_sale(QWidget* parent)
           }(),
           parent)
 {
-    addDateRange(QString());
-    if (auto* label = findChild<QLabel*>(u"fromDateLabel"_s))
-        label->setText(Text::fromDate);
-    if (auto* label = findChild<QLabel*>(u"toDateLabel"_s))
-        label->setText(Text::toDate);
-    QPushButton* run = addRunButton(Text::run);
+    addDateRange(QString(), Text::fromDate, Text::toDate);
+    addRunButton(Text::run);
     // The screen's second quit button, beside "&ประมวลผล".
-    auto* quit = new QPushButton(Text::quit, run->parentWidget());
+    auto* quit = new QPushButton(Text::quit, this);
     quit->setObjectName(u"quitButton2"_s);
     connect(quit, &QPushButton::clicked, this, &ReportScreen::quit);
-    if (QBoxLayout* row = layoutHolding(run->parentWidget()->layout(), run))
-        row->insertWidget(row->indexOf(run) + 1, quit);
+    placeInRow(quit);
 }
 
 bool Trbuy_sale::buildQuery(ReportQuery& query)
@@ -516,13 +460,8 @@ TrProject::TrProject(QWidget* parent)
     QToolButton* search = addPickButton(u"searchButton"_s, kProjects);
     search->setText(Text::search);
     m_runButton = addRunButton(Text::run);
-    // After the pattern has opened the list: no processing while it is open, and an empty
-    // search box.
-    connect(search, &QToolButton::clicked, this, [this] {
-        m_runButton->setEnabled(false);
-        if (QLineEdit* box = pickSearchBox(kProjects))
-            box->clear();
-    });
+    // No processing while the list is open.
+    connect(search, &QToolButton::clicked, this, [this] { m_runButton->setEnabled(false); });
 
     PickListDefinition projects;
     projects.name = kProjects;
@@ -531,6 +470,9 @@ TrProject::TrProject(QWidget* parent)
     projects.codeHeading = Text::projectCode;
     projects.nameHeading = Text::projectName;
     projects.searchLabel = Text::projectSearch;
+    projects.prefill = PickListDefinition::Prefill::None;
+    // Lines booked to new projects since the window opened show in the list.
+    projects.rereadOnOpen = true;
     addPickList(projects);
 }
 

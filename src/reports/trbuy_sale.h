@@ -25,7 +25,7 @@ double lineVat(TradingMode mode, double total, double taxRate);
 
 // A report screen that prints in two forms: the detailed report from the pattern's print button
 // ("รายงาน") and the summary report from a second button beside it. Members keep their screen
-// totals and the state of the two buttons with the rows through rowsChanged().
+// totals and the state of the two buttons with the rows through afterRun().
 class TradeReportScreen : public ReportScreen
 {
     Q_OBJECT
@@ -48,14 +48,6 @@ public Q_SLOTS:
 protected:
     TradeReportScreen(ReportScreenDefinition definition, const QString& summaryCaption,
                       QWidget* parent);
-
-    // After every change of the result rows: a run, a failed run (rows cleared).
-    virtual void rowsChanged() {}
-
-    // A line under the result grid.
-    QHBoxLayout* addLineUnderGrid();
-    // A caption and its value (right-aligned) on `line`; returns the value's label.
-    QLabel* addFigure(QHBoxLayout* line, const QString& objectName, const QString& caption);
 
 private:
     PrintVariant m_printVariant = PrintVariant::Detailed;
@@ -100,7 +92,7 @@ protected:
 
     void onFirstActivation() override;
     void addCalculated(ReportRow& row) override;
-    void rowsChanged() override;
+    void afterRun() override;
     ReportPrintSpec printSpec() override;
     void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
 
@@ -108,6 +100,9 @@ protected:
     void updateReportButtons();
 
 private:
+    // The totals under the grid and the report buttons, for the current rows.
+    void showTotals();
+
     Setup m_setup;
     double m_total = 0;
     double m_vat = 0;

@@ -28,6 +28,16 @@ bool atLeast(double value, double limit)
 // The project test of the sums: an empty code matches lines booked to no project.
 const QString kProjectTest = u" AND COALESCE(proj_no, '') = :mproj_no"_s;
 
+// Runs a bulk statement, forward only; it takes :mpro_type when `kind` is given.
+StoreError execForKind(Database& db, QSqlQuery& q, const QString& sql, const QString& kind)
+{
+    QVariantMap params;
+    if (!kind.isEmpty())
+        params.insert(u":mpro_type"_s, kind);
+    q.setForwardOnly(true);
+    return db.exec(q, sql, params);
+}
+
 } // namespace
 
 double postingCode(TradingMode mode, const QString& cutStock)
@@ -92,13 +102,9 @@ QHash<QString, double> productBalances(Database& db, const QString& kind, StoreE
                         "LEFT JOIN (SELECT accessory_no AS code, SUM(dead_qty) AS q FROM dead "
                         "GROUP BY accessory_no) d ON d.code = p.pro_no%1 ORDER BY p.rowid"_s.arg(
                             kind.isEmpty() ? QString() : u" WHERE p.pro_type = :mpro_type"_s);
-    QVariantMap params;
-    if (!kind.isEmpty())
-        params.insert(u":mpro_type"_s, kind);
     QHash<QString, double> out;
     QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
-    const StoreError e = db.exec(q, sql, params);
+    const StoreError e = execForKind(db, q, sql, kind);
     while (!e && q.next()) {
         const QString code = q.value(0).toString();
         if (out.contains(code))
@@ -131,10 +137,6 @@ QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kin
         "GROUP BY p.rowid, d.proj_no "
         "UNION ALL SELECT p.rowid, p.pro_no, p.pro_total, -1, NULL, NULL FROM product p%1"_s.arg(
             where);
-    QVariantMap params;
-    if (!kind.isEmpty())
-        params.insert(u":mpro_type"_s, kind);
-
     struct ProductRow {
         QString code;
         double opening = 0;
@@ -142,8 +144,7 @@ QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kin
     };
     QHash<qint64, ProductRow> rows;
     QSqlQuery q = db.newQuery();
-    q.setForwardOnly(true);
-    const StoreError e = db.exec(q, sql, params);
+    const StoreError e = execForKind(db, q, sql, kind);
     while (!e && q.next()) {
         ProductRow& row = rows[q.value(0).toLongLong()];
         row.code = q.value(1).toString();
@@ -186,6 +187,44 @@ QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kin
             b.byProject.insert(m.key(), row.opening + m->net());
     }
     return out;
+}
+
+QHash<QString, ProjectMovements> movementsByProject(Database& db, const QString& kind,
+                                                    StoreError* error)
+{
+    const QString products = u"accessory_no IN (SELECT pro_no FROM product%1)"_s.arg(
+        kind.isEmpty() ? QString() : u" WHERE pro_type = :mpro_type"_s);
+    const QString sql =
+        u"SELECT accessory_no, proj_no, 2, SUM(qty) FROM instock WHERE stk_post = 2 AND %1 "
+        "GROUP BY accessory_no, proj_no "
+        "UNION ALL SELECT accessory_no, proj_no, 1, SUM(qty) FROM outstock "
+        "WHERE stk_post = 1 AND %1 GROUP BY accessory_no, proj_no "
+        "UNION ALL SELECT accessory_no, proj_no, 0, SUM(dead_qty) FROM dead WHERE %1 "
+        "GROUP BY accessory_no, proj_no"_s.arg(products);
+    QHash<QString, ProjectMovements> out;
+    QSqlQuery q = db.newQuery();
+    const StoreError e = execForKind(db, q, sql, kind);
+    while (!e && q.next()) {
+        // Lines booked to no project, empty or NULL, come in two groups that add up here.
+        const QString project = q.value(1).toString();
+        Movements& m = out[q.value(0).toString()][project.isNull() ? u""_s : project];
+        const double qty = q.value(3).toDouble();
+        switch (q.value(2).toInt()) {
+        case 2:
+            m.receipts += qty;
+            break;
+        case 1:
+            m.issues += qty;
+            break;
+        default:
+            m.deaths += qty;
+            break;
+        }
+    }
+    q.finish();
+    if (error)
+        *error = e;
+    return e ? QHash<QString, ProjectMovements>() : out;
 }
 
 bool entryQuantityAllowed(TradingMode mode, const QString& cutStock, double available,

@@ -55,6 +55,14 @@ struct ProjectBalances {
 QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kind = {},
                                                 StoreError* error = nullptr);
 
+// What came in, went out and died, per product and project, in one grouped statement:
+// product code -> project code ("" none, empty or NULL) -> movements, where anything moved.
+// Each entry equals movements() of that product and project. `kind` as above; codes that only
+// lines carry are left out.
+using ProjectMovements = QHash<QString, Movements>;
+QHash<QString, ProjectMovements> movementsByProject(Database& db, const QString& kind = {},
+                                                    StoreError* error = nullptr);
+
 // The quantity check before a line is saved. `cutStock` "0": always allowed; "1": checked;
 // anything else: refused (such a product cannot be put on a document).
 //

@@ -420,6 +420,19 @@ void tst_TradeReports::projectPickList()
     QVERIFY(screen->runButton()->isEnabled());
     QCOMPARE(screen->findChild<QLineEdit*>(u"codeBox"_s)->text(), kPigs);
     QCOMPARE(fieldOf(screen->rows(), u"ACCESSORY_NO"_s), QStringList{u"FD-002"_s});
+
+    // A sale booked to another project while the window is open: the list, read again each
+    // time it opens, shows it.
+    {
+        Database db;
+        writeDocument(db, TradingMode::SaleVat, u"C0001"_s, u"INVV2000003"_s, {2026, 5, 6},
+                      {2026, 5, 6}, {{u"FD-001"_s, 1, 10, 0, 7, u"P2569-03"_s}});
+    }
+    QTest::mouseClick(screen->findChild<QToolButton*>(u"searchButton"_s), Qt::LeftButton);
+    QCOMPARE(pages->currentWidget()->objectName(), u"projectsPage"_s);
+    QCOMPARE(fieldOf(screen->pickListRows(u"projects"_s), u"code"_s),
+             (QStringList{QString(), kCattle, kPigs, u"P2569-03"_s}));
+    QVERIFY(search->text().isEmpty());
 }
 
 void tst_TradeReports::projectPrintedPages()

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void stock_data();
     void stock();
     void bulkAgreesWithSingle();
+    void movementsByProjectAgreeWithSingle();
     void quantityCheck_data();
     void quantityCheck();
 
@@ -82,6 +83,7 @@ private:
     void addProduct(const QString& code, const QString& kind, const QString& cut,
                     double opening = 0);
     void setPrefix(TradingMode mode, const QString& prefix);
+    void addRandomHistory(QStringList* codes);
     QString queValue(TradingMode mode);
     QVariant value(const QString& sql, const QVariantMap& params = {});
 
@@ -745,22 +747,22 @@ void tst_Trading::stock()
     }
 }
 
-void tst_Trading::bulkAgreesWithSingle()
+// Random history over twelve products B0..B11 (odd ones of kind "0", even ones of kind "1"),
+// with a duplicated code in the register, lines in projects P1 and P2 and without a project
+// (empty and NULL), posting codes that count and one that does not, fractional quantities.
+void tst_Trading::addRandomHistory(QStringList* codes)
 {
-    // Random history over a few products of two kinds, with duplicated codes in the register,
-    // lines without a project (empty and NULL) and fractional quantities.
     auto* random = QRandomGenerator::global();
-    QStringList codes;
     for (int i = 0; i < 12; ++i) {
-        codes << u"B%1"_s.arg(i);
-        addProduct(codes.last(), i % 2 ? u"0"_s : u"1"_s, u"1"_s, i % 3);
+        *codes << u"B%1"_s.arg(i);
+        addProduct(codes->last(), i % 2 ? u"0"_s : u"1"_s, u"1"_s, i % 3);
     }
     addProduct(u"B3"_s, u"0"_s, u"1"_s, 50); // duplicate code: the first row counts
     const QStringList projects = {u"P1"_s, u"P2"_s, u""_s, u"NULL"_s};
     QVERIFY(!m_db->begin());
     for (int i = 0; i < 400; ++i) {
         const QString table = QStringList{u"instock"_s, u"outstock"_s, u"dead"_s}.at(i % 3);
-        const QString code = codes.at(random->bounded(codes.size()));
+        const QString code = codes->at(random->bounded(codes->size()));
         const QString proj = projects.at(random->bounded(projects.size()));
         const double qty = random->bounded(100) / 4.0;
         const QVariant projValue = proj == u"NULL" ? QVariant() : QVariant(proj);
@@ -778,6 +780,14 @@ void tst_Trading::bulkAgreesWithSingle()
         }
     }
     QVERIFY(!m_db->commit());
+}
+
+void tst_Trading::bulkAgreesWithSingle()
+{
+    QStringList codes;
+    addRandomHistory(&codes);
+    if (QTest::currentTestFailed())
+        return;
 
     const QHash<QString, double> all = Stock::productBalances(*m_db);
     const QHash<QString, Stock::ProjectBalances> perProject = Stock::projectBalances(*m_db);
@@ -791,6 +801,46 @@ void tst_Trading::bulkAgreesWithSingle()
     QCOMPARE(kindZero.size(), 6);
     QVERIFY(kindZero.contains(u"B1"_s) && !kindZero.contains(u"B2"_s));
     QCOMPARE(Stock::projectBalances(*m_db, u"1"_s).size(), 6);
+}
+
+void tst_Trading::movementsByProjectAgreeWithSingle()
+{
+    QStringList codes;
+    addRandomHistory(&codes);
+    if (QTest::currentTestFailed())
+        return;
+    // A code that only lines carry is left out.
+    QVERIFY(m_db->run(u"INSERT INTO instock (bill_no, accessory_no, qty, stk_post, proj_no) "
+                      "VALUES ('B', 'NOT-IN-REGISTER', 3, 2, 'P1')"_s));
+
+    StoreError e;
+    const QHash<QString, Stock::ProjectMovements> all = Stock::movementsByProject(*m_db, {}, &e);
+    QVERIFY(!e);
+    QVERIFY(!all.contains(u"NOT-IN-REGISTER"_s));
+    for (const QString& code : std::as_const(codes)) {
+        // P9 has no lines: nothing moved there, in either form.
+        for (const QString& p : {u"P1"_s, u"P2"_s, u""_s, u"P9"_s}) {
+            const Stock::Movements single = Stock::movements(*m_db, code, &p, nullptr);
+            const Stock::Movements bulk = all.value(code).value(p);
+            QCOMPARE(bulk.receipts, single.receipts);
+            QCOMPARE(bulk.issues, single.issues);
+            QCOMPARE(bulk.deaths, single.deaths);
+        }
+        // Lines without a project, empty or NULL, are one entry.
+        for (const QString& p : all.value(code).keys())
+            QVERIFY2(p == u"P1" || p == u"P2" || p == u"", qPrintable(p));
+    }
+
+    const QHash<QString, Stock::ProjectMovements> kindZero =
+        Stock::movementsByProject(*m_db, u"0"_s, &e);
+    QVERIFY(!e);
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString& code = codes.at(i);
+        QCOMPARE(kindZero.contains(code), i % 2 == 1 && all.contains(code));
+        if (kindZero.contains(code))
+            QCOMPARE(kindZero.value(code).value(u"P1"_s).net(),
+                     all.value(code).value(u"P1"_s).net());
+    }
 }
 
 void tst_Trading::quantityCheck_data()
