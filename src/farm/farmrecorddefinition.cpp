@@ -23,14 +23,7 @@ const FarmField* FarmRecordDefinition::field(const QString& column) const
 
 int FarmRecordDefinition::columnWidth(const QString& column) const
 {
-    const Schema::Table* t = Schema::table(table);
-    if (!t)
-        return 0;
-    for (const Schema::Column& c : t->columns) {
-        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-            return c.type == Schema::Type::Text ? c.width : 0;
-    }
-    return 0;
+    return Schema::textWidth(table, column);
 }
 
 int FarmRecordDefinition::entryLimit(const FarmField& f) const
@@ -68,12 +61,7 @@ QString FarmRecordDefinition::recordsSql() const
 
 QString FarmRecordDefinition::insertSql() const
 {
-    const QStringList columns = savedColumns();
-    QStringList params;
-    for (const QString& c : columns)
-        params << parameter(c);
-    return u"insert into %1 (%2) values (%3)"_s.arg(table, columns.join(u", "_s),
-                                                    params.join(u", "_s));
+    return insertStatement(table, savedColumns());
 }
 
 QString FarmRecordDefinition::updateSql() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "recordlistmodel.h"
+#include "sqlbuild.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,15 +42,6 @@ struct FarmField {
     Value onPick = Value::Keep;
 };
 
-struct FarmListColumn {
-    enum class Format { Text, Date, Number };
-
-    QString field{};
-    QString title{};
-    Format format = Format::Text;
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-};
-
 struct FarmRecordDefinition {
     // Where the focus goes after Enter in the last field of the Enter order.
     enum class EnterEnd { SaveButton, Stay };
@@ -69,7 +63,7 @@ struct FarmRecordDefinition {
     QString focusOnEdit; // column
     QString focusOnPick; // column
 
-    QList<FarmListColumn> recordColumns;
+    QList<RecordListModel::Column> recordColumns;
     // Columns of the record table that hold the picked code and name (the records list moves to
     // the first record of a picked code).
     QString recordCode;
@@ -100,5 +94,5 @@ struct FarmRecordDefinition {
     QString updateSql() const; // finds its row by ":p" + key
     QString deleteSql() const; // the same
     QString codeListSql(bool byName) const;
-    static QString parameter(const QString& column) { return QStringLiteral(":p") + column; }
+    static QString parameter(const QString& column) { return sqlParameter(column); }
 };

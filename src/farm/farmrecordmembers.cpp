@@ -6,7 +6,7 @@ namespace
 {
 using Kind = FarmField::Kind;
 using Value = FarmField::Value;
-using Format = FarmListColumn::Format;
+using Format = RecordListModel::Format;
 constexpr Qt::Alignment kCentred = Qt::AlignCenter;
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "farmrecordscreen.h"
 
 #include "dialogs.h"
-#include "farmlistmodel.h"
+#include "recordlistmodel.h"
 #include "screenactivation.h"
 #include "vornfunc.h"
 
@@ -148,10 +148,10 @@ FarmRecordScreen::FarmRecordScreen(FarmRecordDefinition definition, QWidget* par
     setAttribute(Qt::WA_DeleteOnClose);
     m_activation = new ScreenActivation(this);
     connect(m_activation, &ScreenActivation::activated, this, &FarmRecordScreen::activate);
-    m_animals = new FarmListModel(
+    m_animals = new RecordListModel(
         {{u"PRO_NO"_s, Text::animalCode}, {u"PRO_NAME"_s, Text::animalName}}, this);
-    m_records = new FarmListModel(m_def.recordColumns, this);
-    m_codes = new FarmListModel(
+    m_records = new RecordListModel(m_def.recordColumns, this);
+    m_codes = new RecordListModel(
         {{m_def.codeColumn, Text::codeTitle}, {m_def.nameColumn, m_def.nameTitle}}, this);
     buildWindow();
     applyState();
@@ -232,7 +232,7 @@ QWidget* FarmRecordScreen::buildToolBar()
     return bar;
 }
 
-QTableView* FarmRecordScreen::newListView(const QString& objectName, FarmListModel* model)
+QTableView* FarmRecordScreen::newListView(const QString& objectName, RecordListModel* model)
 {
     auto* view = new QTableView(this);
     view->setObjectName(objectName);
@@ -319,11 +319,11 @@ QWidget* FarmRecordScreen::buildDataPage()
     m_recordGrid = newListView(u"recordGrid"_s, m_records);
     const QFontMetrics gridFont = m_recordGrid->fontMetrics();
     for (int c = 0; c < m_def.recordColumns.size(); ++c) {
-        const FarmListColumn& column = m_def.recordColumns.at(c);
-        const int width = column.format == FarmListColumn::Format::Date
+        const RecordListModel::Column& column = m_def.recordColumns.at(c);
+        const int width = column.format == RecordListModel::Format::Date
                               ? gridFont.horizontalAdvance(u"00/00/00000"_s)
                               : gridFont.averageCharWidth() *
-                                    (column.format == FarmListColumn::Format::Number ? 10 : 16);
+                                    (column.format == RecordListModel::Format::Number ? 10 : 16);
         m_recordGrid->setColumnWidth(
             c, std::max(width, gridFont.horizontalAdvance(column.title) + 8) + 16);
     }
@@ -603,10 +603,10 @@ void FarmRecordScreen::editRecord()
     setState(State::Edit);
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
         const FarmField& f = m_def.fields.at(i);
-        const auto format = f.kind == FarmField::Kind::Date     ? FarmListColumn::Format::Date
-                            : f.kind == FarmField::Kind::Number ? FarmListColumn::Format::Number
-                                                                : FarmListColumn::Format::Text;
-        setTextOf(int(i), FarmListModel::shown(record.value(f.column), format));
+        const auto format = f.kind == FarmField::Kind::Date     ? RecordListModel::Format::Date
+                            : f.kind == FarmField::Kind::Number ? RecordListModel::Format::Number
+                                                                : RecordListModel::Format::Text;
+        setTextOf(int(i), RecordListModel::shown(record.value(f.column), format));
     }
     if (sortByName())
         m_sortByCode->setChecked(true);
@@ -846,7 +846,7 @@ void FarmRecordScreen::showAnimal()
     }
     m_animalType->setText(type);
     m_animalBirth->setText(
-        FarmListModel::shown(animal.value(u"BIRTH"_s), FarmListColumn::Format::Date));
+        RecordListModel::shown(animal.value(u"BIRTH"_s), RecordListModel::Format::Date));
     m_animalSex->setEditText(animal.value(u"SEX"_s).toString());
     m_animalColor->setText(animal.value(u"COLOR"_s).toString());
     for (QLineEdit* line : {m_animalCode, m_animalName, m_animalType, m_animalBirth, m_animalColor})

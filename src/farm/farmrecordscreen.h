@@ -18,7 +18,7 @@ class QRadioButton;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
-class FarmListModel;
+class RecordListModel;
 class ScreenActivation;
 
 // The farm-record frame: the animals and plants of the product register (kind "0") one at a
@@ -102,7 +102,7 @@ private:
     QWidget* buildEntryPanel();
     QWidget* buildCodePicker();
     QWidget* buildSearchPage();
-    QTableView* newListView(const QString& objectName, FarmListModel* model);
+    QTableView* newListView(const QString& objectName, RecordListModel* model);
     QToolButton* newToolButton(const QString& objectName, const QString& text, const QString& hint);
 
     void setState(State state);
@@ -158,9 +158,9 @@ private:
     QString m_anchorProjectCode;
     QString m_anchorProjectName;
 
-    FarmListModel* m_animals = nullptr;
-    FarmListModel* m_records = nullptr;
-    FarmListModel* m_codes = nullptr;
+    RecordListModel* m_animals = nullptr;
+    RecordListModel* m_records = nullptr;
+    RecordListModel* m_codes = nullptr;
 
     QStackedWidget* m_pages = nullptr;
     QWidget* m_dataPage = nullptr;

@@ -223,6 +223,18 @@ const Table* table(const QString& name)
     return nullptr;
 }
 
+int textWidth(const QString& tableName, const QString& column)
+{
+    const Table* t = table(tableName);
+    if (!t)
+        return 0;
+    for (const Column& c : t->columns) {
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.type == Type::Text ? c.width : 0;
+    }
+    return 0;
+}
+
 QString declaredType(const Column& column)
 {
     switch (column.type) {

@@ -32,6 +32,9 @@ struct Table
 
 const QList<Table>& tables();
 const Table* table(const QString& name);
+// Width of the text column `column` of table `table`; 0 for columns without one (numbers, dates,
+// long text) and for tables or columns the schema does not have.
+int textWidth(const QString& table, const QString& column);
 
 // The declared SQL type of a column ("VARCHAR(80)", "DOUBLE", ...).
 QString declaredType(const Column& column);

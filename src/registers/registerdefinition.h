@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sqlbuild.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -97,6 +99,6 @@ struct RegisterDefinition
     QString insertSql() const;
     QString updateSql() const;
     QString deleteSql() const;
-    static QString parameter(const QString& column) { return QStringLiteral(":p") + column; }
+    static QString parameter(const QString& column) { return sqlParameter(column); }
     QString oldCodeParameter() const { return QStringLiteral(":pold_") + codeField().column; }
 };

@@ -162,13 +162,13 @@ RegisterScreen::RegisterScreen(RegisterDefinition definition, QWidget* parent)
     m_activation = new ScreenActivation(this);
     connect(m_activation, &ScreenActivation::activated, this, &RegisterScreen::onActivated);
     m_model = new RecordListModel(
-        {{m_def.codeField().column, m_def.variant == RegisterDefinition::Variant::B
-                                         ? Text::gridCode
-                                         : m_def.codeTitle,
-          Qt::AlignCenter},
-         {m_def.nameField().column, m_def.variant == RegisterDefinition::Variant::B
-                                         ? Text::gridName
-                                         : m_def.nameTitle}},
+        {{.field = m_def.codeField().column,
+          .title =
+              m_def.variant == RegisterDefinition::Variant::B ? Text::gridCode : m_def.codeTitle,
+          .alignment = Qt::AlignCenter},
+         {.field = m_def.nameField().column,
+          .title =
+              m_def.variant == RegisterDefinition::Variant::B ? Text::gridName : m_def.nameTitle}},
         this);
     buildWindow();
     connect(qApp, &QApplication::focusChanged, this, &RegisterScreen::numberFieldLeft);

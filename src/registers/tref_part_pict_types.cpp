@@ -61,8 +61,10 @@ TypePicker::TypePicker(QWidget* parent) : QFrame(parent)
             [this] { m_search->setFocus(Qt::OtherFocusReason); });
     v->addWidget(m_search);
 
-    m_model = new RecordListModel(
-        {{kCode, Text::code, Qt::AlignCenter}, {kName, Text::name}}, this);
+    m_model =
+        new RecordListModel({{.field = kCode, .title = Text::code, .alignment = Qt::AlignCenter},
+                             {.field = kName, .title = Text::name}},
+                            this);
     m_list = new QTableView(this);
     m_list->setObjectName(u"typeList"_s);
     m_list->setModel(m_model);

@@ -1,71 +1,71 @@
-#include "farmlistmodel.h"
+#include "recordlistmodel.h"
 
 #include "vornfunc.h"
 
 using namespace Qt::StringLiterals;
 
-FarmListModel::FarmListModel(QList<FarmListColumn> columns, QObject* parent)
+RecordListModel::RecordListModel(QList<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns))
 {
 }
 
-void FarmListModel::setRows(QList<QSqlRecord> rows)
+void RecordListModel::setRows(QList<QSqlRecord> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
 }
 
-QSqlRecord FarmListModel::row(int index) const
+QSqlRecord RecordListModel::row(int index) const
 {
     return index >= 0 && index < m_rows.size() ? m_rows.at(index) : QSqlRecord();
 }
 
-QString FarmListModel::text(int r, const QString& field) const
+QString RecordListModel::text(int r, const QString& field) const
 {
     return row(r).value(field).toString();
 }
 
-int FarmListModel::rowCount(const QModelIndex& parent) const
+int RecordListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int FarmListModel::columnCount(const QModelIndex& parent) const
+int RecordListModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QString FarmListModel::plainNumber(double value)
+QString RecordListModel::plainNumber(double value)
 {
     return QString::number(value, 'g', 15);
 }
 
-QString FarmListModel::shown(const QVariant& value, FarmListColumn::Format format)
+QString RecordListModel::shown(const QVariant& value, Format format)
 {
     if (value.isNull())
         return QString();
     switch (format) {
-    case FarmListColumn::Format::Date: {
+    case Format::Date: {
         const QDate date = value.toDate();
         return date.isValid() ? FormatThaiDate(date) : value.toString();
     }
-    case FarmListColumn::Format::Number: {
+    case Format::Number: {
         bool ok = false;
         const double number = value.toDouble(&ok);
         return ok ? plainNumber(number) : value.toString();
     }
-    case FarmListColumn::Format::Text:
+    case Format::Text:
         break;
     }
     return value.toString();
 }
 
-QVariant FarmListModel::data(const QModelIndex& index, int role) const
+QVariant RecordListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
         return {};
-    const FarmListColumn& c = m_columns.at(index.column());
+    const Column& c = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
         return shown(m_rows.at(index.row()).value(c.field), c.format);
@@ -76,7 +76,7 @@ QVariant FarmListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant FarmListModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
