@@ -798,15 +798,11 @@ void FarmRecordScreen::selectRow(QTableView* view, int row)
 
 bool FarmRecordScreen::readAnimals()
 {
-    QSqlQuery query;
-    if (const StoreError e = m_db.exec(query, Sql::animals)) {
+    QList<QSqlRecord> rows;
+    if (const StoreError e = m_db.records(rows, Sql::animals)) {
         reportError(e);
         return false;
     }
-    QList<QSqlRecord> rows;
-    while (query.next())
-        rows << query.record();
-    query.finish();
     m_syncing = true;
     m_animals->setRows(std::move(rows));
     m_syncing = false;
@@ -877,15 +873,11 @@ bool FarmRecordScreen::readRecords()
 {
     QList<QSqlRecord> rows;
     if (m_animal >= 0) {
-        QSqlQuery query;
         if (const StoreError e =
-                m_db.exec(query, m_def.recordsSql(), {{u":ppro_no"_s, currentAnimalCode()}})) {
+                m_db.records(rows, m_def.recordsSql(), {{u":ppro_no"_s, currentAnimalCode()}})) {
             reportError(e);
             return false;
         }
-        while (query.next())
-            rows << query.record();
-        query.finish();
     }
     m_syncing = true;
     m_records->setRows(std::move(rows));
@@ -915,15 +907,11 @@ int FarmRecordScreen::findRecord(const QVariant& key) const
 
 bool FarmRecordScreen::readCodes()
 {
-    QSqlQuery query;
-    if (const StoreError e = m_db.exec(query, m_def.codeListSql(sortByName()))) {
+    QList<QSqlRecord> rows;
+    if (const StoreError e = m_db.records(rows, m_def.codeListSql(sortByName()))) {
         reportError(e);
         return false;
     }
-    QList<QSqlRecord> rows;
-    while (query.next())
-        rows << query.record();
-    query.finish();
     m_syncing = true;
     m_codes->setRows(std::move(rows));
     m_syncing = false;

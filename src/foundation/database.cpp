@@ -191,6 +191,18 @@ bool Database::run(const QString& sql, const QVariantMap& params)
     return !e;
 }
 
+StoreError Database::records(QList<QSqlRecord>& rows, const QString& sql,
+                             const QVariantMap& params)
+{
+    rows.clear();
+    QSqlQuery q = newQuery();
+    StoreError e = exec(q, sql, params);
+    while (!e && q.next())
+        rows.append(q.record());
+    q.finish();
+    return e;
+}
+
 QVariant Database::value(const QString& sql, const QVariantMap& params, StoreError* error)
 {
     StoreError e = isOpen() ? StoreError() : tryOpen();

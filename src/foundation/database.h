@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantMap>
 
@@ -51,6 +52,11 @@ public:
     StoreError exec(const QString& sql, const QVariantMap& params = {});
     bool run(QSqlQuery& query, const QString& sql, const QVariantMap& params = {});
     bool run(const QString& sql, const QVariantMap& params = {});
+
+    // All rows of a select, read out and the statement finished, so nothing stays open on the
+    // connection between reads.
+    StoreError records(QList<QSqlRecord>& rows, const QString& sql,
+                       const QVariantMap& params = {});
 
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant value(const QString& sql, const QVariantMap& params = {}, StoreError* error = nullptr);

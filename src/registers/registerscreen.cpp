@@ -646,16 +646,11 @@ QSqlRecord RegisterScreen::currentRecord() const
 
 bool RegisterScreen::readList()
 {
-    QSqlQuery query;
-    if (const StoreError e = m_db.exec(query, m_def.listSql, listParameters())) {
+    QList<QSqlRecord> rows;
+    if (const StoreError e = m_db.records(rows, m_def.listSql, listParameters())) {
         reportError(e);
         return false;
     }
-    QList<QSqlRecord> rows;
-    while (query.next())
-        rows.append(query.record());
-    // Nothing of the list stays open on the connection between reads.
-    query.finish();
     m_syncingViews = true;
     m_model->setRows(std::move(rows));
     m_syncingViews = false;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -89,15 +88,11 @@ TypePicker::TypePicker(QWidget* parent) : QFrame(parent)
 
 bool TypePicker::start(Database& db, const QString& typed)
 {
-    QSqlQuery query;
-    if (const StoreError e = db.exec(query, u"select * from t_animal"_s)) {
+    QList<QSqlRecord> rows;
+    if (const StoreError e = db.records(rows, u"select * from t_animal"_s)) {
         reportError(e);
         return false;
     }
-    QList<QSqlRecord> rows;
-    while (query.next())
-        rows.append(query.record());
-    query.finish();
     m_model->setRows(std::move(rows));
 
     m_byCode->setChecked(true);
