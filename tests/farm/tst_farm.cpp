@@ -4,6 +4,7 @@
 #include "screenregistry.h"
 #include "scripteddialogs.h"
 #include "stock.h"
+#include "screenhost.h"
 #include "testfolder.h"
 #include "vornfunc.h"
 
@@ -124,17 +125,6 @@ Screen screenOf(const QString& name)
     return {};
 }
 
-// Types `text` into `widget` key by key, as a user would (Thai letters included).
-void typeKeys(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
 // A farm-record screen opened by its menu name in a main window's area, on a working folder
 // with the demo registers and purchase lines for the first animals.
 class Harness
@@ -155,15 +145,10 @@ public:
     {
         if (!folder.isValid() || !screen)
             return false;
-        sub = area->addSubWindow(screen);
-        sub->resize(1000, 720);
-        window.show();
-        sub->show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
+        sub = showInArea(window, area, screen);
+        if (!sub)
             return false;
-        area->setActiveSubWindow(sub);
-        QCoreApplication::processEvents();
+        sub->resize(1000, 720);
         return screen->animalCount() > 0;
     }
 

@@ -4,6 +4,7 @@
 #include "screenregistry.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
+#include "screenhost.h"
 #include "testfolder.h"
 #include "thaifonts.h"
 #include "tref_part_pict.h"
@@ -56,16 +57,6 @@ bool sameColour(const QImage& image, const QColor& colour)
            && qAbs(c.blue() - colour.blue()) < 40;
 }
 
-void typeKeys(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
 // The product screen of one kind, opened as the main window's menu opens it, on a fresh
 // database whose picture folder holds a blue stand-by picture, a red "cow.jpg" and a green
 // "b.jpg".
@@ -95,15 +86,9 @@ public:
     {
         if (!folder.isValid() || !screen)
             return false;
-        sub = area->addSubWindow(screen);
-        sub->setWindowTitle(screen->windowTitle());
-        window.show();
-        sub->show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
+        sub = showInArea(window, area, screen);
+        if (!sub)
             return false;
-        area->setActiveSubWindow(sub);
-        QCoreApplication::processEvents();
         return true;
     }
 

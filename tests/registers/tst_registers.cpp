@@ -3,6 +3,7 @@
 #include "registerscreens.h"
 #include "screenregistry.h"
 #include "scripteddialogs.h"
+#include "screenhost.h"
 #include "testfolder.h"
 
 #include <QAbstractButton>
@@ -88,17 +89,6 @@ QList<Sample> variantBSamples()
     return out;
 }
 
-// Types `text` into `widget` key by key, as a user would (Thai letters included).
-void typeKeys(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
 // A register screen opened by its menu name in a main window's area, on a fresh database.
 class Harness
 {
@@ -117,14 +107,9 @@ public:
     {
         if (!folder.isValid() || !screen)
             return false;
-        sub = area->addSubWindow(screen);
-        window.show();
-        sub->show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
+        sub = showInArea(window, area, screen);
+        if (!sub)
             return false;
-        area->setActiveSubWindow(sub);
-        QCoreApplication::processEvents();
         return true;
     }
 

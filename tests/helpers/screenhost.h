@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QMainWindow;
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+// Types `text` into `widget` key by key, as a user would (Thai letters included).
+void typeKeys(QWidget* widget, const QString& text);
+
+// Opens `screen` as the main window's menu does: a child window of `area` in `window`, with the
+// main window shown and the child made the active one. nullptr when the window never became
+// active.
+QMdiSubWindow* showInArea(QMainWindow& window, QMdiArea* area, QWidget* screen);
