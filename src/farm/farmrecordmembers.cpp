@@ -10,7 +10,7 @@ using Format = RecordListModel::Format;
 constexpr Qt::Alignment kCentred = Qt::AlignCenter;
 } // namespace
 
-FarmRecordDefinition Twork_vacine::recordDefinition()
+FarmRecordDefinition VaccinationRecords::recordDefinition()
 {
     FarmRecordDefinition d;
     d.screen = u"Twork_vacine"_s;
@@ -48,9 +48,9 @@ FarmRecordDefinition Twork_vacine::recordDefinition()
     return d;
 }
 
-Twork_vacine::Twork_vacine(QWidget* parent) : FarmRecordScreen(recordDefinition(), parent) {}
+VaccinationRecords::VaccinationRecords(QWidget* parent) : FarmRecordScreen(recordDefinition(), parent) {}
 
-FarmRecordDefinition Twork_ill::recordDefinition()
+FarmRecordDefinition IllnessRecords::recordDefinition()
 {
     FarmRecordDefinition d;
     d.screen = u"Twork_ill"_s;
@@ -89,9 +89,9 @@ FarmRecordDefinition Twork_ill::recordDefinition()
     return d;
 }
 
-Twork_ill::Twork_ill(QWidget* parent) : FarmRecordScreen(recordDefinition(), parent) {}
+IllnessRecords::IllnessRecords(QWidget* parent) : FarmRecordScreen(recordDefinition(), parent) {}
 
-FarmRecordDefinition Twork_dead::recordDefinition()
+FarmRecordDefinition DeathRecords::recordDefinition()
 {
     FarmRecordDefinition d;
     d.screen = u"Twork_dead"_s;
@@ -127,4 +127,4 @@ FarmRecordDefinition Twork_dead::recordDefinition()
     return d;
 }
 
-Twork_dead::Twork_dead(QWidget* parent) : FarmRecordScreen(recordDefinition(), parent) {}
+DeathRecords::DeathRecords(QWidget* parent) : FarmRecordScreen(recordDefinition(), parent) {}

@@ -3,7 +3,7 @@
 #include "dialogs.h"
 #include "recordlistmodel.h"
 #include "screenactivation.h"
-#include "vornfunc.h"
+#include "thaitext.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 void registerFarmScreens()
 {
-    ScreenRegistry::add(u"Twork_vacine"_s, [] { return new Twork_vacine; });
-    ScreenRegistry::add(u"Twork_ill"_s, [] { return new Twork_ill; });
-    ScreenRegistry::add(u"Twork_dead"_s, [] { return new Twork_dead; });
+    ScreenRegistry::add(u"Twork_vacine"_s, [] { return new VaccinationRecords; });
+    ScreenRegistry::add(u"Twork_ill"_s, [] { return new IllnessRecords; });
+    ScreenRegistry::add(u"Twork_dead"_s, [] { return new DeathRecords; });
 }

@@ -128,3 +128,8 @@ QString FormatMask(double value, const QString& mask)
     }
     return result;
 }
+
+QString PlainNumber(double value)
+{
+    return QString::number(value, 'g', 15);
+}

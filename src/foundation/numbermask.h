@@ -9,3 +9,7 @@
 // are zero are dropped, and the point with them. A negative value gets a leading "-" unless it
 // rounds to zero. Digits beyond the mask's places are always shown.
 QString FormatMask(double value, const QString& mask);
+
+// A number in its shortest plain form, up to 15 significant digits ("1", "2.5", "0.1"): how
+// quantities and prices read in entry fields and lists.
+QString PlainNumber(double value);

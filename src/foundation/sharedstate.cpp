@@ -23,7 +23,7 @@ void resetSharedState()
 void PrintSettings::takeBillDefault(const QString& value)
 {
     if (value == u"0"_s || value == u"1"_s || value == u"2"_s)
-        BILL_DEFAULT = value;
+        documentKind = value;
 }
 
 bool PrintSettings::readFrom(Database& db)
@@ -35,11 +35,11 @@ bool PrintSettings::readFrom(Database& db)
     if (!q.next())
         return true;
     takeBillDefault(q.value(0).toString());
-    PRN_LOGO = q.value(1).toString();
-    PRN_PREVIEW = q.value(2).toString();
-    VIEW1 = q.value(3).toString();
-    VIEW5 = q.value(4).toString();
-    PRN_TOP = q.value(5).toDouble();
-    PRN_LEFT = q.value(6).toDouble();
+    printLogo = q.value(1).toString();
+    previewFirst = q.value(2).toString();
+    saleLayout = q.value(3).toString();
+    purchaseLayout = q.value(4).toString();
+    topOffset = q.value(5).toDouble();
+    leftOffset = q.value(6).toDouble();
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class QSqlError;
 
 // The store's failures, mapped onto the codes the shared handlers answer to.
@@ -15,7 +17,8 @@ constexpr int RecordLocked = -12;
 constexpr int TableLocked = -13;
 } // namespace StoreCode
 
-struct StoreError
+// Returned by every store operation that can fail; a caller that drops one is a compile warning.
+struct [[nodiscard]] StoreError
 {
     int code = 0;       // one of StoreCode, or 0 when none applies
     int nativeCode = 0; // the engine's own result code; 0 when the error is not the engine's
@@ -30,6 +33,22 @@ struct StoreError
     // An error of our own with a code of the table above (a row gone or changed meanwhile).
     static StoreError withCode(int code, const QString& text);
     static StoreError message(const QString& text) { return {0, 0, text}; }
+};
+
+// What a store read gives: its value, or the error that stopped it (the value is then the
+// default). The one form of a result that carries a value:
+//     const StoreResult<double> balance = Stock::productBalance(db, code);
+//     if (balance.error) ...; else use(balance.value);
+template <typename T> struct [[nodiscard]] StoreResult
+{
+    T value{};
+    StoreError error{};
+
+    StoreResult() = default;
+    StoreResult(T v) : value(std::move(v)) {}
+    StoreResult(StoreError e) : error(std::move(e)) {}
+
+    bool ok() const { return !error.isError(); }
 };
 
 // The application-wide error report: a box with the application's title and the message.

@@ -1,6 +1,6 @@
 #include "recordlistmodel.h"
 
-#include "vornfunc.h"
+#include "thaitext.h"
 
 using namespace Qt::StringLiterals;
 

@@ -15,7 +15,7 @@ ScreenActivation::ScreenActivation(QWidget* screen)
 
 QMdiSubWindow* ScreenActivation::subWindow() const
 {
-    return m_subWindow;
+    return qobject_cast<QMdiSubWindow*>(m_subWindow.data());
 }
 
 bool ScreenActivation::eventFilter(QObject* watched, QEvent* event)
@@ -41,7 +41,7 @@ bool ScreenActivation::eventFilter(QObject* watched, QEvent* event)
 
 void ScreenActivation::attachToSubWindow()
 {
-    auto* sub = qobject_cast<QMdiSubWindow*>(m_screen->parentWidget());
+    QObject* sub = qobject_cast<QMdiSubWindow*>(m_screen->parentWidget());
     if (sub == m_subWindow)
         return;
     if (m_subWindow)
@@ -54,7 +54,8 @@ void ScreenActivation::attachToSubWindow()
 
 void ScreenActivation::attachToArea()
 {
-    QMdiArea* area = m_subWindow ? m_subWindow->mdiArea() : nullptr;
+    QMdiSubWindow* sub = subWindow();
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
     if (area == m_area)
         return;
     disconnect(m_areaConnection);
@@ -64,9 +65,9 @@ void ScreenActivation::attachToArea()
         return;
     m_areaConnection =
         connect(area, &QMdiArea::subWindowActivated, this, &ScreenActivation::subWindowActivated);
-    if (area->activeSubWindow() == m_subWindow)
+    if (area->activeSubWindow() == sub)
         QMetaObject::invokeMethod(
-            this, [this] { subWindowActivated(m_subWindow); }, Qt::QueuedConnection);
+            this, [this] { subWindowActivated(subWindow()); }, Qt::QueuedConnection);
 }
 
 void ScreenActivation::subWindowActivated(QMdiSubWindow* window)

@@ -46,9 +46,11 @@ private:
     void subWindowActivated(QMdiSubWindow* window);
 
     QWidget* m_screen = nullptr;
-    QPointer<QMdiSubWindow> m_subWindow;
+    // Held as a plain object: the frame is compared with watched objects while it is being
+    // destroyed, when it is no longer a QMdiSubWindow; qobject_cast finds out what it still is.
+    QPointer<QObject> m_subWindow;
     QPointer<QMdiArea> m_area;
-    QPointer<QMdiSubWindow> m_lastActiveInArea;
+    QPointer<QObject> m_lastActiveInArea;
     QMetaObject::Connection m_areaConnection;
     bool m_activated = false;
 };

@@ -64,23 +64,23 @@ RegisterDefinition codeList(const QString& screen, const QString& title, const Q
 
 } // namespace
 
-RegisterDefinition TRef_Cust::registerDefinition()
+RegisterDefinition CustomerRegister::registerDefinition()
 {
     return partyRegister(u"TRef_Cust"_s, u" ทะเบียนลูกค้า"_s, u"customer"_s, u"รหัสลูกค้า"_s,
                          u"ชื่อลูกค้า"_s);
 }
 
-TRef_Cust::TRef_Cust(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+CustomerRegister::CustomerRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
 
-RegisterDefinition TRef_Supply::registerDefinition()
+RegisterDefinition SupplierRegister::registerDefinition()
 {
     return partyRegister(u"TRef_Supply"_s, u" ทะเบียนผู้ขาย"_s, u"supply"_s, u"รหัสผู้ขาย"_s,
                          u"ชื่อผู้ขาย"_s);
 }
 
-TRef_Supply::TRef_Supply(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+SupplierRegister::SupplierRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
 
-RegisterDefinition TRef_Sale::registerDefinition()
+RegisterDefinition EmployeeRegister::registerDefinition()
 {
     RegisterDefinition d;
     d.screen = u"TRef_Sale"_s;
@@ -108,9 +108,9 @@ RegisterDefinition TRef_Sale::registerDefinition()
     return d;
 }
 
-TRef_Sale::TRef_Sale(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+EmployeeRegister::EmployeeRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
 
-RegisterDefinition TRef_Project::registerDefinition()
+RegisterDefinition ProjectRegister::registerDefinition()
 {
     RegisterDefinition d;
     d.screen = u"TRef_Project"_s;
@@ -132,30 +132,30 @@ RegisterDefinition TRef_Project::registerDefinition()
     return d;
 }
 
-TRef_Project::TRef_Project(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+ProjectRegister::ProjectRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
 
-RegisterDefinition TRef_Type::registerDefinition()
+RegisterDefinition ProductTypeRegister::registerDefinition()
 {
     return codeList(u"TRef_Type"_s, u" ประเภทสินค้า"_s, u"t_animal"_s, u"animal_no"_s,
                     u"animal_name"_s, u"select * from  t_animal order by animal_no"_s,
                     u"select * from  t_animal order by animal_no"_s);
 }
 
-TRef_Type::TRef_Type(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+ProductTypeRegister::ProductTypeRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
 
-RegisterDefinition TRef_Service::registerDefinition()
+RegisterDefinition VaccineRegister::registerDefinition()
 {
     return codeList(u"TRef_Service"_s, u" ทะเบียนยา - วัคซีน"_s, u"t_vacine"_s, u"vac_no"_s,
                     u"vac_name"_s, u"select * from  t_vacine order by vac_no"_s,
                     u"select * from  t_vacine order by vac_no"_s);
 }
 
-TRef_Service::TRef_Service(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+VaccineRegister::VaccineRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
 
-RegisterDefinition TRef_Ill::registerDefinition()
+RegisterDefinition DiseaseRegister::registerDefinition()
 {
     return codeList(u"TRef_Ill"_s, u" ทะเบียนโรค"_s, u"t_ill"_s, u"ill_no"_s, u"ill_name"_s,
                     u"select * from  t_ill order by ill_no"_s, u"select * from  t_ill "_s);
 }
 
-TRef_Ill::TRef_Ill(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
+DiseaseRegister::DiseaseRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}

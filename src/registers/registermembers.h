@@ -6,64 +6,64 @@
 // (table, statements, fields and texts).
 
 // Customers, table customer.
-class TRef_Cust final : public RegisterScreen
+class CustomerRegister final : public RegisterScreen
 {
     Q_OBJECT
 public:
-    explicit TRef_Cust(QWidget* parent = nullptr);
+    explicit CustomerRegister(QWidget* parent = nullptr);
     static RegisterDefinition registerDefinition();
 };
 
 // Suppliers, table supply (the customer columns).
-class TRef_Supply final : public RegisterScreen
+class SupplierRegister final : public RegisterScreen
 {
     Q_OBJECT
 public:
-    explicit TRef_Supply(QWidget* parent = nullptr);
+    explicit SupplierRegister(QWidget* parent = nullptr);
     static RegisterDefinition registerDefinition();
 };
 
 // Employees, table sale.
-class TRef_Sale final : public RegisterScreen
+class EmployeeRegister final : public RegisterScreen
 {
     Q_OBJECT
 public:
-    explicit TRef_Sale(QWidget* parent = nullptr);
+    explicit EmployeeRegister(QWidget* parent = nullptr);
     static RegisterDefinition registerDefinition();
 };
 
 // Projects, table project.
-class TRef_Project final : public RegisterScreen
+class ProjectRegister final : public RegisterScreen
 {
     Q_OBJECT
 public:
-    explicit TRef_Project(QWidget* parent = nullptr);
+    explicit ProjectRegister(QWidget* parent = nullptr);
     static RegisterDefinition registerDefinition();
 };
 
 // Product types, table t_animal.
-class TRef_Type final : public RegisterScreen
+class ProductTypeRegister final : public RegisterScreen
 {
     Q_OBJECT
 public:
-    explicit TRef_Type(QWidget* parent = nullptr);
+    explicit ProductTypeRegister(QWidget* parent = nullptr);
     static RegisterDefinition registerDefinition();
 };
 
 // Vaccines and medicines, table t_vacine.
-class TRef_Service final : public RegisterScreen
+class VaccineRegister final : public RegisterScreen
 {
     Q_OBJECT
 public:
-    explicit TRef_Service(QWidget* parent = nullptr);
+    explicit VaccineRegister(QWidget* parent = nullptr);
     static RegisterDefinition registerDefinition();
 };
 
 // Diseases, table t_ill.
-class TRef_Ill final : public RegisterScreen
+class DiseaseRegister final : public RegisterScreen
 {
     Q_OBJECT
 public:
-    explicit TRef_Ill(QWidget* parent = nullptr);
+    explicit DiseaseRegister(QWidget* parent = nullptr);
     static RegisterDefinition registerDefinition();
 };

@@ -117,7 +117,7 @@ ReportPrintSpec AnimalAgeReport::printSpec()
 
 // ---------------------------------------------------------------------------------------------
 
-Trep_sex_age::Trep_sex_age(QWidget* parent)
+AgeAndSexReport::AgeAndSexReport(QWidget* parent)
     : AnimalAgeReport(
           [] {
               ReportScreenDefinition d;
@@ -138,7 +138,7 @@ Trep_sex_age::Trep_sex_age(QWidget* parent)
     addChoice(u"sex"_s, QString(), {u"เมีย"_s, u"ผู้"_s, u"ไม่ระบุ (-)"_s, u"ทั้ง 2 เพศ"_s}, 0);
 }
 
-bool Trep_sex_age::buildQuery(ReportQuery& query)
+bool AgeAndSexReport::buildQuery(ReportQuery& query)
 {
     QString age;
     QDate threshold;
@@ -159,7 +159,7 @@ bool Trep_sex_age::buildQuery(ReportQuery& query)
     return true;
 }
 
-void Trep_sex_age::addCalculated(ReportRow& row)
+void AgeAndSexReport::addCalculated(ReportRow& row)
 {
     AnimalAgeReport::addCalculated(row);
     // Bought - (sold + died) within the project; the opening quantity does not count here.
@@ -172,7 +172,7 @@ void Trep_sex_age::addCalculated(ReportRow& row)
     row.insert(u"m_qty"_s, moved.net());
 }
 
-ReportPrintSpec Trep_sex_age::printSpec()
+ReportPrintSpec AgeAndSexReport::printSpec()
 {
     ReportPrintSpec spec = AnimalAgeReport::printSpec();
     spec.summary = {{u"m_qty"_s, u"###,###,##0.00"_s}};
@@ -182,7 +182,7 @@ ReportPrintSpec Trep_sex_age::printSpec()
 
 // ---------------------------------------------------------------------------------------------
 
-Trep_day_vacine::Trep_day_vacine(QWidget* parent)
+VaccinationByAgeReport::VaccinationByAgeReport(QWidget* parent)
     : AnimalAgeReport(
           [] {
               ReportScreenDefinition d;
@@ -222,7 +222,7 @@ Trep_day_vacine::Trep_day_vacine(QWidget* parent)
     addPickList(vaccines);
 }
 
-bool Trep_day_vacine::buildQuery(ReportQuery& query)
+bool VaccinationByAgeReport::buildQuery(ReportQuery& query)
 {
     QString age;
     QDate threshold;
@@ -245,7 +245,7 @@ bool Trep_day_vacine::buildQuery(ReportQuery& query)
     return true;
 }
 
-void Trep_day_vacine::pickListChosen(const QString& list, const QString& code,
+void VaccinationByAgeReport::pickListChosen(const QString& list, const QString& code,
                                      const QString& name)
 {
     if (list == kVaccines) {
@@ -257,7 +257,7 @@ void Trep_day_vacine::pickListChosen(const QString& list, const QString& code,
     AnimalAgeReport::pickListChosen(list, code, name);
 }
 
-ReportPrintSpec Trep_day_vacine::printSpec()
+ReportPrintSpec VaccinationByAgeReport::printSpec()
 {
     ReportPrintSpec spec = AnimalAgeReport::printSpec();
     spec.subTitleLeft =

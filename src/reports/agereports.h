@@ -39,11 +39,11 @@ private:
 
 // Animals and plants of a project by age and sex, with the number still held in the project
 // (bought - (sold + died)) and its total.
-class Trep_sex_age final : public AnimalAgeReport
+class AgeAndSexReport final : public AnimalAgeReport
 {
     Q_OBJECT
 public:
-    explicit Trep_sex_age(QWidget* parent = nullptr);
+    explicit AgeAndSexReport(QWidget* parent = nullptr);
 
 protected:
     bool buildQuery(ReportQuery& query) override;
@@ -53,11 +53,11 @@ protected:
 
 // Vaccination and fertilizer records of the animals and plants of a project by age, for one
 // vaccine or for every other one.
-class Trep_day_vacine final : public AnimalAgeReport
+class VaccinationByAgeReport final : public AnimalAgeReport
 {
     Q_OBJECT
 public:
-    explicit Trep_day_vacine(QWidget* parent = nullptr);
+    explicit VaccinationByAgeReport(QWidget* parent = nullptr);
 
     QString vaccineCode() const { return m_vaccine; }
     QLineEdit* vaccineBox() const { return m_vaccineBox; }

@@ -166,12 +166,12 @@ ReportPrintSpec FarmRecordReport::printSpec()
     return spec;
 }
 
-Trep_vacine::Trep_vacine(QWidget* parent)
+VaccinationReport::VaccinationReport(QWidget* parent)
     : FarmRecordReport(
           [] {
               Setup s;
               s.definition.screen = u"Trep_vacine"_s;
-              s.definition.variantCode = &SharedState::rep_vacine_mode;
+              s.definition.variantCode = &SharedState::vaccinationReportVariant;
               s.definition.captions = {{u"0"_s, u" รายงานการให้วัคซีน-ปุ๋ย"_s},
                                        {u"1"_s, u" รายงานการให้วัคซีน-ปุ๋ย (โครงการ)"_s}};
               s.definition.title = Text::titleVacine;
@@ -188,12 +188,12 @@ Trep_vacine::Trep_vacine(QWidget* parent)
 {
 }
 
-Trep_ill::Trep_ill(QWidget* parent)
+IllnessReport::IllnessReport(QWidget* parent)
     : FarmRecordReport(
           [] {
               Setup s;
               s.definition.screen = u"Trep_ill"_s;
-              s.definition.variantCode = &SharedState::rep_ill_mode;
+              s.definition.variantCode = &SharedState::illnessReportVariant;
               s.definition.captions = {{u"0"_s, u" รายงานสัตว์ - พืช ป่วย"_s},
                                        {u"1"_s, u" รายงานสัตว์ - พืช ป่วย (โครงการ)"_s}};
               s.definition.title = Text::titleIll;
@@ -210,12 +210,12 @@ Trep_ill::Trep_ill(QWidget* parent)
 {
 }
 
-Trep_dead::Trep_dead(QWidget* parent)
+DeathReport::DeathReport(QWidget* parent)
     : FarmRecordReport(
           [] {
               Setup s;
               s.definition.screen = u"Trep_dead"_s;
-              s.definition.variantCode = &SharedState::rep_dead_mode;
+              s.definition.variantCode = &SharedState::deathReportVariant;
               s.definition.captions = {{u"0"_s, u" รายงานการตาย"_s},
                                        {u"1"_s, u" รายงานการตาย (โครงการ)"_s}};
               s.definition.title = Text::titleDead;
@@ -255,7 +255,7 @@ bool FarmRecordByDateReport::buildQuery(ReportQuery& query)
     return true;
 }
 
-Trep_vacine_by_date::Trep_vacine_by_date(QWidget* parent)
+VaccinationByDateReport::VaccinationByDateReport(QWidget* parent)
     : FarmRecordByDateReport(
           [] {
               Setup s;
@@ -274,7 +274,7 @@ Trep_vacine_by_date::Trep_vacine_by_date(QWidget* parent)
 {
 }
 
-Trep_ill_by_date::Trep_ill_by_date(QWidget* parent)
+IllnessByDateReport::IllnessByDateReport(QWidget* parent)
     : FarmRecordByDateReport(
           [] {
               Setup s;
@@ -295,12 +295,12 @@ Trep_ill_by_date::Trep_ill_by_date(QWidget* parent)
 {
 }
 
-Trep_service_by_date::Trep_service_by_date(QWidget* parent)
+DeathByDateReport::DeathByDateReport(QWidget* parent)
     : FarmRecordByDateReport(
           [] {
               Setup s;
               s.definition.screen = u"Trep_service_by_date"_s;
-              s.definition.variantCode = &SharedState::rep_date_mode;
+              s.definition.variantCode = &SharedState::byDateReportVariant;
               s.definition.captions = {{QString(), u" รายงานการตาย กำหนดโดยวันที่"_s}};
               s.definition.title = Text::titleDead;
               s.definition.columns = deadColumns(u"accessory_name"_s, u"ประเภท"_s);

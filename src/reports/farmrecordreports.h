@@ -35,28 +35,28 @@ private:
     Setup m_setup;
 };
 
-// Vaccinations and fertilizer (vacine), by rep_vacine_mode.
-class Trep_vacine final : public FarmRecordReport
+// Vaccinations and fertilizer (vacine), by vaccinationReportVariant.
+class VaccinationReport final : public FarmRecordReport
 {
     Q_OBJECT
 public:
-    explicit Trep_vacine(QWidget* parent = nullptr);
+    explicit VaccinationReport(QWidget* parent = nullptr);
 };
 
-// Illnesses (ill), by rep_ill_mode.
-class Trep_ill final : public FarmRecordReport
+// Illnesses (ill), by illnessReportVariant.
+class IllnessReport final : public FarmRecordReport
 {
     Q_OBJECT
 public:
-    explicit Trep_ill(QWidget* parent = nullptr);
+    explicit IllnessReport(QWidget* parent = nullptr);
 };
 
-// Deaths (dead), by rep_dead_mode.
-class Trep_dead final : public FarmRecordReport
+// Deaths (dead), by deathReportVariant.
+class DeathReport final : public FarmRecordReport
 {
     Q_OBJECT
 public:
-    explicit Trep_dead(QWidget* parent = nullptr);
+    explicit DeathReport(QWidget* parent = nullptr);
 };
 
 // A farm-record report for a range of dates, both ends included: two date pickers, a sort
@@ -84,26 +84,26 @@ private:
 };
 
 // Vaccinations and fertilizer by the date given.
-class Trep_vacine_by_date final : public FarmRecordByDateReport
+class VaccinationByDateReport final : public FarmRecordByDateReport
 {
     Q_OBJECT
 public:
-    explicit Trep_vacine_by_date(QWidget* parent = nullptr);
+    explicit VaccinationByDateReport(QWidget* parent = nullptr);
 };
 
 // Illnesses by the day the illness began.
-class Trep_ill_by_date final : public FarmRecordByDateReport
+class IllnessByDateReport final : public FarmRecordByDateReport
 {
     Q_OBJECT
 public:
-    explicit Trep_ill_by_date(QWidget* parent = nullptr);
+    explicit IllnessByDateReport(QWidget* parent = nullptr);
 };
 
-// Deaths by the date of death (rep_date_mode "2"), of animals and plants bought into stock;
+// Deaths by the date of death (byDateReportVariant "2"), of animals and plants bought into stock;
 // the name is the one on the purchase line.
-class Trep_service_by_date final : public FarmRecordByDateReport
+class DeathByDateReport final : public FarmRecordByDateReport
 {
     Q_OBJECT
 public:
-    explicit Trep_service_by_date(QWidget* parent = nullptr);
+    explicit DeathByDateReport(QWidget* parent = nullptr);
 };

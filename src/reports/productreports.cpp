@@ -155,12 +155,12 @@ void ProductReport::adjustLayout(ReportDefinition& layout, const ReportPrintSpec
 
 // ---------------------------------------------------------------------------------------------
 
-Trep_product::Trep_product(QWidget* parent)
+ProductStockReport::ProductStockReport(QWidget* parent)
     : ProductReport(
           [] {
               ReportScreenDefinition d;
               d.screen = u"Trep_product"_s;
-              d.variantCode = &SharedState::rep_class_mode;
+              d.variantCode = &SharedState::productClassVariant;
               d.captions = {{u"0"_s, u" รายงานทะเบียนสัตว์"_s},
                             {u"1"_s, u" รายงานทะเบียนอาหารสัตว์"_s},
                             {u"2"_s, u" รายงานทะเบียนสินค้า อื่น ๆ"_s}};
@@ -188,7 +188,7 @@ Trep_product::Trep_product(QWidget* parent)
 {
 }
 
-bool Trep_product::buildQuery(ReportQuery& query)
+bool ProductStockReport::buildQuery(ReportQuery& query)
 {
     // The balances are read again with each run, once for all rows.
     m_balancesRead = false;
@@ -205,7 +205,7 @@ bool Trep_product::buildQuery(ReportQuery& query)
     return true;
 }
 
-void Trep_product::addCalculated(ReportRow& row)
+void ProductStockReport::addCalculated(ReportRow& row)
 {
     const QString flag = reportField(row, u"CUT_STOCK"_s).toString();
     QVariant qty;
@@ -226,19 +226,19 @@ void Trep_product::addCalculated(ReportRow& row)
     row.insert(u"m_qty"_s, qty);
 }
 
-QString Trep_product::clickedText(const ReportRow& row) const
+QString ProductStockReport::clickedText(const ReportRow& row) const
 {
     return reportField(row, u"PRO_NAME"_s).toString();
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Trep_product_detail::Trep_product_detail(QWidget* parent)
+ProjectStockReport::ProjectStockReport(QWidget* parent)
     : ProductReport(
           [] {
               ReportScreenDefinition d;
               d.screen = u"Trep_product_detail"_s;
-              d.variantCode = &SharedState::rep_class_mode;
+              d.variantCode = &SharedState::productClassVariant;
               d.captions = {{u"0"_s, u" รายงานทะเบียนสัตว์-พืช"_s},
                             {u"1"_s, u" รายงานทะเบียนอาหารสัตว์-พืช"_s},
                             {u"2"_s, u" รายงานทะเบียนสินค้า อื่น ๆ"_s}};
@@ -281,7 +281,7 @@ Trep_product_detail::Trep_product_detail(QWidget* parent)
         connect(byProject, &QAbstractButton::toggled, m_projectPrint, &QWidget::setVisible);
 }
 
-bool Trep_product_detail::buildQuery(ReportQuery& query)
+bool ProjectStockReport::buildQuery(ReportQuery& query)
 {
     m_figuresRead = false;
     m_figures.clear();
@@ -303,7 +303,7 @@ bool Trep_product_detail::buildQuery(ReportQuery& query)
     return true;
 }
 
-bool Trep_product_detail::readFigures()
+bool ProjectStockReport::readFigures()
 {
     StoreError error;
     const QHash<QString, Stock::ProjectBalances> balances =
@@ -327,7 +327,7 @@ bool Trep_product_detail::readFigures()
     return true;
 }
 
-void Trep_product_detail::addCalculated(ReportRow& row)
+void ProjectStockReport::addCalculated(ReportRow& row)
 {
     const QString flag = reportField(row, u"CUT_STOCK"_s).toString();
     QVariant in, out, dead, qty;
@@ -355,7 +355,7 @@ void Trep_product_detail::addCalculated(ReportRow& row)
     row.insert(u"m_qty"_s, qty);
 }
 
-QString Trep_product_detail::clickedText(const ReportRow& row) const
+QString ProjectStockReport::clickedText(const ReportRow& row) const
 {
     switch (choice(u"sort"_s)) {
     case 1:
@@ -369,7 +369,7 @@ QString Trep_product_detail::clickedText(const ReportRow& row) const
 
 // ---------------------------------------------------------------------------------------------
 
-Trep_use_for_project::Trep_use_for_project(QWidget* parent)
+FeedUseReport::FeedUseReport(QWidget* parent)
     : ReportScreen(
           [] {
               ReportScreenDefinition d;
@@ -445,7 +445,7 @@ Trep_use_for_project::Trep_use_for_project(QWidget* parent)
     showTotals();
 }
 
-bool Trep_use_for_project::buildQuery(ReportQuery& query)
+bool FeedUseReport::buildQuery(ReportQuery& query)
 {
     m_totals = {};
     showTotals();
@@ -458,7 +458,7 @@ bool Trep_use_for_project::buildQuery(ReportQuery& query)
     return true;
 }
 
-void Trep_use_for_project::addCalculated(ReportRow& row)
+void FeedUseReport::addCalculated(ReportRow& row)
 {
     const double total = reportField(row, u"total"_s).toDouble();
     const double rate = reportField(row, u"tax_rate"_s).toDouble();
@@ -470,19 +470,19 @@ void Trep_use_for_project::addCalculated(ReportRow& row)
     m_totals.tax += tax;
 }
 
-void Trep_use_for_project::afterRun()
+void FeedUseReport::afterRun()
 {
     showTotals();
 }
 
-void Trep_use_for_project::showTotals()
+void FeedUseReport::showTotals()
 {
     m_sumValue->setText(FormatMask(m_totals.sum, kMoney));
     m_taxValue->setText(FormatMask(m_totals.tax, kMoney));
     m_grandValue->setText(FormatMask(m_totals.grand(), kMoney));
 }
 
-ReportPrintSpec Trep_use_for_project::printSpec()
+ReportPrintSpec FeedUseReport::printSpec()
 {
     ReportPrintSpec spec = ReportScreen::printSpec();
     spec.summary = {{u"total"_s, kMoney}};
@@ -490,7 +490,7 @@ ReportPrintSpec Trep_use_for_project::printSpec()
     return spec;
 }
 
-void Trep_use_for_project::adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec)
+void FeedUseReport::adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec)
 {
     Q_UNUSED(spec);
     // Under the sum: the tax and the grand total, each a line of its own, then the closing rule.

@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The product and stock reports: the product register of one class (rep_class_mode: "0"
+// The product and stock reports: the product register of one class (productClassVariant: "0"
 // animals and plants, "1" feed and fertilizer, "2" other goods) with the quantity in stock,
 // and the feed and fertilizer bought for one project.
 //
@@ -62,12 +62,12 @@ private:
 };
 
 // One line per product of the class with its stock over all projects.
-class Trep_product final : public ProductReport
+class ProductStockReport final : public ProductReport
 {
     Q_OBJECT
 
 public:
-    explicit Trep_product(QWidget* parent = nullptr);
+    explicit ProductStockReport(QWidget* parent = nullptr);
 
 protected:
     bool buildQuery(ReportQuery& query) override;
@@ -82,12 +82,12 @@ private:
 // One line per product of the class and project it was bought for, with what came in, went
 // out, died and remains in that project. "พิมพ์โครงการ", shown while the rows are sorted by
 // project, previews the same report.
-class Trep_product_detail final : public ProductReport
+class ProjectStockReport final : public ProductReport
 {
     Q_OBJECT
 
 public:
-    explicit Trep_product_detail(QWidget* parent = nullptr);
+    explicit ProjectStockReport(QWidget* parent = nullptr);
 
     QPushButton* projectPrintButton() const { return m_projectPrint; }
 
@@ -110,12 +110,12 @@ private:
 
 // The feed and fertilizer bought for one project (purchase lines of class "1"), with the sum of
 // their amounts, the tax on them and the grand total under the grid and at the end of the print.
-class Trep_use_for_project final : public ReportScreen
+class FeedUseReport final : public ReportScreen
 {
     Q_OBJECT
 
 public:
-    explicit Trep_use_for_project(QWidget* parent = nullptr);
+    explicit FeedUseReport(QWidget* parent = nullptr);
 
     struct Totals {
         double sum = 0;

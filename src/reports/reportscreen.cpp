@@ -6,7 +6,7 @@
 #include "reportrowsmodel.h"
 #include "schema.h"
 #include "thaidateedit.h"
-#include "vornfunc.h"
+#include "thaitext.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -34,12 +34,12 @@ class ThaiDateEdit;
 // from which the user prints. Every report of the program is this screen configured by a
 // ReportScreenDefinition plus a few hooks.
 //
-// Adding a member (say Trep_product):
+// Adding a member (say ProductStockReport):
 //
 //   1. Derive from ReportScreen; in the constructor pass a definition:
 //          ReportScreenDefinition d;
 //          d.screen = u"Trep_product"_s;                        // object name, registry name
-//          d.variantCode = &SharedState::rep_class_mode;        // nullptr: no variants
+//          d.variantCode = &SharedState::productClassVariant;        // nullptr: no variants
 //          d.captions = {{u"0"_s, u" ..."_s}, {u"1"_s, u" ..."_s}};   // window caption by variant
 //          d.title = u"..."_s;                                   // printed title
 //          d.columns = {{u"pro_no"_s, u"รหัส"_s, 25}, {u"pro_total"_s, u"จำนวน"_s, 20,
@@ -62,7 +62,7 @@ class ThaiDateEdit;
 //      groups, summary sums, orientation per variant; call the base and adjust),
 //      adjustLayout() (anything the standard page layout lacks), pickListChosen().
 //   4. Register it in registerReportScreens(): ScreenRegistry::add(u"Trep_product"_s,
-//      [] { return new Trep_product; });
+//      [] { return new ProductStockReport; });
 //
 // Conventions the screen keeps for every member:
 // - A window keeps the variant it was opened with: the program-wide value is read once, when

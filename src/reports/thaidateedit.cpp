@@ -1,6 +1,6 @@
 #include "thaidateedit.h"
 
-#include "vornfunc.h"
+#include "thaitext.h"
 
 #include <QCalendarWidget>
 #include <QEvent>

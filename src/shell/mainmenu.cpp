@@ -48,7 +48,7 @@ Entry inert(const QString& parent, const QString& name, const QString& caption)
 
 QList<Entry> build()
 {
-    const auto mode = &SharedState::trading_mode;
+    const auto mode = &SharedState::tradingMode;
     const auto entry = Guard::EntryScreen;
     const auto edit = Guard::EditScreen;
     const QString flat = u"ภาษีเหมาจ่าย"_s;
@@ -86,7 +86,7 @@ QList<Entry> build()
       << make(t, u"mnuExit"_s, u"เ&ลิกการทำงาน ( EXIT )"_s, Command::Exit);
 
     const QString r = u"mnuRef"_s;
-    const auto kind = &SharedState::part_pict_mode;
+    const auto kind = &SharedState::productRegisterVariant;
     m << submenu({}, r, u"อ้างอิง"_s)
       << screen(r, u"mnuRefCust"_s, u"ทะเบียนลูกค้า"_s, u"TRef_Cust"_s)
       << screen(r, u"mnuRefSupply"_s, u"ทะบียนผู้ขาย"_s, u"TRef_Supply"_s)
@@ -101,13 +101,13 @@ QList<Entry> build()
       << screen(r, u"mnuRefOffice"_s, u"สถานประกอบการ"_s, u"TRef_Office"_s)
       << screen(r, u"mnuRefSysFarm"_s, u"ระบบการทำงาน "_s, u"TRef_Sys_Farm"_s);
 
-    const auto cls = &SharedState::rep_class_mode;
-    const auto vac = &SharedState::rep_vacine_mode;
-    const auto ill = &SharedState::rep_ill_mode;
-    const auto dead = &SharedState::rep_dead_mode;
-    const auto buySale = &SharedState::rep_buy_sale_mode;
-    const auto project = &SharedState::rep_project_mode;
-    const auto tax = &SharedState::rep_tax_mode;
+    const auto cls = &SharedState::productClassVariant;
+    const auto vac = &SharedState::vaccinationReportVariant;
+    const auto ill = &SharedState::illnessReportVariant;
+    const auto dead = &SharedState::deathReportVariant;
+    const auto buySale = &SharedState::tradeReportVariant;
+    const auto project = &SharedState::projectReportVariant;
+    const auto tax = &SharedState::taxReportVariant;
     const QString byAnimal = u"โดยสัตว์ - พืช"_s;
     const QString byProject = u"โดยโครงการ"_s;
     const QString byDate = u"โดยวันที่"_s;
@@ -132,7 +132,7 @@ QList<Entry> build()
       << screen(u"mnuRepDead"_s, u"mnuRepDeadProject"_s, u"โครงการ"_s, u"Trep_dead"_s, dead,
                 u"1"_s)
       << screen(u"mnuRepDead"_s, u"mnuRepDeadDate"_s, u"วันที่ตาย"_s, u"Trep_service_by_date"_s,
-                &SharedState::rep_date_mode, u"2"_s)
+                &SharedState::byDateReportVariant, u"2"_s)
       << screen(u"mnuRepAnimal"_s, u"mnuRepSexAge"_s, u"อายุ / เพศ"_s, u"Trep_sex_age"_s);
 
     m << submenu(u"mnuReport"_s, u"mnuRepFeed"_s, u"อาหารสัตว์ / ปุ๋ย"_s)
@@ -141,7 +141,7 @@ QList<Entry> build()
       << screen(u"mnuRepFeedReg"_s, u"mnuRepFeedDetail"_s, detail, u"Trep_product_detail"_s, cls,
                 u"1"_s)
       << screen(u"mnuRepFeed"_s, u"mnuRepFeedUse"_s, u"การใช้อาหารสัตว์ / ปุ๋ย"_s,
-                u"Trep_use_for_project"_s, &SharedState::rep_use_mode, u"1"_s);
+                u"Trep_use_for_project"_s, &SharedState::feedUseVariant, u"1"_s);
 
     m << submenu(u"mnuReport"_s, u"mnuRepOther"_s, u"สินค้าอื่น ๆ"_s)
       << screen(u"mnuRepOther"_s, u"mnuRepOtherTotal"_s, total, u"Trep_product"_s, cls, u"2"_s)

@@ -145,11 +145,11 @@ void MainWindow::runCommand(const MainMenu::Entry& entry)
     using MainMenu::Command;
     using MainMenu::Guard;
     SharedState& state = sharedState();
-    if (entry.guard == Guard::EntryScreen && state.fill_open) {
+    if (entry.guard == Guard::EntryScreen && state.entryScreenOpen) {
         Ask::plain(u"มีโปรแกรม ซื้อ หรือ ขาย เปิดอยู่ ต้องปิดก่อน ..."_s);
         return;
     }
-    if (entry.guard == Guard::EditScreen && state.edit_fill_open) {
+    if (entry.guard == Guard::EditScreen && state.settledEditorOpen) {
         Ask::plain(u"มีโปรแกรมแก้ไข ซื้อ หรือ ขาย เปิดอยู่ ต้องปิดก่อน ..."_s);
         return;
     }

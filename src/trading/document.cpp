@@ -79,8 +79,8 @@ DocumentTotals computeTotals(TradingMode mode, const QList<LineFigures>& lines, 
             t.vat += line.total * line.taxRate / 100;
     }
     t.discount = discount;
-    t.aft_discount = t.total - discount;
-    t.grand_total = t.aft_discount + t.vat;
+    t.afterDiscount = t.total - discount;
+    t.grandTotal = t.afterDiscount + t.vat;
     return t;
 }
 

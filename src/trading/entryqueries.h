@@ -74,7 +74,7 @@ QString establishmentName(Database& db, StoreError* error = nullptr);
 
 // The farmsys values the entry screen reads when it becomes active.
 struct EntrySettings {
-    QString view3;   // a BILL_DEFAULT choice for the print settings
+    QString view3;   // a documentKind choice for the print settings
     QString comPort; // "1" COM1, "2" COM2
 };
 EntrySettings entrySettings(Database& db, StoreError* error = nullptr);

@@ -6,7 +6,7 @@
 #include "stock.h"
 #include "screenhost.h"
 #include "testfolder.h"
-#include "vornfunc.h"
+#include "thaitext.h"
 
 #include <QAbstractButton>
 #include <QApplication>

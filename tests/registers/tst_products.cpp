@@ -7,7 +7,7 @@
 #include "screenhost.h"
 #include "testfolder.h"
 #include "thaifonts.h"
-#include "tref_part_pict.h"
+#include "productregister.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -71,8 +71,8 @@ public:
         area = new QMdiArea;
         window.setCentralWidget(area);
         window.resize(1200, 760);
-        sharedState().part_pict_mode = kind;
-        screen = qobject_cast<TRef_Part_Pict*>(ScreenRegistry::create(u"TRef_Part_Pict"_s));
+        sharedState().productRegisterVariant = kind;
+        screen = qobject_cast<ProductRegister*>(ScreenRegistry::create(u"TRef_Part_Pict"_s));
     }
 
     static void writePicture(const QString& name, const QColor& colour)
@@ -186,7 +186,7 @@ public:
     QMainWindow window;
     QMdiArea* area = nullptr;
     QMdiSubWindow* sub = nullptr;
-    TRef_Part_Pict* screen = nullptr;
+    ProductRegister* screen = nullptr;
 };
 
 // Compares a stored row with the expected values: an invalid QVariant stands for NULL, a

@@ -12,7 +12,7 @@
 #include "testfolder.h"
 #include "thaidateedit.h"
 #include "thaifonts.h"
-#include "vornfunc.h"
+#include "thaitext.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -133,10 +133,10 @@ template<typename T = ReportScreen>
 std::unique_ptr<T> openScreen(const QString& screen, const QString& variant = QString())
 {
     static const QHash<QString, QString SharedState::*> codes = {
-        {u"Trep_vacine"_s, &SharedState::rep_vacine_mode},
-        {u"Trep_ill"_s, &SharedState::rep_ill_mode},
-        {u"Trep_dead"_s, &SharedState::rep_dead_mode},
-        {u"Trep_service_by_date"_s, &SharedState::rep_date_mode}};
+        {u"Trep_vacine"_s, &SharedState::vaccinationReportVariant},
+        {u"Trep_ill"_s, &SharedState::illnessReportVariant},
+        {u"Trep_dead"_s, &SharedState::deathReportVariant},
+        {u"Trep_service_by_date"_s, &SharedState::byDateReportVariant}};
     if (codes.contains(screen))
         sharedState().*codes.value(screen) = variant;
     std::unique_ptr<T> window(qobject_cast<T*>(ScreenRegistry::create(screen)));
@@ -414,7 +414,7 @@ void tst_FarmReports::windowKeepsItsVariant()
     ScriptedDialogs dialogs;
     auto byAnimal = openScreen(u"Trep_vacine"_s, u"0"_s);
     auto byProject = openScreen(u"Trep_vacine"_s, u"1"_s);
-    QCOMPARE(sharedState().rep_vacine_mode, u"1"_s);
+    QCOMPARE(sharedState().vaccinationReportVariant, u"1"_s);
 
     enterCode(byAnimal.get(), u"COW-0001"_s);
     QCOMPARE(keys(byAnimal->rows(), u"vac_no"_s),
@@ -663,7 +663,7 @@ void tst_FarmReports::sexAge()
         addPurchase(db, u"COW-0002"_s, u"โคขุนชาร์โรเลส์ลูกผสม"_s, QString(), 4);
     }
     ScriptedDialogs dialogs;
-    auto window = openScreen<Trep_sex_age>(u"Trep_sex_age"_s);
+    auto window = openScreen<AgeAndSexReport>(u"Trep_sex_age"_s);
     QVERIFY(window);
     auto rowsText = [&] {
         QStringList out;
@@ -710,7 +710,7 @@ void tst_FarmReports::vaccinationByAge()
              {{u":pbirth"_s, birthDaysAgo(30)}});
     }
     ScriptedDialogs dialogs;
-    auto window = openScreen<Trep_day_vacine>(u"Trep_day_vacine"_s);
+    auto window = openScreen<VaccinationByAgeReport>(u"Trep_day_vacine"_s);
     QVERIFY(window);
     // The initial comparison is "exactly".
     QVERIFY(child<QRadioButton>(window.get(), u"age1"_s)->isChecked());

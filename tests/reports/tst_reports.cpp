@@ -6,7 +6,7 @@
 #include "scripteddialogs.h"
 #include "testfolder.h"
 #include "thaifonts.h"
-#include "trepsale.h"
+#include "employeelist.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,7 +86,7 @@ void tst_Reports::employeeList()
                       {u"E02"_s, u"เกียรติ ศักดิ์ดี"_s, u"053-333333"_s, 1.25},
                       {u"E04"_s, u"ขวัญใจ รักงาน"_s, u"089-4444444"_s, 3}});
 
-    const LaidOutReport report = TrepSale().layOut(db);
+    const LaidOutReport report = EmployeeListReport().layOut(db);
     QCOMPARE(report.pageCount(), 1);
     QCOMPARE(report.paperSize, QSizeF(215.9, 279.4));
     QCOMPARE(report.margins, QMarginsF(10, 10, 10, 10));
@@ -130,7 +130,7 @@ void tst_Reports::employeeListPages()
                      QString(), 0});
     addEmployees(db, list);
 
-    const LaidOutReport report = TrepSale().layOut(db);
+    const LaidOutReport report = EmployeeListReport().layOut(db);
     QCOMPARE(report.pageCount(), pages);
     QStringList numbers;
     for (const LaidOutPage& page : report.pages) {
@@ -181,7 +181,7 @@ void tst_Reports::employeeListWithoutDatabase()
     auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
     ScriptedDialogs dialogs;
 
-    QCOMPARE(TrepSale::showPreview(nullptr), nullptr);
+    QCOMPARE(EmployeeListReport::showPreview(nullptr), nullptr);
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.at(0).kind, Dialogs::Kind::Error);
     QVERIFY(!visiblePreview());

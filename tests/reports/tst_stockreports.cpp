@@ -6,7 +6,7 @@
 #include "screenregistry.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
-#include "tcust_supp_label.h"
+#include "addresslabels.h"
 #include "testfolder.h"
 #include "thaifonts.h"
 
@@ -174,7 +174,7 @@ void addNumberedCustomers(int count)
 template<typename Screen>
 std::unique_ptr<Screen> openScreen(const QString& variantCode = QString())
 {
-    sharedState().rep_class_mode = variantCode;
+    sharedState().productClassVariant = variantCode;
     auto screen = std::make_unique<Screen>();
     screen->show();
     return screen;
@@ -280,7 +280,7 @@ void tst_StockReports::productStock()
     QVERIFY(folder.isValid());
     addStock();
     ScriptedDialogs dialogs;
-    auto screen = openScreen<Trep_product>(kind);
+    auto screen = openScreen<ProductStockReport>(kind);
     QCOMPARE(screen->windowTitle(), caption);
     QVERIFY(screen->rows().isEmpty()); // nothing runs before the user asks
     screen->findChild<QRadioButton*>(u"sort%1"_s.arg(sort))->setChecked(true);
@@ -332,7 +332,7 @@ void tst_StockReports::productDetail()
     QVERIFY(folder.isValid());
     addStock();
     ScriptedDialogs dialogs;
-    auto screen = openScreen<Trep_product_detail>(kind);
+    auto screen = openScreen<ProjectStockReport>(kind);
     screen->findChild<QRadioButton*>(u"sort%1"_s.arg(sort))->setChecked(true);
     if (search.isEmpty()) {
         QVERIFY(screen->showAll());
@@ -353,7 +353,7 @@ void tst_StockReports::sortClickForm()
     addStock();
 
     // The product report searches with the box's text on a sort click, even after show-all.
-    auto product = openScreen<Trep_product>(u"0"_s);
+    auto product = openScreen<ProductStockReport>(u"0"_s);
     QVERIFY(product->showAll());
     QCOMPARE(product->rows().size(), 4);
     product->searchBox()->setText(u"สุกร"_s);
@@ -361,7 +361,7 @@ void tst_StockReports::sortClickForm()
     QCOMPARE(productRows(*product), QStringList{u"PIG-0001=0"_s});
 
     // The detail report keeps the form of the last show-all or search.
-    auto detail = openScreen<Trep_product_detail>(u"0"_s);
+    auto detail = openScreen<ProjectStockReport>(u"0"_s);
     QVERIFY(detail->showAll());
     detail->searchBox()->setText(u"COW-0001"_s);
     clickRadio(detail->findChild<QRadioButton*>(u"sort1"_s));
@@ -394,9 +394,9 @@ void tst_StockReports::rowClickCopies()
     addStock();
     std::unique_ptr<ProductReport> screen;
     if (detail)
-        screen = openScreen<Trep_product_detail>(u"0"_s);
+        screen = openScreen<ProjectStockReport>(u"0"_s);
     else
-        screen = openScreen<Trep_product>(u"0"_s);
+        screen = openScreen<ProductStockReport>(u"0"_s);
     screen->findChild<QRadioButton*>(u"sort%1"_s.arg(sort))->setChecked(true);
     QVERIFY(screen->showAll());
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
@@ -409,7 +409,7 @@ void tst_StockReports::productPrint()
     TestFolder folder(true);
     QVERIFY(folder.isValid());
     addStock();
-    auto screen = openScreen<Trep_product_detail>(u"1"_s);
+    auto screen = openScreen<ProjectStockReport>(u"1"_s);
     QVERIFY(screen->showAll());
     const LaidOutReport report = screen->layOutReport();
     QCOMPARE(report.pageCount(), 1);
@@ -457,7 +457,7 @@ void tst_StockReports::feedUse()
     QVERIFY(folder.isValid());
     addStock();
     ScriptedDialogs dialogs;
-    auto screen = openScreen<Trep_use_for_project>();
+    auto screen = openScreen<FeedUseReport>();
     QCOMPARE(screen->windowTitle(), u" รายงานการใช้อาหารสัตว์ (สำหรับโครงการ)"_s);
     screen->findChild<QLineEdit*>(u"codeBox"_s)->setText(project);
     QTest::mouseClick(screen->findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
@@ -488,7 +488,7 @@ void tst_StockReports::feedUseProjectPick()
     TestFolder folder(true);
     QVERIFY(folder.isValid());
     addStock();
-    auto screen = openScreen<Trep_use_for_project>();
+    auto screen = openScreen<FeedUseReport>();
     auto* find = screen->findChild<QToolButton*>(u"searchButton"_s);
     QCOMPARE(find->text(), u"ค้น"_s);
     QTest::mouseClick(find, Qt::LeftButton);
@@ -523,7 +523,7 @@ void tst_StockReports::labelSelection_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QStringList>("selected");
 
-    using O = TCust_Supp_Label;
+    using O = AddressLabelReport;
     QTest::newRow("codes given backwards") << u"0"_s << int(O::ByCode) << u"C010"_s << u"C003"_s
                                            << QStringList{u"C003"_s, u"C004"_s, u"C010"_s};
     QTest::newRow("one code") << u"0"_s << int(O::ByCode) << u"C004"_s << u"C004"_s
@@ -581,7 +581,7 @@ void tst_StockReports::labelSelection()
                      u"สุพรรณบุรี"_s, u"72000"_s, u"B"_s, u"B"_s}});
     }
     ScriptedDialogs dialogs;
-    auto screen = openScreen<TCust_Supp_Label>(variantCode);
+    auto screen = openScreen<AddressLabelReport>(variantCode);
     clickRadio(screen->findChild<QRadioButton*>(u"option%1"_s.arg(option)));
     QCOMPARE(int(screen->option()), option);
     if (screen->fromBox()->isEnabled())
@@ -597,7 +597,7 @@ void tst_StockReports::labelOptions()
 {
     TestFolder folder(true);
     QVERIFY(folder.isValid());
-    auto screen = openScreen<TCust_Supp_Label>(u"0"_s);
+    auto screen = openScreen<AddressLabelReport>(u"0"_s);
     QCOMPARE(screen->windowTitle(), u"ทะเบียนลูกค้า"_s);
     QCOMPARE(screen->findChild<QPushButton*>(u"printButton"_s)->text(), u"พิมพ์ป้ายชื่อ"_s);
     // At creation: the code list, shown; no selection yet.
@@ -675,7 +675,7 @@ void tst_StockReports::labelSheet()
     TestFolder folder;
     QVERIFY(folder.isValid());
     addNumberedCustomers(count);
-    auto screen = openScreen<TCust_Supp_Label>(u"0"_s);
+    auto screen = openScreen<AddressLabelReport>(u"0"_s);
     screen->fromBox()->setText(u"C001"_s);
     screen->toBox()->setText(u"C999"_s);
     QVERIFY(screen->buildSelection());
@@ -722,7 +722,7 @@ void tst_StockReports::addressList()
     TestFolder folder;
     QVERIFY(folder.isValid());
     addNumberedCustomers(12);
-    auto screen = openScreen<TCust_Supp_Label>(u"0"_s);
+    auto screen = openScreen<AddressLabelReport>(u"0"_s);
     screen->fromBox()->setText(u"C001"_s);
     screen->toBox()->setText(u"C999"_s);
     QVERIFY(screen->buildSelection());
@@ -748,7 +748,7 @@ void tst_StockReports::registered()
     QVERIFY(folder.isValid());
     for (const QString& name : {u"Trep_product"_s, u"Trep_product_detail"_s,
                                 u"Trep_use_for_project"_s, u"TCust_Supp_Label"_s}) {
-        sharedState().rep_class_mode = u"1"_s;
+        sharedState().productClassVariant = u"1"_s;
         std::unique_ptr<QWidget> screen(ScreenRegistry::create(name));
         QVERIFY2(screen, qPrintable(name));
         QCOMPARE(screen->objectName(), name);

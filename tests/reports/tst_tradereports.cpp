@@ -7,13 +7,13 @@
 #include "screenregistry.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
-#include "tb_s_tax.h"
+#include "taxreport.h"
 #include "testfolder.h"
 #include "thaidateedit.h"
 #include "thaifonts.h"
-#include "tprofit.h"
-#include "trbuy_sale.h"
-#include "vornfunc.h"
+#include "profitlossreport.h"
+#include "tradereports.h"
+#include "thaitext.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -235,9 +235,9 @@ void tst_TradeReports::openedFromMenu()
     QFETCH(QString, screen);
     QFETCH(QString, code);
     QFETCH(QString, caption);
-    sharedState().rep_buy_sale_mode = code;
-    sharedState().rep_project_mode = code;
-    sharedState().rep_tax_mode = code;
+    sharedState().tradeReportVariant = code;
+    sharedState().projectReportVariant = code;
+    sharedState().taxReportVariant = code;
     std::unique_ptr<QWidget> window(ScreenRegistry::create(screen));
     QVERIFY(window);
     QCOMPARE(window->objectName(), screen);
@@ -294,7 +294,7 @@ void tst_TradeReports::buySale()
     QFETCH(QString, vat);
     QFETCH(QString, net);
 
-    auto screen = openScreen<Trbuy_sale>(&SharedState::rep_buy_sale_mode, code);
+    auto screen = openScreen<PurchaseSaleReport>(&SharedState::tradeReportVariant, code);
     setRange(screen.get(), from, to);
     QTest::mouseClick(screen->findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
 
@@ -315,7 +315,7 @@ void tst_TradeReports::buySale()
 
 void tst_TradeReports::buySalePrinted()
 {
-    auto screen = openScreen<Trbuy_sale>(&SharedState::rep_buy_sale_mode, u"0"_s);
+    auto screen = openScreen<PurchaseSaleReport>(&SharedState::tradeReportVariant, u"0"_s);
     setRange(screen.get(), {2026, 3, 1}, {2026, 3, 31});
     QVERIFY(screen->runQuery());
 
@@ -384,7 +384,7 @@ void tst_TradeReports::project()
     QFETCH(QString, vat);
     QFETCH(QString, net);
 
-    auto screen = openScreen<TrProject>(&SharedState::rep_project_mode, code);
+    auto screen = openScreen<ProjectTradeReport>(&SharedState::projectReportVariant, code);
     QLineEdit* box = screen->findChild<QLineEdit*>(u"codeBox"_s);
     QVERIFY(box->text().isEmpty());
     box->setText(project);
@@ -400,7 +400,7 @@ void tst_TradeReports::project()
 
 void tst_TradeReports::projectPickList()
 {
-    auto screen = openScreen<TrProject>(&SharedState::rep_project_mode, u"1"_s);
+    auto screen = openScreen<ProjectTradeReport>(&SharedState::projectReportVariant, u"1"_s);
     // Projects of the sale lines only.
     QCOMPARE(fieldOf(screen->pickListRows(u"projects"_s), u"code"_s),
              (QStringList{QString(), kCattle, kPigs}));
@@ -446,7 +446,7 @@ void tst_TradeReports::projectPrintedPages()
         writeDocument(db, TradingMode::PurchaseVat, u"S0003"_s, u"ORDV4000009"_s, {2026, 5, 6},
                       {2026, 5, 6}, lines);
     }
-    auto screen = openScreen<TrProject>(&SharedState::rep_project_mode, u"0"_s);
+    auto screen = openScreen<ProjectTradeReport>(&SharedState::projectReportVariant, u"0"_s);
     screen->findChild<QLineEdit*>(u"codeBox"_s)->setText(u"P2569-03"_s);
     QVERIFY(screen->runQuery());
     QCOMPARE(screen->rows().size(), 50);
@@ -532,7 +532,7 @@ void tst_TradeReports::taxReport()
     QFETCH(QString, printedValue);
     QFETCH(QString, printedTax);
 
-    auto screen = openScreen<Tb_s_Tax>(&SharedState::rep_tax_mode, code);
+    auto screen = openScreen<TaxReport>(&SharedState::taxReportVariant, code);
     QVERIFY(!screen->reportButton()->isEnabled());
     setRange(screen.get(), from, to);
     QTest::mouseClick(screen->runButton(), Qt::LeftButton);
@@ -556,7 +556,7 @@ void tst_TradeReports::taxReport()
 
 void tst_TradeReports::taxPrinted()
 {
-    auto screen = openScreen<Tb_s_Tax>(&SharedState::rep_tax_mode, u"0"_s);
+    auto screen = openScreen<TaxReport>(&SharedState::taxReportVariant, u"0"_s);
     setRange(screen.get(), {2026, 2, 1}, {2026, 3, 31});
     QVERIFY(screen->runQuery());
 
@@ -588,8 +588,8 @@ void tst_TradeReports::taxPrinted()
 
 void tst_TradeReports::taxRunsOnlyOnProcess()
 {
-    sharedState().rep_tax_mode = u"1"_s;
-    Tb_s_Tax screen;
+    sharedState().taxReportVariant = u"1"_s;
+    TaxReport screen;
     // Not before the first showing.
     QVERIFY(!screen.runQuery());
     screen.show();
@@ -640,7 +640,7 @@ void tst_TradeReports::profit()
     QFETCH(double, buySlice);
     QFETCH(double, saleSlice);
 
-    Tprofit screen;
+    ProfitLossReport screen;
     screen.show();
     QCOMPARE(text(&screen, u"profitValue"_s), u"0.00"_s);
     QCOMPARE(screen.series()->count(), 0);
@@ -670,7 +670,7 @@ void tst_TradeReports::profit()
 
 void tst_TradeReports::profitDatePickers()
 {
-    Tprofit screen;
+    ProfitLossReport screen;
     screen.show();
     // A click on the from date proposes its month's last day (leap years included).
     screen.fromDate()->setText(u"10/02/2567"_s);

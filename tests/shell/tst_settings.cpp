@@ -3,10 +3,10 @@
 #include "screens.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
-#include "tdata_tools.h"
+#include "maintenancescreen.h"
 #include "testfolder.h"
-#include "tref_office.h"
-#include "tref_sys_farm.h"
+#include "establishmentsettings.h"
+#include "systemsettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -184,7 +184,7 @@ void tst_Settings::officeSave()
 {
     setStored(u"orbitsys"_s, u"of_add0"_s, u"ADD0-KEEP"_s);
     setStored(u"orbitsys"_s, u"of_add3"_s, u"ไม่ใช้"_s);
-    auto* screen = open<TRef_Office>(u"mnuRefOffice"_s);
+    auto* screen = open<EstablishmentSettings>(u"mnuRefOffice"_s);
     QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), u" ข้อมูลอ้างอิง สถานประกอบการ"_s);
     QCOMPARE(screen->field(u"OF_NAME"_s)->text(), kFarmName);
@@ -229,7 +229,7 @@ void tst_Settings::officeSave()
 
 void tst_Settings::officeCancelKeepsTyping()
 {
-    auto* screen = open<TRef_Office>(u"mnuRefOffice"_s);
+    auto* screen = open<EstablishmentSettings>(u"mnuRefOffice"_s);
     QVERIFY(screen);
     QVERIFY(click(screen, u"editButton"_s));
     QVERIFY(!click(screen, u"refreshButton"_s)); // not while editing
@@ -328,7 +328,7 @@ void tst_Settings::sysFarmSave()
 
     setStored(u"farmsys"_s, u"skin1"_s, storedSkin);
     const QSqlRecord before = storedRow(u"farmsys"_s);
-    auto* screen = open<TRef_Sys_Farm>(u"mnuRefSysFarm"_s);
+    auto* screen = open<SystemSettings>(u"mnuRefSysFarm"_s);
     QVERIFY(screen);
     m_dialogs->clear(); // start-up's own report of a skin that is no number
     QCOMPARE(screen->value(u"PREFIX1"_s), u"INVN"_s);
@@ -357,7 +357,7 @@ void tst_Settings::sysFarmSave()
 
 void tst_Settings::sysFarmChoices()
 {
-    auto* screen = open<TRef_Sys_Farm>(u"mnuRefSysFarm"_s);
+    auto* screen = open<SystemSettings>(u"mnuRefSysFarm"_s);
     QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), u" ข้อมูลอ้างอิง ระบบการทำงาน"_s);
     auto* sale2 = screen->findChild<QRadioButton*>(u"view1Radio1"_s);
@@ -418,7 +418,7 @@ void tst_Settings::sysFarmClosingMessage()
     QFETCH(QString, how);
     QFETCH(QStringList, messages);
 
-    QPointer<TRef_Sys_Farm> screen = open<TRef_Sys_Farm>(u"mnuRefSysFarm"_s);
+    QPointer<SystemSettings> screen = open<SystemSettings>(u"mnuRefSysFarm"_s);
     QVERIFY(screen);
     if (how == u"exit"_s)
         QVERIFY(click(screen, u"exitButton"_s));
@@ -457,7 +457,7 @@ void tst_Settings::dataTools()
     if (damaged)
         damageIndex(m_folder->databasePath());
     // Before login, as the menu offers it.
-    auto* screen = open<Tdata_tools>(u"mnuDataTools"_s, 0);
+    auto* screen = open<MaintenanceScreen>(u"mnuDataTools"_s, 0);
     QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), u" Norva Data Tools"_s);
     auto* name = screen->findChild<QLineEdit*>(u"nameEdit"_s);

@@ -6,9 +6,9 @@
 #include "screens.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
-#include "tabout.h"
+#include "aboutwindow.h"
 #include "testfolder.h"
-#include "tpasswd.h"
+#include "loginscreen.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -223,8 +223,8 @@ private Q_SLOTS:
     void editKeepsOrSetsPassword();
 
 private:
-    Tpasswd* openLogin(MainWindow& window);
-    void login(Tpasswd* screen, const QString& user, const QString& password);
+    LoginScreen* openLogin(MainWindow& window);
+    void login(LoginScreen* screen, const QString& user, const QString& password);
     void showActive(QWidget& window);
 
     std::unique_ptr<TestFolder> m_folder;
@@ -251,17 +251,17 @@ void tst_Shell::cleanup()
     m_folder.reset();
 }
 
-Tpasswd* tst_Shell::openLogin(MainWindow& window)
+LoginScreen* tst_Shell::openLogin(MainWindow& window)
 {
     const int before = window.mdiArea()->subWindowList().size();
     action(&window, u"mnuLoginEnter"_s)->trigger();
     const auto subs = window.mdiArea()->subWindowList();
     if (subs.size() != before + 1)
         return nullptr;
-    return qobject_cast<Tpasswd*>(subs.last()->widget());
+    return qobject_cast<LoginScreen*>(subs.last()->widget());
 }
 
-void tst_Shell::login(Tpasswd* screen, const QString& user, const QString& password)
+void tst_Shell::login(LoginScreen* screen, const QString& user, const QString& password)
 {
     child<QLineEdit>(screen, u"loginNameEdit"_s)->setText(user);
     child<QLineEdit>(screen, u"passwordEdit"_s)->setText(password);
@@ -411,17 +411,17 @@ void tst_Shell::variantCodes()
     QFETCH(QString, value);
 
     const QHash<QString, QString SharedState::*> codes = {
-        {u"trading_mode"_s, &SharedState::trading_mode},
-        {u"part_pict_mode"_s, &SharedState::part_pict_mode},
-        {u"rep_class_mode"_s, &SharedState::rep_class_mode},
-        {u"rep_vacine_mode"_s, &SharedState::rep_vacine_mode},
-        {u"rep_ill_mode"_s, &SharedState::rep_ill_mode},
-        {u"rep_dead_mode"_s, &SharedState::rep_dead_mode},
-        {u"rep_date_mode"_s, &SharedState::rep_date_mode},
-        {u"rep_use_mode"_s, &SharedState::rep_use_mode},
-        {u"rep_buy_sale_mode"_s, &SharedState::rep_buy_sale_mode},
-        {u"rep_project_mode"_s, &SharedState::rep_project_mode},
-        {u"rep_tax_mode"_s, &SharedState::rep_tax_mode}};
+        {u"trading_mode"_s, &SharedState::tradingMode},
+        {u"part_pict_mode"_s, &SharedState::productRegisterVariant},
+        {u"rep_class_mode"_s, &SharedState::productClassVariant},
+        {u"rep_vacine_mode"_s, &SharedState::vaccinationReportVariant},
+        {u"rep_ill_mode"_s, &SharedState::illnessReportVariant},
+        {u"rep_dead_mode"_s, &SharedState::deathReportVariant},
+        {u"rep_date_mode"_s, &SharedState::byDateReportVariant},
+        {u"rep_use_mode"_s, &SharedState::feedUseVariant},
+        {u"rep_buy_sale_mode"_s, &SharedState::tradeReportVariant},
+        {u"rep_project_mode"_s, &SharedState::projectReportVariant},
+        {u"rep_tax_mode"_s, &SharedState::taxReportVariant}};
 
     // What every variant code holds when the screen is created.
     QList<QStringList> seen;
@@ -471,28 +471,28 @@ void tst_Shell::unbuiltScreenOpensNothing()
     entry.target = u"Tfind_product_code_unbuilt"_s;
     window.runCommand(entry);
     QCOMPARE(window.mdiArea()->subWindowList().size(), 0);
-    QCOMPARE(sharedState().rep_use_mode, u"1"_s);
+    QCOMPARE(sharedState().feedUseVariant, u"1"_s);
     QVERIFY(m_dialogs->shown.isEmpty());
 }
 
 void tst_Shell::tradingGuards()
 {
-    ScreenRegistry::add(u"Tfill"_s, [] { return new FlagScreen(&SharedState::fill_open); });
+    ScreenRegistry::add(u"Tfill"_s, [] { return new FlagScreen(&SharedState::entryScreenOpen); });
     ScreenRegistry::add(u"Tedit_fill"_s,
-                        [] { return new FlagScreen(&SharedState::edit_fill_open); });
+                        [] { return new FlagScreen(&SharedState::settledEditorOpen); });
     MainWindow window;
     QMdiArea* area = window.mdiArea();
 
     action(&window, u"mnuSaleFlat"_s)->trigger();
     QCOMPARE(area->subWindowList().size(), 1);
-    QVERIFY(sharedState().fill_open);
-    QCOMPARE(sharedState().trading_mode, u"1"_s);
+    QVERIFY(sharedState().entryScreenOpen);
+    QCOMPARE(sharedState().tradingMode, u"1"_s);
 
     // A second entry screen is refused, whichever command asks; the mode stays.
     action(&window, u"mnuBuyFlat"_s)->trigger();
     action(&window, u"mnuSaleVat"_s)->trigger();
     QCOMPARE(area->subWindowList().size(), 1);
-    QCOMPARE(sharedState().trading_mode, u"1"_s);
+    QCOMPARE(sharedState().tradingMode, u"1"_s);
     QCOMPARE(m_dialogs->texts(), QStringList({kEntryGuard, kEntryGuard}));
     QCOMPARE(m_dialogs->shown.first().kind, Dialogs::Kind::Plain);
     m_dialogs->clear();
@@ -500,10 +500,10 @@ void tst_Shell::tradingGuards()
     // The edit screen opens beside it, once.
     action(&window, u"mnuEditSaleVat"_s)->trigger();
     QCOMPARE(area->subWindowList().size(), 2);
-    QCOMPARE(sharedState().trading_mode, u"2"_s);
+    QCOMPARE(sharedState().tradingMode, u"2"_s);
     action(&window, u"mnuEditBuyFlat"_s)->trigger();
     QCOMPARE(area->subWindowList().size(), 2);
-    QCOMPARE(sharedState().trading_mode, u"2"_s);
+    QCOMPARE(sharedState().tradingMode, u"2"_s);
     QCOMPARE(m_dialogs->texts(), QStringList{kEditGuard});
     QCOMPARE(m_dialogs->shown.first().kind, Dialogs::Kind::Plain);
 
@@ -511,10 +511,10 @@ void tst_Shell::tradingGuards()
     QPointer<QMdiSubWindow> entry = area->subWindowList().first();
     entry->close();
     QTRY_VERIFY(entry.isNull());
-    QVERIFY(!sharedState().fill_open);
+    QVERIFY(!sharedState().entryScreenOpen);
     action(&window, u"mnuBuyVat"_s)->trigger();
     QCOMPARE(area->subWindowList().size(), 2);
-    QCOMPARE(sharedState().trading_mode, u"4"_s);
+    QCOMPARE(sharedState().tradingMode, u"4"_s);
 }
 
 void tst_Shell::backupReminderOnce_data()
@@ -604,7 +604,7 @@ void tst_Shell::aboutWindow()
 {
     MainWindow window;
     showActive(window);
-    const QString textFile = m_folder->filePath(TAbout::textFileName());
+    const QString textFile = m_folder->filePath(AboutWindow::textFileName());
     const auto write = [&textFile](const QString& text) {
         QFile f(textFile);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -677,7 +677,7 @@ void tst_Shell::rights()
 
     MainWindow window;
     window.show();
-    Tpasswd* screen = openLogin(window);
+    LoginScreen* screen = openLogin(window);
     QVERIFY(screen);
     if (level.isValid()) {
         addAccount(u"user"_s, u"pw"_s, u"ผู้ใช้ทดสอบ"_s,
@@ -686,13 +686,13 @@ void tst_Shell::rights()
         // The login itself succeeds whatever the level.
         QCOMPARE(child<QLabel>(screen, u"greetingLabel"_s)->text(), u"Hello ผู้ใช้ทดสอบ"_s);
         QVERIFY(child<QPushButton>(screen, u"workButton"_s)->isVisible());
-        QCOMPARE(sharedState().login_user, u"user"_s);
+        QCOMPARE(sharedState().loginUser, u"user"_s);
     }
 
     QCOMPARE(enabledEntries(&window), inMenuOrder(enabled));
     QCOMPARE(child<QWidget>(screen, u"accountPanel"_s)->isVisible(), panel);
     const int want = level.toInt() >= 1 && level.toInt() <= 5 ? level.toInt() : 0;
-    QCOMPARE(sharedState().login_level, want);
+    QCOMPARE(sharedState().loginLevel, want);
     // Hidden entries stay hidden whatever the level.
     QVERIFY(!action(&window, u"mnuDrawer"_s)->isVisible());
     QVERIFY(!action(&window, u"mnuTools"_s)->isVisible());
@@ -723,11 +723,11 @@ void tst_Shell::loginComparison()
 
     MainWindow window;
     window.show();
-    Tpasswd* screen = openLogin(window);
+    LoginScreen* screen = openLogin(window);
     QVERIFY(screen);
     login(screen, user, password);
-    QCOMPARE(sharedState().login_level, level);
-    QCOMPARE(sharedState().login_user, level ? user : QString());
+    QCOMPARE(sharedState().loginLevel, level);
+    QCOMPARE(sharedState().loginUser, level ? user : QString());
     QCOMPARE(action(&window, u"mnuRef"_s)->isEnabled(), level == 1);
     QVERIFY(m_dialogs->shown.isEmpty());
 }
@@ -750,21 +750,21 @@ void tst_Shell::failedLoginAfterSuccess()
 
     MainWindow window;
     showActive(window);
-    Tpasswd* screen = openLogin(window);
+    LoginScreen* screen = openLogin(window);
     QVERIFY(screen);
     login(screen, TestFolder::adminUser(), TestFolder::adminPassword());
-    QCOMPARE(sharedState().login_level, 1);
+    QCOMPARE(sharedState().loginLevel, 1);
     QVERIFY(child<QWidget>(screen, u"accountPanel"_s)->isVisible());
     const QList<AccountRow> before = accounts();
 
     login(screen, user, password);
-    QCOMPARE(sharedState().login_level, 0);
+    QCOMPARE(sharedState().loginLevel, 0);
     QCOMPARE(enabledEntries(&window), kAlways);
     QVERIFY(!child<QWidget>(screen, u"accountPanel"_s)->isVisible());
     // Nothing else changes: no message, no account, the earlier login name stays.
     QVERIFY(m_dialogs->shown.isEmpty());
     QCOMPARE(accounts(), before);
-    QCOMPARE(sharedState().login_user, TestFolder::adminUser());
+    QCOMPARE(sharedState().loginUser, TestFolder::adminUser());
     auto* greeting = child<QLabel>(screen, u"greetingLabel"_s);
     if (known) {
         QVERIFY(greeting->text().isEmpty());
@@ -780,18 +780,18 @@ void tst_Shell::workAndLogout()
     window.show();
 
     // "เข้าที่ทำงาน": the rights stay, the login name is cleared, the screen closes.
-    Tpasswd* screen = openLogin(window);
+    LoginScreen* screen = openLogin(window);
     QVERIFY(screen);
     auto* work = child<QPushButton>(screen, u"workButton"_s);
     QVERIFY(!work->isVisible());
     login(screen, TestFolder::adminUser(), TestFolder::adminPassword());
     QVERIFY(work->isVisible());
-    QCOMPARE(sharedState().login_user, TestFolder::adminUser());
+    QCOMPARE(sharedState().loginUser, TestFolder::adminUser());
     QPointer<QMdiSubWindow> sub = window.mdiArea()->subWindowList().first();
     work->click();
     QTRY_VERIFY(sub.isNull());
-    QVERIFY(sharedState().login_user.isEmpty());
-    QCOMPARE(sharedState().login_level, 1);
+    QVERIFY(sharedState().loginUser.isEmpty());
+    QCOMPARE(sharedState().loginLevel, 1);
     QVERIFY(action(&window, u"mnuRef"_s)->isEnabled());
     QVERIFY(action(&window, u"mnuBuy"_s)->isEnabled());
 
@@ -802,8 +802,8 @@ void tst_Shell::workAndLogout()
     sub = window.mdiArea()->subWindowList().first();
     child<QPushButton>(screen, u"logoutButton"_s)->click();
     QTRY_VERIFY(sub.isNull());
-    QCOMPARE(sharedState().login_level, 0);
-    QCOMPARE(sharedState().login_user, u"ADMIN"_s);
+    QCOMPARE(sharedState().loginLevel, 0);
+    QCOMPARE(sharedState().loginUser, u"ADMIN"_s);
     QCOMPARE(enabledEntries(&window), kAlways);
     QVERIFY(m_dialogs->shown.isEmpty());
 }
@@ -812,7 +812,7 @@ void tst_Shell::enterKeyOrder()
 {
     MainWindow window;
     showActive(window);
-    Tpasswd* screen = openLogin(window);
+    LoginScreen* screen = openLogin(window);
     QVERIFY(screen);
     auto* name = child<QLineEdit>(screen, u"loginNameEdit"_s);
     auto* password = child<QLineEdit>(screen, u"passwordEdit"_s);
@@ -826,7 +826,7 @@ void tst_Shell::enterKeyOrder()
     auto* loginButton = child<QPushButton>(screen, u"loginButton"_s);
     QCOMPARE(QApplication::focusWidget(), loginButton);
     QTest::keyClick(loginButton, Qt::Key_Return);
-    QCOMPARE(sharedState().login_level, 1);
+    QCOMPARE(sharedState().loginLevel, 1);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(screen, u"workButton"_s));
 
     // The account fields, from "ชื่อตำแหน่ง" to the level choice.
@@ -848,7 +848,7 @@ void tst_Shell::addedAccountLogsIn()
 {
     MainWindow window;
     showActive(window);
-    Tpasswd* screen = openLogin(window);
+    LoginScreen* screen = openLogin(window);
     QVERIFY(screen);
     login(screen, TestFolder::adminUser(), TestFolder::adminPassword());
 
@@ -882,7 +882,7 @@ void tst_Shell::addedAccountLogsIn()
     QVERIFY(child<QLineEdit>(screen, u"accountPasswordEdit"_s)->text().isEmpty());
 
     login(screen, u"Clerk"_s, u"ขาย 55"_s);
-    QCOMPARE(sharedState().login_level, 5);
+    QCOMPARE(sharedState().loginLevel, 5);
     QCOMPARE(child<QLabel>(screen, u"greetingLabel"_s)->text(), u"Hello พนักงานหน้าร้าน"_s);
     QVERIFY(action(&window, u"mnuSale"_s)->isEnabled());
     QVERIFY(!action(&window, u"mnuRef"_s)->isEnabled());
@@ -896,7 +896,7 @@ void tst_Shell::editKeepsOrSetsPassword()
     addAccount(u"boss"_s, u"boss1"_s, u"หัวหน้างาน"_s, 2);
     MainWindow window;
     showActive(window);
-    Tpasswd* screen = openLogin(window);
+    LoginScreen* screen = openLogin(window);
     QVERIFY(screen);
     login(screen, TestFolder::adminUser(), TestFolder::adminPassword());
 
@@ -968,9 +968,9 @@ void tst_Shell::editKeepsOrSetsPassword()
     QCOMPARE(accounts().size(), 3);
 
     login(screen, u"clerk"_s, u"first"_s);
-    QCOMPARE(sharedState().login_level, 0);
+    QCOMPARE(sharedState().loginLevel, 0);
     login(screen, u"clerk"_s, u"second"_s);
-    QCOMPARE(sharedState().login_level, 3);
+    QCOMPARE(sharedState().loginLevel, 3);
     QCOMPARE(enabledEntries(&window),
              inMenuOrder(kAlways + QStringList{u"mnuVacine"_s, u"mnuIll"_s, u"mnuDead"_s,
                                                u"mnuRef"_s, u"mnuReport"_s}));

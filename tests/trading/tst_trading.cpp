@@ -190,7 +190,7 @@ void tst_Trading::totals_data()
     QTest::addColumn<TradingMode>("mode");
     QTest::addColumn<QList<LineRow>>("lines");
     QTest::addColumn<double>("discount");
-    QTest::addColumn<QList<double>>("expected"); // total, discount, aft_discount, vat, grand
+    QTest::addColumn<QList<double>>("expected"); // total, discount, afterDiscount, vat, grand
 
     const QList<LineRow> example = {{3, 100, 10, 7}, {1, 50, 0, 0}};
     QTest::newRow("worked example, VAT sale")
@@ -228,9 +228,9 @@ void tst_Trading::totals()
     const DocumentTotals t = model.totals(number, discount);
     QCOMPARE(t.total, expected[0]);
     QCOMPARE(t.discount, expected[1]);
-    QCOMPARE(t.aft_discount, expected[2]);
+    QCOMPARE(t.afterDiscount, expected[2]);
     QCOMPARE(t.vat, expected[3]);
-    QCOMPARE(t.grand_total, expected[4]);
+    QCOMPARE(t.grandTotal, expected[4]);
 }
 
 void tst_Trading::holdAndSettle()
@@ -295,7 +295,7 @@ void tst_Trading::holdAndSettle()
     const QList<DocumentLine> settledLines = model.lines(u"SV002000001"_s, u"0"_s);
     QCOMPARE(settledLines.size(), 2);
     const DocumentTotals t = model.totals(u"SV002000001"_s, 20);
-    QCOMPARE(t.grand_total, 318.9);
+    QCOMPARE(t.grandTotal, 318.9);
     QVERIFY(model.openLines(u"C1"_s).isEmpty());
     QCOMPARE(model.openLines(u"C2"_s).size(), 1);
     QCOMPARE(model.currentProvisionalNumber(u"C2"_s), otherTemp);

@@ -9,7 +9,7 @@
 #include "scripteddialogs.h"
 #include "testfolder.h"
 #include "thaifonts.h"
-#include "vornfunc.h"
+#include "thaitext.h"
 
 #include <QApplication>
 #include <QFile>
@@ -353,8 +353,8 @@ void tst_DocumentPrint::titleAndLayout()
     QVERIFY(out.ok);
     QCOMPARE(out.layout, layout);
     QCOMPARE(out.request.title, title);
-    QCOMPARE(sharedState().printSettings.doc_title, title);
-    QCOMPARE(sharedState().printSettings.print_bill_no, billNo);
+    QCOMPARE(sharedState().printSettings.documentTitle, title);
+    QCOMPARE(sharedState().printSettings.documentNumber, billNo);
 
     if (layout == DocumentLayoutKind::None) {
         QCOMPARE(report.pageCount(), 0);
@@ -775,9 +775,9 @@ void tst_DocumentPrint::footerFigures()
     const DocumentTotals& totals = sharedState().documentTotals;
     QCOMPARE(totals.total, 320.0);
     QCOMPARE(totals.discount, 20.0);
-    QCOMPARE(totals.aft_discount, 300.0);
+    QCOMPARE(totals.afterDiscount, 300.0);
     QVERIFY(qAbs(totals.vat - (vat == u"18.90"_s ? 18.9 : 0.0)) < 1e-9);
-    QVERIFY(qAbs(totals.grand_total - grandTotal.toDouble()) < 1e-9);
+    QVERIFY(qAbs(totals.grandTotal - grandTotal.toDouble()) < 1e-9);
 }
 
 void tst_DocumentPrint::missingHeader_data()

@@ -4,7 +4,7 @@
 #include "report/reportdefinition.h"
 
 #include "numbermask.h"
-#include "vornfunc.h"
+#include "thaitext.h"
 
 #include <QLocale>
 

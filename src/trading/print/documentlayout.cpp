@@ -2,7 +2,7 @@
 
 #include "database.h"
 #include "storeerror.h"
-#include "vornfunc.h"
+#include "thaitext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -204,12 +204,12 @@ LaidOutReport DocumentLayout::fill(const DocumentPrintData& data,
     m_totals = data.totals;
     m_def.setElementText(u"sum.total"_s, DocumentPrint::money(m_totals.total));
     m_def.setElementText(u"sum.discount"_s, DocumentPrint::money(m_totals.discount));
-    m_def.setElementText(u"sum.afterDiscount"_s, DocumentPrint::money(m_totals.aft_discount));
-    m_def.setElementText(u"sum.grandTotal"_s, DocumentPrint::money(m_totals.grand_total));
+    m_def.setElementText(u"sum.afterDiscount"_s, DocumentPrint::money(m_totals.afterDiscount));
+    m_def.setElementText(u"sum.grandTotal"_s, DocumentPrint::money(m_totals.grandTotal));
 
     // Caption groups.
     const CaptionSet set =
-        DocumentPrint::captionSet(request.billDefault, settings.PRN_PREVIEW, isFullPage());
+        DocumentPrint::captionSet(request.billDefault, settings.previewFirst, isFullPage());
     m_def.setTagVisible(kFrames, set.frames);
     m_def.setTagVisible(kColumns, set.columns);
     m_def.setTagVisible(kTotals, set.totals);

@@ -4,7 +4,7 @@
 #include "document.h"
 #include "numbermask.h"
 #include "storeerror.h"
-#include "vornfunc.h"
+#include "thaitext.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -62,7 +62,7 @@ QString title(TradingMode mode, const QString& billDefault)
 
 DocumentLayoutKind layoutFor(TradingMode mode, const PrintSettings& settings)
 {
-    const QString& view = Trading::isSale(mode) ? settings.VIEW1 : settings.VIEW5;
+    const QString& view = Trading::isSale(mode) ? settings.saleLayout : settings.purchaseLayout;
     if (view == u"0"_s)
         return DocumentLayoutKind::HalfPage;
     if (view == u"1"_s || view == u"2"_s)
@@ -74,8 +74,8 @@ QMarginsF pageMargins(const PrintSettings& settings)
 {
     // The bottom margin makes up the 22 mm the top margin leaves; the settings screen allows
     // tops up to 50 mm, and above 22 mm there is no bottom margin left to give.
-    const double bottom = qMax(0.0, 22.0 - settings.PRN_TOP);
-    return QMarginsF(settings.PRN_LEFT, settings.PRN_TOP, 5.08, bottom);
+    const double bottom = qMax(0.0, 22.0 - settings.topOffset);
+    return QMarginsF(settings.leftOffset, settings.topOffset, 5.08, bottom);
 }
 
 CaptionSet captionSet(const QString& billDefault, const QString& prnPreview, bool fullPage)
@@ -107,11 +107,11 @@ CaptionSet captionSet(const QString& billDefault, const QString& prnPreview, boo
 bool logoWanted(const PrintSettings& settings, QString* error)
 {
     bool ok = false;
-    const int value = settings.PRN_LOGO.trimmed().toInt(&ok);
+    const int value = settings.printLogo.trimmed().toInt(&ok);
     if (!ok) {
         if (error)
             *error =
-                u"'%1' is not a valid whole number (PRN_LOGO of farmsys)."_s.arg(settings.PRN_LOGO);
+                u"'%1' is not a valid whole number (PRN_LOGO of farmsys)."_s.arg(settings.printLogo);
         return false;
     }
     return value != 0;

@@ -14,7 +14,7 @@ class Database;
 struct StoreError;
 
 // What a document print is asked for: the number, the mode of the calling screen, the title
-// and the document kind chosen in the settings (BILL_DEFAULT "0" delivery note, "1" receipt
+// and the document kind chosen in the settings (documentKind "0" delivery note, "1" receipt
 // and tax invoice, "2" document set).
 struct DocumentPrintRequest {
     QString billNo;
@@ -39,8 +39,8 @@ struct DocumentPrintData {
 // The two document layouts.
 enum class DocumentLayoutKind {
     None,     // the layout setting names no layout: nothing is printed
-    HalfPage, // TPrnDO4, 8.5 x 5.5 in
-    FullPage  // TPrnDO8, letter
+    HalfPage, // HalfPageLayout, 8.5 x 5.5 in
+    FullPage  // FullPageLayout, letter
 };
 
 // Which fixed texts and frames print, by document kind, plain paper or form, and layout.
@@ -68,19 +68,19 @@ QString logoFileName();
 // A kind that is not "0", "1" or "2" counts as a delivery note.
 QString title(TradingMode mode, const QString& billDefault);
 
-// The layout of a mode: VIEW1 for sales, VIEW5 for purchases; "0" half page, "1" or "2" full
+// The layout of a mode: saleLayout for sales, purchaseLayout for purchases; "0" half page, "1" or "2" full
 // page, anything else none.
 DocumentLayoutKind layoutFor(TradingMode mode, const PrintSettings& settings);
 
-// Margins in millimetres: top PRN_TOP, left PRN_LEFT, right 5.08, bottom 22 - PRN_TOP. A top
+// Margins in millimetres: top topOffset, left leftOffset, right 5.08, bottom 22 - topOffset. A top
 // margin above 22 mm leaves no room for a bottom margin, which is then 0.
 QMarginsF pageMargins(const PrintSettings& settings);
 
 // The caption set of a document kind ("0", "1", "2"; other values as "0") on plain paper
-// (PRN_PREVIEW not "1") or on a pre-printed form (PRN_PREVIEW "1").
+// (previewFirst not "1") or on a pre-printed form (previewFirst "1").
 CaptionSet captionSet(const QString& billDefault, const QString& prnPreview, bool fullPage);
 
-// Whether the logo prints: PRN_LOGO read as a whole number is not 0. A value that is not a
+// Whether the logo prints: printLogo read as a whole number is not 0. A value that is not a
 // whole number gives false and the conversion error in `error`.
 bool logoWanted(const PrintSettings& settings, QString* error);
 // Loads the logo picture from the working folder; a missing or unreadable file gives a null

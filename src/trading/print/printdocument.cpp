@@ -3,8 +3,8 @@
 #include "database.h"
 #include "report/reportpreview.h"
 #include "storeerror.h"
-#include "tprndo4.h"
-#include "tprndo8.h"
+#include "halfpagelayout.h"
+#include "fullpagelayout.h"
 
 #include <memory>
 
@@ -17,10 +17,10 @@ DocumentPrintout layOutDocument(Database& db, const QString& billNo, TradingMode
     PrintSettings& settings = state.printSettings;
     if (!settings.readFrom(db))
         return out; // reported by the read
-    settings.doc_title = DocumentPrint::title(mode, settings.BILL_DEFAULT);
-    settings.print_bill_no = billNo;
+    settings.documentTitle = DocumentPrint::title(mode, settings.documentKind);
+    settings.documentNumber = billNo;
 
-    out.request = {billNo, mode, settings.doc_title, settings.BILL_DEFAULT};
+    out.request = {billNo, mode, settings.documentTitle, settings.documentKind};
     out.layout = DocumentPrint::layoutFor(mode, settings);
     std::unique_ptr<DocumentLayout> layout;
     switch (out.layout) {
@@ -28,10 +28,10 @@ DocumentPrintout layOutDocument(Database& db, const QString& billNo, TradingMode
         out.ok = true; // nothing to print
         return out;
     case DocumentLayoutKind::HalfPage:
-        layout = std::make_unique<TPrnDO4>();
+        layout = std::make_unique<HalfPageLayout>();
         break;
     case DocumentLayoutKind::FullPage:
-        layout = std::make_unique<TPrnDO8>();
+        layout = std::make_unique<FullPageLayout>();
         break;
     }
     out.report = layout->fill(db, out.request, settings, &out.error);

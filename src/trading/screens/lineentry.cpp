@@ -3,7 +3,7 @@
 #include "database.h"
 #include "dialogs.h"
 #include "stock.h"
-#include "tfilltexts.h"
+#include "entrytexts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -53,9 +53,9 @@ LineEntryPage::LineEntryPage(Database& db, QWidget* parent) : QWidget(parent), m
     m_productName = new QLabel(this);
     m_productName->setObjectName(u"productName"_s);
 
-    m_listModel = new TfillRowsModel<Product>(
-        {{TfillText::colCode(), [](const Product& p) { return p.code; }},
-         {TfillText::colName(), [](const Product& p) { return p.name; }}},
+    m_listModel = new ListRowsModel<Product>(
+        {{EntryText::colCode(), [](const Product& p) { return p.code; }},
+         {EntryText::colName(), [](const Product& p) { return p.name; }}},
         this);
     m_list = new QTableView(this);
     m_list->setObjectName(u"productList"_s);
@@ -68,7 +68,7 @@ LineEntryPage::LineEntryPage(Database& db, QWidget* parent) : QWidget(parent), m
     m_list->setColumnWidth(0, 130);
 
     auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(TfillText::searchText(), this));
+    searchRow->addWidget(new QLabel(EntryText::searchText(), this));
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_productName, 2);
 
@@ -93,10 +93,10 @@ LineEntryPage::LineEntryPage(Database& db, QWidget* parent) : QWidget(parent), m
 QWidget* LineEntryPage::buildChoices()
 {
     auto* box = new QWidget(this);
-    auto* searchBy = new QGroupBox(TfillText::searchBy(), box);
-    m_byCode = new QRadioButton(TfillText::byCode(), searchBy);
+    auto* searchBy = new QGroupBox(EntryText::searchBy(), box);
+    m_byCode = new QRadioButton(EntryText::byCode(), searchBy);
     m_byCode->setObjectName(u"byCode"_s);
-    m_byName = new QRadioButton(TfillText::byName(), searchBy);
+    m_byName = new QRadioButton(EntryText::byName(), searchBy);
     m_byName->setObjectName(u"byName"_s);
     m_byCode->setChecked(true);
     auto* searchLayout = new QHBoxLayout(searchBy);
@@ -105,10 +105,10 @@ QWidget* LineEntryPage::buildChoices()
     connect(m_byCode, &QRadioButton::clicked, this, &LineEntryPage::searchByChanged);
     connect(m_byName, &QRadioButton::clicked, this, &LineEntryPage::searchByChanged);
 
-    auto* classes = new QGroupBox(TfillText::productClass(), box);
+    auto* classes = new QGroupBox(EntryText::productClass(), box);
     m_classes = new QButtonGroup(this);
     auto* classLayout = new QHBoxLayout(classes);
-    const QStringList captions{TfillText::class0(), TfillText::class1(), TfillText::class2()};
+    const QStringList captions{EntryText::class0(), EntryText::class1(), EntryText::class2()};
     for (int i = 0; i < captions.size(); ++i) {
         auto* b = new QRadioButton(captions.at(i), classes);
         b->setObjectName(u"class%1"_s.arg(i));
@@ -131,7 +131,7 @@ QWidget* LineEntryPage::buildFigures()
     m_project = new QComboBox(box);
     m_project->setObjectName(u"project"_s);
     m_project->setMinimumContentsLength(18);
-    m_availableLabel = new QLabel(TfillText::available(), box);
+    m_availableLabel = new QLabel(EntryText::available(), box);
     m_availableEdit = figureEdit(u"available"_s, box);
     m_availableEdit->setReadOnly(true);
     m_quantityLabel = new QLabel(box);
@@ -142,24 +142,24 @@ QWidget* LineEntryPage::buildFigures()
     m_amount = figureEdit(u"amount"_s, box);
     m_amount->setReadOnly(true); // always the product of the three figures above
 
-    m_save = new QPushButton(TfillText::save(), box);
+    m_save = new QPushButton(EntryText::save(), box);
     m_save->setObjectName(u"saveButton"_s);
     m_save->setAutoDefault(false);
-    auto* cancelButton = new QPushButton(TfillText::cancel(), box);
+    auto* cancelButton = new QPushButton(EntryText::cancel(), box);
     cancelButton->setObjectName(u"cancelButton"_s);
-    auto* refresh = new QPushButton(TfillText::refresh(), box);
+    auto* refresh = new QPushButton(EntryText::refresh(), box);
     refresh->setObjectName(u"refreshButton"_s);
     connect(m_save, &QPushButton::clicked, this, &LineEntryPage::save);
     connect(cancelButton, &QPushButton::clicked, this, &LineEntryPage::cancel);
     connect(refresh, &QPushButton::clicked, this, &LineEntryPage::cancel);
 
     auto* form = new QFormLayout;
-    form->addRow(TfillText::project(), m_project);
+    form->addRow(EntryText::project(), m_project);
     form->addRow(m_availableLabel, m_availableEdit);
     form->addRow(m_quantityLabel, m_quantity);
-    form->addRow(TfillText::unitPrice(), m_price);
-    form->addRow(TfillText::discountRate(), m_discount);
-    form->addRow(TfillText::amount(), m_amount);
+    form->addRow(EntryText::unitPrice(), m_price);
+    form->addRow(EntryText::discountRate(), m_discount);
+    form->addRow(EntryText::amount(), m_amount);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_save);
     buttons->addWidget(cancelButton);
@@ -174,7 +174,7 @@ QWidget* LineEntryPage::buildFigures()
 void LineEntryPage::setMode(TradingMode mode)
 {
     m_mode = mode;
-    m_quantityLabel->setText(TfillText::quantityLabel(mode));
+    m_quantityLabel->setText(EntryText::quantityLabel(mode));
 }
 
 void LineEntryPage::setProjects(const QList<EntryQueries::CodeName>& projects)
@@ -429,7 +429,7 @@ std::optional<double> LineEntryPage::number(QLineEdit* edit, const QString& capt
     const double value = edit->text().trimmed().toDouble(&ok);
     if (ok && std::isfinite(value))
         return value;
-    reportError(TfillText::notANumber().arg(caption, edit->text()));
+    reportError(EntryText::notANumber().arg(caption, edit->text()));
     edit->setFocus();
     edit->selectAll();
     return std::nullopt;
@@ -440,10 +440,10 @@ bool LineEntryPage::recomputeAmount()
     const auto qty = number(m_quantity, m_quantityLabel->text());
     if (!qty)
         return false;
-    const auto price = number(m_price, TfillText::unitPrice());
+    const auto price = number(m_price, EntryText::unitPrice());
     if (!price)
         return false;
-    const auto disc = number(m_discount, TfillText::discountRate());
+    const auto disc = number(m_discount, EntryText::discountRate());
     if (!disc)
         return false;
     setNumber(m_amount, Trading::lineAmount(*qty, *price, *disc));
@@ -458,17 +458,17 @@ void LineEntryPage::setNumber(QLineEdit* edit, double value)
 void LineEntryPage::save()
 {
     if (!m_product) {
-        Ask::warning(TfillText::noProduct());
+        Ask::warning(EntryText::noProduct());
         m_search->setFocus();
         return;
     }
     const auto qty = number(m_quantity, m_quantityLabel->text());
     if (!qty)
         return;
-    const auto price = number(m_price, TfillText::unitPrice());
+    const auto price = number(m_price, EntryText::unitPrice());
     if (!price)
         return;
-    const auto disc = number(m_discount, TfillText::discountRate());
+    const auto disc = number(m_discount, EntryText::discountRate());
     if (!disc)
         return;
 
@@ -479,7 +479,7 @@ void LineEntryPage::save()
         m_changing->accessoryNo == m_product->code && m_changing->projNo == projectCode())
         available += m_changing->qty;
     if (!Stock::entryQuantityAllowed(m_mode, m_product->cutStock, available, *qty)) {
-        Ask::warning(TfillText::notEnough());
+        Ask::warning(EntryText::notEnough());
         m_quantity->setFocus();
         m_quantity->selectAll();
         return;

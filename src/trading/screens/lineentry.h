@@ -2,7 +2,7 @@
 
 #include "document.h"
 #include "entryqueries.h"
-#include "tfillmodels.h"
+#include "listrowsmodel.h"
 #include "tradingmode.h"
 
 #include <QWidget>
@@ -99,7 +99,7 @@ private:
     QLineEdit* m_search = nullptr;
     QLabel* m_productName = nullptr;
     QTableView* m_list = nullptr;
-    TfillRowsModel<EntryQueries::Product>* m_listModel = nullptr;
+    ListRowsModel<EntryQueries::Product>* m_listModel = nullptr;
     QComboBox* m_project = nullptr;
     QLabel* m_availableLabel = nullptr;
     QLineEdit* m_availableEdit = nullptr;

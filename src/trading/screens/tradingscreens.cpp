@@ -1,7 +1,7 @@
 #include "tradingscreens.h"
 
-#include "tedit_fill.h"
-#include "tfill.h"
+#include "settleddocumenteditor.h"
+#include "documententryscreen.h"
 
 void registerTradingScreens()
 {

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QSqlRecord;
+
+// The one read-only grid model of the program: rows of values under shared field names, shown
+// in a few of their fields. Registers, farm records, trading screens, report grids and pick
+// lists all use it; nothing is written through it.
+//
+// Rows are held compactly (one value list per row, the field names once for the model), and
+// can be given all at once (setRows) or appended chunk by chunk while a statement is still
+// being read (appendRows), so a long list shows its first rows at once.
+class RowTableModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // How a value reads on the screen.
+    enum class Format {
+        Text,   // as stored; a floating-point value in its shortest form
+        Date,   // the program's date form (dd/mm/yyyy, Buddhist Era)
+        Number, // a number in its shortest plain form ("1", "2.5")
+        Mask,   // a number by the column's display mask ("##,###,##0.00")
+    };
+
+    struct Column {
+        QString field{}; // name of the row value shown
+        QString title{};
+        Format format = Format::Text;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QString mask{};                              // for Format::Mask
+        std::function<QString(const QVariant&)> text{}; // overrides the format when set
+    };
+
+    using Row = QList<QVariant>;
+
+    explicit RowTableModel(QList<Column> columns, QObject* parent = nullptr);
+
+    // Replaces every row. `fields` names the values of each row, in order.
+    void setRows(const QStringList& fields, QList<Row> rows);
+    // Replaces every row with the records a statement read (the field names of the first).
+    void setRecords(const QList<QSqlRecord>& records);
+    // Adds rows under the field names already set (streaming); the grid shows them at once.
+    void appendRows(QList<Row> rows);
+    void clear();
+
+    const QStringList& fields() const { return m_fields; }
+    const QList<Row>& rows() const { return m_rows; }
+    const QList<Column>& columns() const { return m_columns; }
+    // The value of `field` in `row` (the exact name first, then ignoring case); invalid when
+    // the row or the field does not exist.
+    QVariant value(int row, const QString& field) const;
+    QString text(int row, const QString& field) const { return value(row, field).toString(); }
+    // The row as a record of field name -> value (for a form that shows one row).
+    QVariantMap rowMap(int row) const;
+    // Index of a field name, -1 when unknown.
+    int fieldIndex(const QString& field) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // How `value` reads in a cell of `format` (and `mask` for Format::Mask).
+    static QString cellText(const QVariant& value, Format format, const QString& mask = {});
+
+private:
+    void resolveColumns();
+
+    QList<Column> m_columns;
+    QList<int> m_columnField; // field index of each column, -1 when the rows lack it
+    QStringList m_fields;
+    QList<Row> m_rows;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "report/laidoutreport.h"
+#include "report/reportdefinition.h"
+
+class Database;
+class ReportPreview;
+class QWidget;
+
+// The employee list: every employee by name on letter paper, with a running number, code,
+// name, telephone and commission.
+class EmployeeListReport
+{
+public:
+    EmployeeListReport();
+
+    // Reads the employees and lays the list out. On a store failure the result has no pages
+    // and `error` says why.
+    LaidOutReport layOut(Database& db, QString* error = nullptr) const;
+    const ReportDefinition& definition() const { return m_def; }
+
+    // The menu command: reads the list on a connection of its own, closed once the pages are
+    // laid out, and shows the preview without waiting (it deletes itself when closed).
+    // Failures go to the application-wide error report and give nullptr.
+    static ReportPreview* showPreview(QWidget* parent);
+
+private:
+    ReportDefinition m_def;
+};

@@ -1,0 +1,247 @@
+#include "profitlossreport.h"
+
+#include "numbermask.h"
+#include "storeerror.h"
+#include "thaidateedit.h"
+#include "thaitext.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+namespace Text {
+const QString caption = u"กำไร - ขาดทุน"_s;
+const QString fromDate = u"ตั้งแต่วันที่"_s;
+const QString toDate = u"ถึงวันที่"_s;
+const QString run = u"&ประมวลผล"_s;
+const QString quit = u"เ&ลิก"_s;
+const QString purchases = u"รายการซื้อ"_s;
+const QString sales = u"รายการขาย"_s;
+const QString profit = u"กำไร - ขาดทุน"_s;
+const QString buy = u"Buy"_s;
+const QString sale = u"Sale"_s;
+} // namespace Text
+
+const QString kFigureMask = u"###,###,##0.00"_s;
+const QString kSliceMask = u"#,##0.##"_s;
+
+double baht(qint64 tenThousandths)
+{
+    return double(tenThousandths) / 10000;
+}
+
+} // namespace
+
+ProfitLossReport::ProfitLossReport(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(u"Tprofit"_s);
+    auto* outer = new QVBoxLayout(this);
+
+    auto* bar = new QHBoxLayout;
+    const QDate today = QDate::currentDate();
+    auto addDate = [&](const QString& name, const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name + u"Label"_s);
+        auto* edit = new ThaiDateEdit(this);
+        edit->setObjectName(name);
+        edit->setDate(today);
+        label->setBuddy(edit->lineEdit());
+        bar->addWidget(label);
+        bar->addWidget(edit);
+        return edit;
+    };
+    m_fromDate = addDate(u"fromDate"_s, Text::fromDate);
+    m_toDate = addDate(u"toDate"_s, Text::toDate);
+    auto* run = new QPushButton(Text::run, this);
+    run->setObjectName(u"runButton"_s);
+    connect(run, &QPushButton::clicked, this, &ProfitLossReport::process);
+    bar->addWidget(run);
+    bar->addStretch(1);
+    auto* quit = new QPushButton(Text::quit, this);
+    quit->setObjectName(u"quitButton"_s);
+    connect(quit, &QPushButton::clicked, this, &ProfitLossReport::quit);
+    bar->addWidget(quit);
+    outer->addLayout(bar);
+
+    // A click on the from date proposes the month's last day as the to date; closing its
+    // calendar makes the range that one day.
+    m_fromDate->lineEdit()->installEventFilter(this);
+    for (QAbstractButton* button : m_fromDate->findChildren<QAbstractButton*>())
+        button->installEventFilter(this);
+    connect(m_fromDate, &ThaiDateEdit::calendarClosed, this,
+            [this] { m_toDate->setText(m_fromDate->text()); });
+
+    auto* body = new QHBoxLayout;
+    auto* figures = new QGridLayout;
+    auto addFigure = [&](int row, const QString& name, const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name + u"Label"_s);
+        auto* value = new QLabel(this);
+        value->setObjectName(name);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setFrameShape(QFrame::StyledPanel);
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(u"-000,000,000.00"_s) + 12);
+        figures->addWidget(label, row, 0);
+        figures->addWidget(value, row, 1);
+        return value;
+    };
+    m_buyLabel = addFigure(0, u"buyValue"_s, Text::purchases);
+    m_saleLabel = addFigure(1, u"saleValue"_s, Text::sales);
+    m_profitLabel = addFigure(2, u"profitValue"_s, Text::profit);
+    figures->setRowStretch(3, 1);
+    body->addLayout(figures);
+
+    m_series = new QPieSeries;
+    m_series->setObjectName(u"pieSeries"_s);
+    auto* chart = new QChart;
+    chart->addSeries(m_series);
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    m_chartView = new QChartView(chart, this);
+    m_chartView->setObjectName(u"chartView"_s);
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_chartView->setMinimumSize(360, 280);
+    body->addWidget(m_chartView, 1);
+    outer->addLayout(body, 1);
+
+    showFigures();
+    resize(720, 400);
+}
+
+void ProfitLossReport::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    activate();
+}
+
+void ProfitLossReport::activate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    setWindowTitle(Text::caption);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setWindowTitle(Text::caption);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (auto* s = qobject_cast<QMdiSubWindow*>(parentWidget()))
+                    s->move(2, 2);
+            },
+            Qt::QueuedConnection);
+    }
+    m_series->clear();
+}
+
+bool ProfitLossReport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        toMonthEnd();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProfitLossReport::toMonthEnd()
+{
+    // Read quietly: a half-typed date proposes nothing.
+    const QString text = m_fromDate->text();
+    if (text.size() != 10 || text.at(2) != u'/' || text.at(5) != u'/')
+        return;
+    bool monthOk = false;
+    bool yearOk = false;
+    const int month = text.mid(3, 2).toInt(&monthOk);
+    const int year = text.mid(6, 4).toInt(&yearOk);
+    if (!monthOk || !yearOk)
+        return;
+    const QString end = MonthEndThaiDate(month, year);
+    if (!end.isEmpty())
+        m_toDate->setText(end);
+}
+
+bool ProfitLossReport::sumOf(const QString& table, const QDate& from, const QDate& to, qint64* sum)
+{
+    // Per day, added up; `table` is a fixed name, never input.
+    QSqlQuery q = m_db.newQuery();
+    const StoreError e = m_db.exec(q,
+                                   u"select sum(total), bill_date from "_s + table
+                                       + u" where bill_date between :mbegin and :mend "
+                                         "group by bill_date"_s,
+                                   {{u":mbegin"_s, from}, {u":mend"_s, to}});
+    *sum = 0;
+    while (!e && q.next())
+        *sum += std::llround(q.value(0).toDouble() * 10000);
+    q.finish();
+    if (e) {
+        reportError(e);
+        return false;
+    }
+    return true;
+}
+
+bool ProfitLossReport::process()
+{
+    const QDate from = ParseThaiDate(m_fromDate->text());
+    if (from == ZeroDate()) {
+        m_fromDate->lineEdit()->setFocus();
+        return false;
+    }
+    const QDate to = ParseThaiDate(m_toDate->text());
+    if (to == ZeroDate()) {
+        m_toDate->lineEdit()->setFocus();
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qint64 purchases = 0;
+    qint64 sales = 0;
+    const bool ok = sumOf(u"instock"_s, from, to, &purchases)
+                    && sumOf(u"outstock"_s, from, to, &sales);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        return false;
+    m_purchases = purchases;
+    m_sales = sales;
+
+    m_series->clear();
+    auto addSlice = [this](const QString& name, qint64 value, const QColor& colour) {
+        auto* slice = m_series->append(name + u"  "_s + FormatMask(baht(value), kSliceMask),
+                                       baht(value));
+        slice->setBrush(colour);
+        slice->setLabelVisible(true);
+    };
+    addSlice(Text::buy, m_purchases, Qt::blue);
+    addSlice(Text::sale, m_sales, Qt::yellow);
+    showFigures();
+    return true;
+}
+
+void ProfitLossReport::showFigures()
+{
+    m_buyLabel->setText(FormatMask(baht(m_purchases), kFigureMask));
+    m_saleLabel->setText(FormatMask(baht(m_sales), kFigureMask));
+    m_profitLabel->setText(FormatMask(baht(profit()), kFigureMask));
+}
+
+void ProfitLossReport::quit()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "database.h"
+
+#include <QWidget>
+
+class QChartView;
+class QLabel;
+class QPieSeries;
+class QPushButton;
+class ThaiDateEdit;
+
+// Profit and loss over a range of dates, both ends included: the sum of the purchase lines'
+// TOTAL, the sum of the sale lines' TOTAL (each line by the day it was recorded) and sales less
+// purchases, with a pie of the two sums ("Buy" blue, "Sale" yellow). Only "&ประมวลผล" computes;
+// nothing is printed. Amounts are held in ten-thousandths of a baht.
+class ProfitLossReport final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProfitLossReport(QWidget* parent = nullptr);
+
+    ThaiDateEdit* fromDate() const { return m_fromDate; }
+    ThaiDateEdit* toDate() const { return m_toDate; }
+    QPieSeries* series() const { return m_series; }
+    QChartView* chartView() const { return m_chartView; }
+
+    qint64 purchases() const { return m_purchases; }
+    qint64 sales() const { return m_sales; }
+    qint64 profit() const { return m_sales - m_purchases; }
+
+public Q_SLOTS:
+    // Computes the three figures and redraws the pie; false when a date did not convert or a
+    // statement failed (the figures stay as they were).
+    bool process();
+    void quit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void activate();
+    // Sum of TOTAL over the lines of `table` dated from..to, in ten-thousandths.
+    bool sumOf(const QString& table, const QDate& from, const QDate& to, qint64* sum);
+    void showFigures();
+    // The to date becomes the last day of the from date's month.
+    void toMonthEnd();
+
+    Database m_db;
+    bool m_activated = false;
+    qint64 m_purchases = 0;
+    qint64 m_sales = 0;
+    ThaiDateEdit* m_fromDate = nullptr;
+    ThaiDateEdit* m_toDate = nullptr;
+    QLabel* m_buyLabel = nullptr;
+    QLabel* m_saleLabel = nullptr;
+    QLabel* m_profitLabel = nullptr;
+    QPieSeries* m_series = nullptr;
+    QChartView* m_chartView = nullptr;
+};

@@ -1,0 +1,307 @@
+#include "taxreport.h"
+
+#include "numbermask.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+namespace Text {
+const QString run = u"ประมวลผล"_s;
+const QString report = u"รายงาน"_s;
+const QString summary = u"รายงานสรุป"_s;
+const QString fromDate = u"ตั้งแต่"_s;
+const QString toDate = u"ถึงวันที่"_s;
+const QString grandTotal = u"ยอดรวมทั้งหมด"_s;
+const QString total = u"รวม"_s;
+const QString supplier = u"ผู้ขาย"_s;
+const QString customer = u"ลูกค้า"_s;
+const QString purchaseTitle = u"เอกสารอ้างอิงบัญชีรายงานภาษีซื้อ"_s;
+const QString saleTitle = u"เอกสารอ้างอิงบัญชีรายงานภาษีขาย"_s;
+const QString notice = u"(ใช้อ้างอิงเท่านั้น ไม่สามารถยื่นหน่วยราชการโดยตรงได้)"_s;
+const QString headDate = u"วัน/เดือน/ปี"_s;
+const QString headBillNo = u"เลขใบสำคัญ"_s;
+const QString headValue = u"มูลค่าสินค้า/บริการ"_s;
+const QString headTax = u"ภาษีมูลค่าเพิ่ม"_s;
+const QString gridDate = u"วันที่"_s;
+const QString gridBillNo = u"เลขที่"_s;
+const QString footerBillNo = u"เลขใบสำคัญ"_s;
+const QString footerDate = u"วันที่"_s;
+const QString footerTotal = u"รวม "_s;
+const QString footerTax = u"ภาษี"_s;
+const QString summaryValue = u"รวมมูลคาสินค้า / บริการ"_s;
+const QString summaryTax = u"รวมภาษี"_s;
+} // namespace Text
+
+const QString kAmountMask = u"###,###,##0.00"_s;
+// Each row's value is rounded to the satang through this form before it is added up.
+const QString kRowMask = u"######00.00"_s;
+const QString kTotalMask = u"##,###,#00.00"_s;
+
+constexpr double kMargin = 10.0;
+const QString kEucrosia = u"EucrosiaUPC"_s;
+const QString kCordia = u"CordiaUPC"_s;
+const ReportFont kTitleFont{kEucrosia, 20, true};
+const ReportFont kNoticeFont{kEucrosia, 12};
+const ReportFont kHeadingFont{kEucrosia, 16, true, true};
+const ReportFont kSmallFont{kCordia, 12};
+const ReportFont kDetailFont{kCordia, 14};
+const ReportFont kBoldFont{kCordia, 14, true};
+constexpr double kDetailHeight = 6.5;
+constexpr double kLine = 7;
+
+bool saleVariant()
+{
+    return sharedState().taxReportVariant == u"1"_s;
+}
+
+// Ten-thousandths of a baht of a value rounded to the satang.
+qint64 roundedToSatang(double value)
+{
+    const double rounded = FormatMask(value, kRowMask).toDouble();
+    return std::llround(rounded * 10000);
+}
+
+QString fixedText(qint64 tenThousandths)
+{
+    return FormatMask(double(tenThousandths) / 10000, kTotalMask);
+}
+
+QRectF cell(const QList<ReportColumn>& columns, int index, double top, double height)
+{
+    double x = 0;
+    for (int i = 0; i < index; ++i)
+        x += columns.at(i).width;
+    return QRectF(x + 1, top, columns.at(index).width - 2, height);
+}
+
+Qt::Alignment horizontal(Qt::Alignment alignment)
+{
+    const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
+    return h ? h : Qt::AlignLeft;
+}
+
+// The page of the tax reports. Columns: date, number, party, value, tax. The detailed form
+// prints the headings, every line and the grand sums; the summary form keeps the heading band
+// empty and prints one footer per run of lines of a document, then the grand sums.
+ReportDefinition taxLayout(const ReportPrintSpec& spec, bool summary)
+{
+    ReportDefinition d;
+    d.setTitle(spec.title);
+    d.setPageSize(QPageSize(QPageSize::Letter));
+    d.setMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin));
+    const double width = d.paperSizeMm().width() - 2 * kMargin;
+    const QList<ReportColumn>& columns = spec.columns;
+
+    ReportBand& header = d.addBand(ReportBandKind::PageHeader, u"header"_s, 21);
+    header.addSystem(u"printDate"_s, {width - 50, 0, 50, 5}, ReportSystemField::PrintDateTime)
+        .setFont(kSmallFont)
+        .setAlignment(Qt::AlignRight);
+    header.addText(u"title"_s, {0, 3, width, 11}, spec.title)
+        .setFont(kTitleFont)
+        .setAlignment(Qt::AlignHCenter);
+    header.addText(u"notice"_s, {0, 14, width, 6}, Text::notice)
+        .setFont(kNoticeFont)
+        .setAlignment(Qt::AlignHCenter);
+
+    ReportBand& heads = d.addBand(ReportBandKind::ColumnHeader, u"columns"_s, 9);
+    for (int i = 0; i < columns.size(); ++i) {
+        const ReportColumn& c = columns.at(i);
+        heads.addText(u"head_"_s + c.field.toLower(), cell(columns, i, 0.5, 8), c.heading)
+            .setFont(kHeadingFont)
+            .setAlignment(horizontal(c.alignment))
+            .setVisible(!summary);
+    }
+
+    d.addGroup(u"bill"_s, u"bill_no"_s);
+
+    ReportBand& detail = d.addBand(ReportBandKind::Detail, u"detail"_s, kDetailHeight);
+    for (int i = 0; i < columns.size(); ++i) {
+        const ReportColumn& c = columns.at(i);
+        detail.addField(c.field.toLower(), cell(columns, i, 0, kDetailHeight), c.field)
+            .setMask(c.mask)
+            .setFont(kDetailFont)
+            .setAlignment(horizontal(c.alignment));
+    }
+    detail.setVisible(!summary);
+
+    // columns: 0 date, 1 number, 2 party, 3 value, 4 tax
+    ReportBand& foot = d.addGroupFooter(u"bill"_s, u"billFooter"_s, kLine);
+    foot.addText(u"billNumberCaption"_s, {1, 0, 24, kLine}, Text::footerBillNo)
+        .setFont(kDetailFont);
+    foot.addField(u"billNumber"_s, {27, 0, 31, kLine}, u"bill_no"_s).setFont(kDetailFont);
+    foot.addText(u"billDateCaption"_s, {60, 0, 11, kLine}, Text::footerDate)
+        .setFont(kDetailFont);
+    foot.addField(u"billDate"_s, {71, 0, 27, kLine}, u"bill_date"_s).setFont(kDetailFont);
+    const QRectF valueCell = cell(columns, 3, 0, kLine);
+    const QRectF taxCell = cell(columns, 4, 0, kLine);
+    foot.addText(u"billCaption"_s, {99, 0, valueCell.left() - 100, kLine}, Text::footerTotal)
+        .setFont(kBoldFont)
+        .setAlignment(Qt::AlignRight);
+    foot.addSum(u"bill_sum_total"_s, valueCell, u"total"_s, ReportSumScope::Group)
+        .setMask(kAmountMask)
+        .setFont(kDetailFont)
+        .setAlignment(Qt::AlignRight);
+    foot.addText(u"billTaxCaption"_s, taxCell, Text::footerTax).setFont(kBoldFont);
+    foot.addSum(u"bill_sum_m_tax"_s, taxCell, u"m_tax"_s, ReportSumScope::Group)
+        .setMask(kAmountMask)
+        .setFont(kDetailFont)
+        .setAlignment(Qt::AlignRight);
+    foot.setVisible(summary);
+
+    ReportBand& sums = d.addBand(ReportBandKind::Summary, u"summary"_s, 2 * kLine + 2);
+    const QRectF captionCell = cell(columns, 2, 0, kLine);
+    sums.addLine(u"summaryRuleAbove"_s, {0, 0.5, width, 0.5});
+    sums.addText(u"summaryCaption"_s, captionCell.translated(0, 1), Text::summaryValue)
+        .setFont(kBoldFont)
+        .setAlignment(Qt::AlignRight);
+    sums.addSum(u"sum_total"_s, valueCell.translated(0, 1), u"total"_s, ReportSumScope::Report)
+        .setMask(kAmountMask)
+        .setFont(kBoldFont)
+        .setAlignment(Qt::AlignRight);
+    sums.addText(u"summaryTaxCaption"_s, captionCell.translated(0, 1 + kLine), Text::summaryTax)
+        .setFont(kBoldFont)
+        .setAlignment(Qt::AlignRight);
+    sums.addSum(u"sum_m_tax"_s, taxCell.translated(0, 1 + kLine), u"m_tax"_s,
+                ReportSumScope::Report)
+        .setMask(kAmountMask)
+        .setFont(kBoldFont)
+        .setAlignment(Qt::AlignRight);
+    sums.addLine(u"summaryRuleBelow"_s, {0, 2 * kLine + 1.5, width, 2 * kLine + 1.5});
+
+    ReportBand& footer = d.addBand(ReportBandKind::PageFooter, u"footer"_s, 8);
+    footer.addLine(u"footerRule"_s, {0, 1, width, 1});
+    footer.addSystem(u"page"_s, {width - 40, 1.5, 40, 6}, ReportSystemField::PageNumber)
+        .setPrefix(u"หน้า "_s)
+        .setFont(kSmallFont)
+        .setAlignment(Qt::AlignRight);
+    return d;
+}
+
+ReportScreenDefinition taxDefinition()
+{
+    const bool sale = saleVariant();
+    const QString party = sale ? Text::customer : Text::supplier;
+    ReportScreenDefinition d;
+    d.screen = u"Tb_s_Tax"_s;
+    d.variantCode = &SharedState::taxReportVariant;
+    d.captions = {{u"0"_s, u"รายงานภาษีซื้อ"_s}, {u"1"_s, u"รายงานภาษีขาย"_s}};
+    d.title = sale ? Text::saleTitle : Text::purchaseTitle;
+    d.printCaption = Text::report;
+    d.columns = {{u"bill_date"_s, Text::headDate, 28, Qt::AlignHCenter},
+                 {u"bill_no"_s, Text::headBillNo, 33, Qt::AlignHCenter},
+                 {u"m_cust_name"_s, party, 55},
+                 {u"total"_s, Text::headValue, 43, Qt::AlignRight, kAmountMask},
+                 {u"m_tax"_s, Text::headTax, 36, Qt::AlignRight, kAmountMask}};
+    d.gridColumns = {{u"bill_date"_s, Text::gridDate, 25, Qt::AlignHCenter},
+                     {u"bill_no"_s, Text::gridBillNo, 28, Qt::AlignHCenter},
+                     {u"m_cust_name"_s, party, 60},
+                     {u"total"_s, Text::headValue, 35, Qt::AlignRight, kAmountMask},
+                     {u"m_tax"_s, Text::headTax, 30, Qt::AlignRight, kAmountMask}};
+    // The party register of the direction; its table name is fixed, never input.
+    d.lookups = {{u"m_cust_name"_s, u"cust_no"_s,
+                  u"select cust_no, cust_name from "_s + (sale ? u"customer"_s : u"supply"_s)
+                      + u" where cust_no = :q_t_no order by cust_no"_s}};
+    return d;
+}
+
+} // namespace
+
+TaxReport::TaxReport(QWidget* parent) : TradeReportScreen(taxDefinition(), Text::summary, parent)
+{
+    // Only "ประมวลผล" runs this report: closing a calendar does not.
+    addDateRange(QString(), Text::fromDate, Text::toDate, false);
+    // Ready once the screen is first shown.
+    m_runButton = addRunButton(Text::run);
+    m_runButton->setEnabled(false);
+
+    QHBoxLayout* line = addLineUnderGrid();
+    m_grandLabel = addFigure(line, u"grandTotal"_s, Text::grandTotal);
+    line->addStretch(1);
+    m_valueLabel = addFigure(line, u"valueTotal"_s, Text::total);
+    m_taxLabel = addFigure(line, u"taxTotal"_s, QString());
+
+    reportButton()->setEnabled(false);
+    summaryButton()->setEnabled(false);
+    showTotals();
+}
+
+void TaxReport::onFirstActivation()
+{
+    m_runButton->setEnabled(true);
+}
+
+bool TaxReport::buildQuery(ReportQuery& query)
+{
+    if (!isActivated())
+        return false;
+    QDate from;
+    QDate to;
+    if (!dateRange(&from, &to))
+        return false;
+    // Lines of settled documents whose number carries the VAT mode digit, by the day each line
+    // was recorded, both ends included. Open lines are left out whatever their provisional
+    // number: "TEMP" is followed by a random number whose first digit may be any. The lines of
+    // a document come together, in the order they were recorded.
+    query.sql = u"select bill_date, bill_no, cust_no, total, tax_rate from "_s
+                + (isSale() ? u"outstock"_s : u"instock"_s)
+                + u" where bill_date between :mbegin and :mend and substr(bill_no, 5, 1) = "_s
+                + (isSale() ? u"'2'"_s : u"'4'"_s)
+                + u" and fg_clear = '0' order by bill_no, bill_id"_s;
+    query.params = {{u":mbegin"_s, from}, {u":mend"_s, to}};
+    return true;
+}
+
+void TaxReport::addCalculated(ReportRow& row)
+{
+    const double total = reportField(row, u"total"_s).toDouble();
+    const double rate = reportField(row, u"tax_rate"_s).toDouble();
+    const TradingMode mode =
+        TradeReports::documentMode(reportField(row, u"bill_no"_s).toString(), isSale());
+    row.insert(u"m_tax"_s, TradeReports::lineVat(mode, total, rate));
+}
+
+void TaxReport::afterRun()
+{
+    showTotals();
+}
+
+void TaxReport::showTotals()
+{
+    m_value = 0;
+    m_tax = 0;
+    for (const ReportRow& row : rows()) {
+        m_value += roundedToSatang(reportField(row, u"total"_s).toDouble());
+        m_tax += roundedToSatang(reportField(row, u"m_tax"_s).toDouble());
+    }
+    m_valueLabel->setText(fixedText(m_value));
+    m_taxLabel->setText(fixedText(m_tax));
+    m_grandLabel->setText(fixedText(m_value + m_tax));
+    if (isActivated()) {
+        const bool any = !rows().isEmpty();
+        reportButton()->setEnabled(any);
+        summaryButton()->setEnabled(any);
+    }
+}
+
+ReportPrintSpec TaxReport::printSpec()
+{
+    ReportPrintSpec spec = ReportScreen::printSpec();
+    spec.title = isSale() ? Text::saleTitle : Text::purchaseTitle;
+    const QList<ReportSum> sums = {{u"total"_s, kAmountMask}, {u"m_tax"_s, kAmountMask}};
+    spec.groups = {{u"bill"_s, u"bill_no"_s, {}, sums, Text::footerTotal}};
+    spec.summary = sums;
+    spec.summaryCaption = Text::summaryValue;
+    return spec;
+}
+
+void TaxReport::adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec)
+{
+    layout = taxLayout(spec, printVariant() == PrintVariant::Summary);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tradereports.h"
+
+class QLabel;
+class QPushButton;
+
+// The purchase-tax ("0") and sales-tax ("1") reports (taxReportVariant): the lines of settled VAT
+// documents (mode digit "4" for purchases, "2" for sales) recorded within a range of dates,
+// both ends included, with the party's name and each line's VAT. "ประมวลผล" alone runs. On
+// screen: the value total, the tax total and their sum, each row rounded to the satang first;
+// printed: a detailed or a summary reference for the tax books.
+class TaxReport final : public TradeReportScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TaxReport(QWidget* parent = nullptr);
+
+    bool isSale() const { return variant() == QStringLiteral("1"); }
+    QPushButton* runButton() const { return m_runButton; }
+
+    // Screen totals in ten-thousandths of a baht.
+    qint64 valueTotal() const { return m_value; }
+    qint64 taxTotal() const { return m_tax; }
+
+protected:
+    bool buildQuery(ReportQuery& query) override;
+    void onFirstActivation() override;
+    void addCalculated(ReportRow& row) override;
+    void afterRun() override;
+    ReportPrintSpec printSpec() override;
+    void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
+
+private:
+    // The totals under the grid and the report buttons, for the current rows.
+    void showTotals();
+
+    QPushButton* m_runButton = nullptr;
+    qint64 m_value = 0;
+    qint64 m_tax = 0;
+    QLabel* m_grandLabel = nullptr;
+    QLabel* m_valueLabel = nullptr;
+    QLabel* m_taxLabel = nullptr;
+};

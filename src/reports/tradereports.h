@@ -1,0 +1,148 @@
+#pragma once
+
+#include "reportscreen.h"
+#include "tradingmode.h"
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+// The trading reports (purchases and sales, taxes): lines of settled documents with their VAT.
+
+namespace TradeReports
+{
+
+// The mode of a settled document, told by the fifth character of its number. A number whose
+// digit names no mode of the direction counts as the direction's VAT mode, so its lines' own
+// rates apply.
+TradingMode documentMode(const QString& billNo, bool sale);
+
+// The VAT of one line as its document reckons it (Trading::computeTotals): nothing in a
+// flat-rate document or for a rate of 0 or less.
+double lineVat(TradingMode mode, double total, double taxRate);
+
+} // namespace TradeReports
+
+// A report screen that prints in two forms: the detailed report from the pattern's print button
+// ("รายงาน") and the summary report from a second button beside it. Members keep their screen
+// totals and the state of the two buttons with the rows through afterRun().
+class TradeReportScreen : public ReportScreen
+{
+    Q_OBJECT
+
+public:
+    enum class PrintVariant { Detailed, Summary };
+
+    // The form being printed: Summary only while the summary button's preview is laid out.
+    PrintVariant printVariant() const { return m_printVariant; }
+    // The pages as the detailed or the summary button would preview them.
+    LaidOutReport layOutVariant(PrintVariant variant);
+
+    QPushButton* reportButton() const { return m_reportButton; }
+    QPushButton* summaryButton() const { return m_summaryButton; }
+
+public Q_SLOTS:
+    // Previews the summary report.
+    void printSummary();
+
+protected:
+    TradeReportScreen(ReportScreenDefinition definition, const QString& summaryCaption,
+                      QWidget* parent);
+
+private:
+    PrintVariant m_printVariant = PrintVariant::Detailed;
+    QPushButton* m_reportButton = nullptr;
+    QPushButton* m_summaryButton = nullptr;
+};
+
+// Lines of settled documents (a header exists) with each line's VAT and its total with VAT,
+// purchases (variant "0": g_buy, instock) or sales ("1": g_sale, outstock). On screen: the
+// lines and the totals "รวม", "ภาษี", "รวมสุทธิ"; printed: the detailed or the summary report.
+// Document discounts are left out: the figures are those of the lines.
+class TradeLinesReport : public TradeReportScreen
+{
+    Q_OBJECT
+
+public:
+    struct Setup
+    {
+        ReportScreenDefinition definition; // captions, title by variant set by printSpec()
+        QStringList titles;                // printed title for "0" and "1"
+        QString nameHeading;               // printed heading of ACCESSORY_NAME
+        QString groupName;
+        QString groupField;
+        bool sumQuantity = false;    // the group footer also sums QTY
+        bool ruledHeadings = false;  // headings between two rules, else underlined
+        bool documentFooter = false; // the summary footer names its document
+    };
+
+    bool isSale() const { return variant() == QStringLiteral("1"); }
+    double totalAmount() const { return m_total; }
+    double totalVat() const { return m_vat; }
+
+protected:
+    TradeLinesReport(const Setup& setup, QWidget* parent);
+
+    // The line statement up to its condition: the header's number and date and every line
+    // column, the line's own number, date, total and salesperson as BILL_NO_1, BILL_DATE_1,
+    // TOTAL_1 and SALE_NO_1; only lines under a document header.
+    QString linesSelect() const;
+    QString lineTable() const;
+    QString headerTable() const;
+
+    void onFirstActivation() override;
+    void addCalculated(ReportRow& row) override;
+    void afterRun() override;
+    ReportPrintSpec printSpec() override;
+    void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
+
+    // The report buttons show exactly while there are rows.
+    void updateReportButtons();
+
+private:
+    // The totals under the grid and the report buttons, for the current rows.
+    void showTotals();
+
+    Setup m_setup;
+    double m_total = 0;
+    double m_vat = 0;
+    QLabel* m_totalLabel = nullptr;
+    QLabel* m_vatLabel = nullptr;
+    QLabel* m_netLabel = nullptr;
+};
+
+// Purchases ("0") or sales ("1") of the documents dated within a range, both ends included
+// (tradeReportVariant). Runs: "&ประมวลผล" and closing either calendar. Printed grouped by
+// document.
+class PurchaseSaleReport final : public TradeLinesReport
+{
+    Q_OBJECT
+
+public:
+    explicit PurchaseSaleReport(QWidget* parent = nullptr);
+
+protected:
+    bool buildQuery(ReportQuery& query) override;
+};
+
+// Purchase ("0") or sale ("1") lines of one project (projectReportVariant). Runs: Enter in the code
+// box, "&ประมวลผล" and "กลับ" on the project list ("ค้นหา"). Printed as one group with the
+// project in the sub-title.
+class ProjectTradeReport final : public TradeLinesReport
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectTradeReport(QWidget* parent = nullptr);
+
+    QPushButton* runButton() const { return m_runButton; }
+
+protected:
+    bool buildQuery(ReportQuery& query) override;
+    void onFirstActivation() override;
+    void pickListChosen(const QString& list, const QString& code, const QString& name) override;
+    ReportPrintSpec printSpec() override;
+
+private:
+    QPushButton* m_runButton = nullptr;
+};

@@ -1,0 +1,177 @@
+#include "maintenancescreen.h"
+
+#include "dialogs.h"
+#include "maintenance.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+namespace Text {
+const QString title = u" Norva Data Tools"_s;
+const QString compact = u"Compact"_s;
+const QString compactNote = u"สำหรับแก้ไขฐานข้อมูลที่มีขนาดโตผิดปกติ"_s;
+const QString repair = u"Repair"_s;
+const QString repairNote = u"สำหรับแก้ไขฐานข้อมูลที่มีปัญหา Index ไม่สามารถค้นหาข้อมูลได้"_s;
+const QString establishment = u"สถานประกอบการ"_s;
+const QString exit = u"เลิก"_s;
+const QString done = u"เสร็จแล้ว ..."_s;
+} // namespace Text
+} // namespace
+
+MaintenanceScreen::MaintenanceScreen(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(u"Tdata_tools"_s);
+    setWindowTitle(Text::title);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_compact = new QPushButton(Text::compact, this);
+    m_compact->setObjectName(u"compactButton"_s);
+    m_repair = new QPushButton(Text::repair, this);
+    m_repair->setObjectName(u"repairButton"_s);
+    for (QPushButton* b : {m_compact, m_repair})
+        b->setMinimumWidth(100);
+    auto* compactNote = new QLabel(Text::compactNote, this);
+    compactNote->setObjectName(u"compactNote"_s);
+    auto* repairNote = new QLabel(Text::repairNote, this);
+    repairNote->setObjectName(u"repairNote"_s);
+
+    auto* nameLabel = new QLabel(Text::establishment, this);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(u"nameEdit"_s);
+    m_name->setReadOnly(true);
+    m_name->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+    nameLabel->setBuddy(m_name);
+
+    auto* exit = new QPushButton(Text::exit, this);
+    exit->setObjectName(u"exitButton"_s);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_compact, 0, 0);
+    grid->addWidget(compactNote, 0, 1);
+    grid->addWidget(m_repair, 1, 0);
+    grid->addWidget(repairNote, 1, 1);
+    grid->setColumnStretch(1, 1);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(m_name, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(exit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(12);
+    layout->addLayout(nameRow);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(m_compact, &QPushButton::clicked, this, &MaintenanceScreen::compactClick);
+    connect(m_repair, &QPushButton::clicked, this, &MaintenanceScreen::repairClick);
+    connect(exit, &QPushButton::clicked, this, &MaintenanceScreen::exitClick);
+}
+
+MaintenanceScreen::~MaintenanceScreen() = default;
+
+QString MaintenanceScreen::doneMessage()
+{
+    return Text::done;
+}
+
+void MaintenanceScreen::setOperationsEnabled(bool enabled)
+{
+    m_compact->setEnabled(enabled);
+    m_repair->setEnabled(enabled);
+}
+
+bool MaintenanceScreen::openAlone()
+{
+    if (const StoreError e = Maintenance::openExclusive(m_db)) {
+        reportError(e);
+        return false;
+    }
+    return true;
+}
+
+// The operations run on the exclusive connection itself, so that no other connection can
+// open the file between the check that it is free and the operation.
+void MaintenanceScreen::compactClick()
+{
+    setOperationsEnabled(false);
+    if (!openAlone())
+        return;
+    if (const StoreError e = Maintenance::compact(m_db)) {
+        Ask::plain(e.text);
+        reportError(e);
+    } else {
+        Ask::plain(Text::done);
+        setOperationsEnabled(true);
+    }
+    readEstablishment();
+}
+
+void MaintenanceScreen::repairClick()
+{
+    setOperationsEnabled(false);
+    if (!openAlone())
+        return;
+    const Maintenance::RepairResult r = Maintenance::repair(m_db);
+    if (!r.log.isEmpty()) {
+        Ask::error(r.log);
+        Ask::plain(r.log);
+    } else {
+        Ask::plain(Text::done);
+    }
+    setOperationsEnabled(true);
+    readEstablishment();
+}
+
+void MaintenanceScreen::readEstablishment()
+{
+    if (!m_db.isOpen() && !openAlone())
+        return;
+    StoreError e;
+    const QVariant name = m_db.value(u"Select of_name from orbitsys"_s, {}, &e);
+    if (e) {
+        reportError(e);
+        return;
+    }
+    m_name->setText(name.toString());
+}
+
+void MaintenanceScreen::exitClick()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void MaintenanceScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        // After the area has placed the new child window.
+        QMetaObject::invokeMethod(this, &MaintenanceScreen::centreInArea, Qt::QueuedConnection);
+    }
+}
+
+void MaintenanceScreen::centreInArea()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area)
+        return;
+    frame->adjustSize();
+    const QSize space = area->viewport()->size();
+    frame->move(qMax(0, (space.width() - frame->width()) / 2),
+                qMax(0, (space.height() - frame->height()) / 2));
+}

@@ -1,0 +1,326 @@
+// The product finder: its six searches and two orders, the remaining quantities, clicks on the
+// results, and the printed list.
+#include "database.h"
+#include "document.h"
+#include "scripteddialogs.h"
+#include "sharedstate.h"
+#include "testfolder.h"
+#include "productfinderscreen.h"
+#include "thaitext.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class tst_ProductFinder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void firstActivation();
+    void search_data();
+    void search();
+    void remainingQuantities();
+    void clicks_data();
+    void clicks();
+    void doubleClick();
+    void printedList();
+
+private:
+    void addProduct(const QString& code, const QString& name, const QString& group,
+                    const QString& cutStock, double buyPrice);
+    template<typename T>
+    T* child(const QString& name)
+    {
+        T* w = m_screen->findChild<T*>(name);
+        if (!w)
+            qFatal("no child %s", qPrintable(name));
+        return w;
+    }
+    void choose(const QString& radio)
+    {
+        child<QAbstractButton>(radio)->click();
+    }
+    void searchFor(const QString& text)
+    {
+        child<QLineEdit>(u"searchEdit"_s)->setText(text);
+        QTest::keyClick(child<QLineEdit>(u"searchEdit"_s), Qt::Key_Return);
+    }
+    QStringList codes() const;
+    QString cellText(const QString& code, int column);
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<ProductFinderScreen> m_screen;
+};
+
+void tst_ProductFinder::init()
+{
+    resetSharedState();
+    m_folder = std::make_unique<TestFolder>(true);
+    QVERIFY(m_folder->isValid());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_db = std::make_unique<Database>();
+    QVERIFY(m_db->open());
+    // Beside the demo register (nine products, no groups): three of other stock settings.
+    addProduct(u"AB-100"_s, u"ไก่ไข่พันธุ์ดี"_s, u"PLT"_s, u"1"_s, 100);
+    addProduct(u"AB-200"_s, u"กระต่าย"_s, u"PLT"_s, u""_s, 50);
+    addProduct(u"XY_1"_s, u"ค่าบริการ"_s, u"SRV"_s, u"0"_s, 30);
+    // AB-100: 12 bought, 2 sold; XY_1 moves but is not stock-tracked.
+    DocumentModel buy(*m_db, TradingMode::PurchaseFlatRate);
+    DocumentModel sell(*m_db, TradingMode::SaleFlatRate);
+    auto line = [](const QString& code, double qty, const QString& cut) {
+        LineValues v;
+        v.accessoryNo = code;
+        v.qty = qty;
+        v.price = 1;
+        v.cutStock = cut;
+        return v;
+    };
+    QVERIFY(!buy.addLine(u"TEMP1"_s, u"S0001"_s, line(u"AB-100"_s, 12, u"1"_s)).error);
+    QVERIFY(!sell.addLine(u"TEMP2"_s, u"C0001"_s, line(u"AB-100"_s, 2, u"1"_s)).error);
+    QVERIFY(!sell.addLine(u"TEMP2"_s, u"C0001"_s, line(u"XY_1"_s, 3, u"0"_s)).error);
+
+    m_screen = std::make_unique<ProductFinderScreen>();
+    m_screen->setPreviewHook([](const LaidOutReport&, QWidget*) {});
+    m_screen->show();
+    m_screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+}
+
+void tst_ProductFinder::cleanup()
+{
+    m_screen.reset();
+    m_db.reset();
+    m_dialogs.reset();
+    m_folder.reset();
+}
+
+void tst_ProductFinder::addProduct(const QString& code, const QString& name, const QString& group,
+                                  const QString& cutStock, double buyPrice)
+{
+    QVERIFY(m_db->run(u"INSERT INTO product (PRO_NO, PRO_NAME, PRO_TYPE, PRO_UNIT, PRO_GROUP, "
+                      "CUT_STOCK, PRO_BPRICE, PRO_SPRICE, PRO_TOTAL) VALUES (:pno, :pname, '2', "
+                      "'ตัว', :pgroup, :pcut, :pbprice, :psprice, 0)"_s,
+                      {{u":pno"_s, code},
+                       {u":pname"_s, name},
+                       {u":pgroup"_s, group},
+                       {u":pcut"_s, cutStock},
+                       {u":pbprice"_s, buyPrice},
+                       {u":psprice"_s, buyPrice * 2}}));
+}
+
+QStringList tst_ProductFinder::codes() const
+{
+    auto* view = m_screen->findChild<QTableView*>(u"resultView"_s);
+    QStringList out;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        out << view->model()->index(r, 0).data().toString();
+    return out;
+}
+
+QString tst_ProductFinder::cellText(const QString& code, int column)
+{
+    auto* view = child<QTableView>(u"resultView"_s);
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        if (view->model()->index(r, 0).data().toString() == code)
+            return view->model()->index(r, column).data().toString();
+    }
+    return u"(not listed)"_s;
+}
+
+void tst_ProductFinder::firstActivation()
+{
+    QCOMPARE(m_screen->windowTitle(), u" ค้นหาสัตว์ / พืช  อาหารสัตว์ / ปุ๋ย  อุปกรณ์ และ อื่น ๆ"_s);
+    QVERIFY(child<QAbstractButton>(u"mode1"_s)->isChecked());
+    QCOMPARE(child<QLabel>(u"promptLabel"_s)->text(), u"ชื่อ ที่ต้องการค้นหา"_s);
+    QVERIFY(!child<QPushButton>(u"printButton"_s)->isEnabled());
+    QVERIFY(child<QLineEdit>(u"searchEdit"_s)->hasFocus());
+    // Enter alone searches but leaves printing off; choosing a search mode turns it on.
+    searchFor(u"กระต่าย"_s);
+    QCOMPARE(codes(), QStringList{u"AB-200"_s});
+    QCOMPARE(m_screen->windowTitle(), u" ค้นหา่ "_s);
+    QVERIFY(!child<QPushButton>(u"printButton"_s)->isEnabled());
+    choose(u"mode2"_s);
+    QVERIFY(child<QPushButton>(u"printButton"_s)->isEnabled());
+    QCOMPARE(child<QLabel>(u"promptLabel"_s)->text(), u"ส่วนหนึ่งของชื่อ ที่ต้องการค้นหา"_s);
+
+    // Inside the main window's area every activation puts it back at the top left.
+    m_screen.reset();
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    auto* finder = new ProductFinderScreen;
+    QMdiSubWindow* frame = area.addSubWindow(finder);
+    QMdiSubWindow* other = area.addSubWindow(new QLabel(u"x"_s));
+    frame->show();
+    other->show();
+    area.setActiveSubWindow(frame);
+    QCOMPARE(frame->pos(), QPoint(15, 5));
+    area.setActiveSubWindow(other);
+    frame->move(300, 200);
+    area.setActiveSubWindow(frame);
+    QCOMPARE(frame->pos(), QPoint(15, 5));
+}
+
+void tst_ProductFinder::search_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("codes"); // in order
+
+    const QString byName = u"orderByName"_s;
+    const QString byCode = u"orderByCode"_s;
+    QTest::newRow("name in full") << u"mode1"_s << byName << u"ไก่ไข่พันธุ์ดี"_s
+                                  << QStringList{u"AB-100"_s};
+    QTest::newRow("part of a name as a name") << u"mode1"_s << byName << u"ไข่"_s << QStringList{};
+    QTest::newRow("part of a name") << u"mode2"_s << byName << u"ไข่"_s
+                                    << QStringList{u"AB-100"_s};
+    QTest::newRow("code in full") << u"mode3"_s << byName << u"AB-100"_s
+                                  << QStringList{u"AB-100"_s};
+    QTest::newRow("part of a code as a code") << u"mode3"_s << byName << u"AB"_s << QStringList{};
+    QTest::newRow("part of a code by code")
+        << u"mode4"_s << byCode << u"B-"_s << QStringList{u"AB-100"_s, u"AB-200"_s};
+    // By name "กระต่าย" comes before "ไก่ไข่พันธุ์ดี", by code after it.
+    QTest::newRow("part of a code by name")
+        << u"mode4"_s << byName << u"B-"_s << QStringList{u"AB-200"_s, u"AB-100"_s};
+    QTest::newRow("group") << u"mode5"_s << byCode << u"L"_s
+                           << QStringList{u"AB-100"_s, u"AB-200"_s};
+    QTest::newRow("wildcard in a name") << u"mode1"_s << byName << u"ไก่%"_s
+                                        << QStringList{u"AB-100"_s};
+    QTest::newRow("wildcard in a code") << u"mode3"_s << byCode << u"AB_100"_s
+                                        << QStringList{u"AB-100"_s};
+    QTest::newRow("everything, whatever the text")
+        << u"mode6"_s << byCode << u"AB-100"_s
+        << QStringList{u"AB-100"_s, u"AB-200"_s, u"COW-0001"_s, u"COW-0002"_s, u"FD-001"_s,
+                       u"FD-002"_s, u"FZ-001"_s, u"GD-001"_s, u"GD-002"_s, u"MGO-0001"_s,
+                       u"PIG-0001"_s, u"XY_1"_s};
+}
+
+void tst_ProductFinder::search()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, order);
+    QFETCH(QString, text);
+    QFETCH(QStringList, codes);
+
+    child<QLineEdit>(u"searchEdit"_s)->setText(text);
+    choose(order);
+    choose(mode); // a change of mode searches at once
+    QCOMPARE(this->codes(), codes);
+    QVERIFY(child<QLineEdit>(u"searchEdit"_s)->hasFocus());
+    // Enter searches again with the same mode.
+    searchFor(text);
+    QCOMPARE(this->codes(), codes);
+}
+
+void tst_ProductFinder::remainingQuantities()
+{
+    choose(u"orderByCode"_s);
+    choose(u"mode6"_s);
+    const int remaining = 2;
+    QCOMPARE(cellText(u"AB-100"_s, remaining), u"10"_s); // 12 bought, 2 sold
+    QCOMPARE(cellText(u"AB-200"_s, remaining), QString()); // no stock setting: none shown
+    QCOMPARE(cellText(u"XY_1"_s, remaining), u"0"_s);      // not stock-tracked
+    QCOMPARE(cellText(u"FD-001"_s, remaining), u"0"_s);
+    QCOMPARE(cellText(u"AB-100"_s, 3), u"ตัว"_s);
+    QCOMPARE(cellText(u"AB-100"_s, 4), u"100.00"_s);
+    QCOMPARE(cellText(u"AB-100"_s, 5), u"200.00"_s);
+    QCOMPARE(cellText(u"AB-100"_s, 6), u"PLT"_s);
+}
+
+void tst_ProductFinder::clicks_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("code") << 0 << u"AB-100"_s;
+    QTest::newRow("name") << 1 << u"ไก่ไข่พันธุ์ดี"_s;
+    QTest::newRow("remaining") << 2 << u"AB-100"_s;
+    QTest::newRow("group") << 6 << u"PLT"_s;
+}
+
+void tst_ProductFinder::clicks()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+
+    choose(u"orderByCode"_s);
+    choose(u"mode6"_s);
+    auto* view = child<QTableView>(u"resultView"_s);
+    const QModelIndex index = view->model()->index(0, column);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QCOMPARE(child<QLineEdit>(u"searchEdit"_s)->text(), text);
+    QVERIFY(child<QLineEdit>(u"searchEdit"_s)->hasFocus());
+}
+
+void tst_ProductFinder::doubleClick()
+{
+    choose(u"orderByCode"_s);
+    choose(u"mode2"_s); // empty text: every named product
+    QCOMPARE(codes().first(), u"AB-100"_s);
+    // A double click takes the row's name and searches again in the mode chosen.
+    auto* view = child<QTableView>(u"resultView"_s);
+    const QPoint cell = view->visualRect(view->model()->index(0, 3)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(child<QLineEdit>(u"searchEdit"_s)->text(), u"ไก่ไข่พันธุ์ดี"_s);
+    QCOMPARE(codes(), QStringList{u"AB-100"_s});
+    QVERIFY(child<QLineEdit>(u"searchEdit"_s)->hasFocus());
+}
+
+void tst_ProductFinder::printedList()
+{
+    LaidOutReport printed;
+    int previews = 0;
+    m_screen->setPreviewHook([&](const LaidOutReport& report, QWidget*) {
+        printed = report;
+        ++previews;
+    });
+    choose(u"orderByCode"_s);
+    child<QLineEdit>(u"searchEdit"_s)->setText(u"B-"_s);
+    choose(u"mode4"_s);
+    QTest::mouseClick(child<QPushButton>(u"printButton"_s), Qt::LeftButton);
+    QCOMPARE(previews, 1);
+    QCOMPARE(printed.pageCount(), 1);
+    QCOMPARE(printed.paperSize, QSizeF(215.9, 279.4));
+    QCOMPARE(printed.margins, QMarginsF(10, 10, 10, 10));
+    const LaidOutPage& page = printed.pages.first();
+    QCOMPARE(page.text(u"title"_s), u"รายงานสินค้า"_s);
+    QCOMPARE(page.text(u"printDate"_s), FormatThaiDate(QDate::currentDate()));
+    QStringList captions;
+    for (int i = 0; i < 7; ++i)
+        captions << page.text(u"cap%1"_s.arg(i));
+    QCOMPARE(captions, (QStringList{u"ที่"_s, u"รหัส"_s, u"ชื่อ"_s, u"จำนวนคงเหลือ"_s,
+                                    u"ราคาทุน"_s, u"รวมราคาทุน"_s, u"ราคาขาย"_s}));
+    QCOMPARE(page.texts(u"number"_s), (QStringList{u"1"_s, u"2"_s}));
+    QCOMPARE(page.texts(u"code"_s), (QStringList{u"AB-100"_s, u"AB-200"_s}));
+    QCOMPARE(page.texts(u"remaining"_s), (QStringList{u"10"_s, QString()}));
+    QCOMPARE(page.texts(u"buyPrice"_s), (QStringList{u"100.00"_s, u"50.00"_s}));
+    // Value at cost: 100 x 10; none where the quantity is none.
+    QCOMPARE(page.texts(u"value"_s), (QStringList{u"1,000.00"_s, QString()}));
+    QCOMPARE(page.texts(u"salePrice"_s), (QStringList{u"200.00"_s, u"100.00"_s}));
+    QCOMPARE(page.text(u"sumCaption"_s), u"รวม"_s);
+    QCOMPARE(page.text(u"sumValue"_s), u"1,000.00"_s);
+    QCOMPARE(page.text(u"page"_s), u"หน้า 1"_s);
+    // The summary follows the rows, the footer sits at the bottom margin.
+    QVERIFY(page.find(u"sumValue"_s)->rect.top() > page.find(u"code"_s, 1)->rect.bottom());
+    QVERIFY(page.find(u"page"_s)->rect.bottom() <= 279.4 - 10 + 0.01);
+}
+
+QTEST_MAIN(tst_ProductFinder)
+#include "tst_productfinder.moc"

@@ -1,0 +1,630 @@
+// The document edit screen: listing and finding settled documents, changing, adding and
+// deleting their lines, the lock questions, the print request, the open-screen flag.
+#include "database.h"
+#include "document.h"
+#include "editqueries.h"
+#include "numbering.h"
+#include "scripteddialogs.h"
+#include "sharedstate.h"
+#include "stock.h"
+#include "settleddocumenteditor.h"
+#include "testfolder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TradingMode)
+
+namespace
+{
+
+const QString kNotEnough = u"จำนวนไม่พอ... "_s;
+const QString kLocked =
+    u"ยังไม่สามารถบันทึกได้ตอนนี้ มี USER อื่น กำลัง Lock ข้อมูลอยู่ สักครู่ .. ลองใหม่..."_s;
+const QString kAskDelete = u"ต้องการลบข้อมูลนี้ ?"_s;
+
+struct Line {
+    QString product;
+    double qty;
+    double price;
+    QString project = {};
+};
+
+} // namespace
+
+class tst_SettledEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void modes_data();
+    void modes();
+    void openFlag();
+    void findAndRefresh();
+    void changeLine_data();
+    void changeLine();
+    void addLine_data();
+    void addLine();
+    void deleteLines();
+    void lockedTable_data();
+    void lockedTable();
+    void printRequest();
+
+private:
+    // Settles a document of `lines` through the trading model; the final number.
+    QString settle(TradingMode mode, const QString& party, const QList<Line>& lines,
+                   double discount = 0, const QString& saleNo = u"E01"_s);
+    std::unique_ptr<SettledDocumentEditor> open(TradingMode mode);
+    template<typename T>
+    T* child(const QString& name)
+    {
+        T* w = m_screen->findChild<T*>(name);
+        if (!w)
+            qFatal("no child %s", qPrintable(name));
+        return w;
+    }
+    void click(const QString& button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    void type(const QString& field, const QString& text)
+    {
+        auto* edit = child<QLineEdit>(field);
+        edit->setText(text);
+    }
+    void enter(const QString& field) { QTest::keyClick(child<QLineEdit>(field), Qt::Key_Return); }
+    QVariant value(const QString& sql, const QVariantMap& params = {});
+    void goTo(const QString& billNo);
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<SettledDocumentEditor> m_screen;
+    // The fixture's documents by mode.
+    QHash<TradingMode, QString> m_doc;
+};
+
+void tst_SettledEditor::initTestCase()
+{
+    Database::setBusyTimeout(200);
+}
+
+void tst_SettledEditor::init()
+{
+    resetSharedState();
+    m_folder = std::make_unique<TestFolder>(true);
+    QVERIFY(m_folder->isValid());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_db = std::make_unique<Database>();
+    QVERIFY(m_db->open());
+    // Sales under both regimes share one prefix: each edit screen lists its own mode only.
+    QVERIFY(m_db->run(u"UPDATE farmsys SET prefix2 = 'INVN'"_s));
+    // Stock afterwards: FD-001 2, GD-001 0, FD-002 2, FZ-001 0 (never bought).
+    m_doc[TradingMode::PurchaseFlatRate] =
+        settle(TradingMode::PurchaseFlatRate, u"S0001"_s,
+               {{u"FD-001"_s, 10, 320, u"P2569-01"_s}, {u"GD-001"_s, 5, 450}});
+    m_doc[TradingMode::PurchaseVat] =
+        settle(TradingMode::PurchaseVat, u"S0001"_s, {{u"FD-002"_s, 4, 410}}, 40);
+    m_doc[TradingMode::SaleFlatRate] =
+        settle(TradingMode::SaleFlatRate, u"C0001"_s,
+               {{u"FD-001"_s, 8, 380, u"P2569-01"_s}, {u"GD-001"_s, 5, 590}}, 0, u"E02"_s);
+    m_doc[TradingMode::SaleVat] =
+        settle(TradingMode::SaleVat, u"C0002"_s, {{u"FD-002"_s, 2, 470}}, 20);
+    m_dialogs->clear();
+}
+
+void tst_SettledEditor::cleanup()
+{
+    m_screen.reset();
+    m_db.reset();
+    m_dialogs.reset();
+    m_folder.reset();
+}
+
+QString tst_SettledEditor::settle(TradingMode mode, const QString& party, const QList<Line>& lines,
+                              double discount, const QString& saleNo)
+{
+    DocumentModel model(*m_db, mode);
+    model.setToday(QDate(2026, 3, 1));
+    QString number = model.currentProvisionalNumber(party);
+    const QList<ProductInfo> products =
+        EditQueries::products(*m_db, {}, EditQueries::ProductOrder::Table);
+    for (const Line& l : lines) {
+        auto p = std::find_if(products.cbegin(), products.cend(),
+                              [&](const ProductInfo& p) { return p.code == l.product; });
+        if (p == products.cend())
+            qFatal("no product %s", qPrintable(l.product));
+        LineValues v;
+        v.accessoryNo = p->code;
+        v.accessoryName = p->name;
+        v.accessoryType = p->kind;
+        v.projType = p->kind;
+        v.projNo = l.project;
+        v.qty = l.qty;
+        v.unitName = p->unit;
+        v.price = l.price;
+        v.taxRate = Trading::isVat(mode) ? p->taxRate : 0;
+        v.cutStock = p->cutStock;
+        v.saleNo = saleNo;
+        const DocumentModel::Added added = model.addLine(number, party, v);
+        if (added.error)
+            qFatal("%s", qPrintable(added.error.text));
+        number = added.billNo;
+    }
+    Numbering numbering(*m_db);
+    const Numbering::Drawn drawn = numbering.drawDocumentNumber(mode, u"000001"_s);
+    if (!drawn.ok() || !model.settleAs(number, drawn.number, {QDate(2026, 3, 1), discount, saleNo}))
+        qFatal("not settled");
+    return drawn.number;
+}
+
+std::unique_ptr<SettledDocumentEditor> tst_SettledEditor::open(TradingMode mode)
+{
+    sharedState().tradingMode = Trading::modeCode(mode);
+    auto screen = std::make_unique<SettledDocumentEditor>();
+    screen->setPrintHook([](const QString&, TradingMode, QWidget*) {});
+    screen->show();
+    screen->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen.get()))
+        qWarning("the screen did not become active");
+    return screen;
+}
+
+QVariant tst_SettledEditor::value(const QString& sql, const QVariantMap& params)
+{
+    StoreError e;
+    const QVariant v = m_db->value(sql, params, &e);
+    if (e)
+        qWarning("%s", qPrintable(e.text));
+    return v;
+}
+
+void tst_SettledEditor::goTo(const QString& billNo)
+{
+    click(u"findButton"_s);
+    type(u"findEdit"_s, billNo);
+    enter(u"findEdit"_s);
+    click(u"backButton"_s);
+    QCOMPARE(m_screen->currentBillNo(), billNo);
+}
+
+// ---- listing ----
+
+void tst_SettledEditor::modes_data()
+{
+    QTest::addColumn<TradingMode>("mode");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QList<double>>("totals"); // total, afterDiscount, vat, grandTotal
+    QTest::addColumn<QString>("shown");         // the grand total as shown
+
+    const QString farm = u"ฟาร์มสุขใจ"_s;
+    QTest::newRow("1") << TradingMode::SaleFlatRate
+                       << u" แก้ไขการจำหน่าย No VAT ... สำหรับ "_s + farm << u"จำนวนจำหน่าย"_s
+                       << QList<double>{5990, 5990, 0, 5990} << u"5,990.00"_s;
+    // The stored discount counts as on the printed document; VAT is on the lines.
+    QTest::newRow("2") << TradingMode::SaleVat << u" แก้ไขการจำหน่าย VAT ... สำหรับ "_s + farm
+                       << u"จำนวนจำหน่าย"_s << QList<double>{940, 920, 65.8, 985.8} << u"985.80"_s;
+    QTest::newRow("3") << TradingMode::PurchaseFlatRate
+                       << u" แก้ไขการนำเข้า No VAT ... สำหรับ "_s + farm << u"จำนวนนำเข้า"_s
+                       << QList<double>{5450, 5450, 0, 5450} << u"5,450.00"_s;
+    QTest::newRow("4") << TradingMode::PurchaseVat << u" แก้ไขการนำเข้า VAT ... สำหรับ "_s + farm
+                       << u"จำนวนนำเข้า"_s << QList<double>{1640, 1600, 114.8, 1714.8} << u"1,714.80"_s;
+}
+
+void tst_SettledEditor::modes()
+{
+    QFETCH(TradingMode, mode);
+    QFETCH(QString, caption);
+    QFETCH(QString, quantity);
+    QFETCH(QList<double>, totals);
+    QFETCH(QString, shown);
+
+    m_screen = open(mode);
+    QCOMPARE(m_screen->windowTitle(), caption);
+    QCOMPARE(child<QLabel>(u"qtyLabel"_s)->text(), quantity);
+    QCOMPARE(child<QLabel>(u"vatValue"_s)->isVisible(), Trading::isVat(mode));
+    // Its own document only, although modes 1 and 2 share the prefix.
+    QCOMPARE(m_screen->documents().size(), 1);
+    QCOMPARE(m_screen->currentBillNo(), m_doc.value(mode));
+    QCOMPARE(child<QLabel>(u"billNoValue"_s)->text(), u"  "_s + m_doc.value(mode));
+    QCOMPARE(child<QLabel>(u"billDateValue"_s)->text(), u"  01/03/2569"_s);
+    const DocumentTotals t = m_screen->totals();
+    QCOMPARE(t.total, totals[0]);
+    QCOMPARE(t.afterDiscount, totals[1]);
+    QCOMPARE(t.vat, totals[2]);
+    QCOMPARE(t.grandTotal, totals[3]);
+    QCOMPARE(child<QLabel>(u"grandTotalValue"_s)->text(), shown);
+    QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
+    QVERIFY(child<QPushButton>(u"editButton"_s)->isVisible());
+    QVERIFY(!child<QWidget>(u"linePanel"_s)->isVisible());
+}
+
+void tst_SettledEditor::openFlag()
+{
+    sharedState().tradingMode = u"1"_s;
+    auto first = std::make_unique<SettledDocumentEditor>();
+    QVERIFY(sharedState().settledEditorOpen);
+    first->show();
+    QTest::mouseClick(first->findChild<QPushButton*>(u"exitButton"_s), Qt::LeftButton);
+    QVERIFY(!sharedState().settledEditorOpen);
+
+    // A screen closed earlier and destroyed later leaves the next one's flag alone.
+    auto second = std::make_unique<SettledDocumentEditor>();
+    QVERIFY(sharedState().settledEditorOpen);
+    first.reset();
+    QVERIFY(sharedState().settledEditorOpen);
+    // Destroyed without a close (the main window going away).
+    second.reset();
+    QVERIFY(!sharedState().settledEditorOpen);
+}
+
+void tst_SettledEditor::findAndRefresh()
+{
+    const QString second = settle(TradingMode::SaleFlatRate, u"C0003"_s, {{u"GD-002"_s, 1, 500}});
+    m_screen = open(TradingMode::SaleFlatRate);
+    QCOMPARE(m_screen->documents().size(), 2);
+
+    click(u"findButton"_s);
+    QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Finding);
+    QVERIFY(!child<QWidget>(u"navigator"_s)->isVisible());
+    type(u"findEdit"_s, second.toLower());
+    enter(u"findEdit"_s);
+    QCOMPARE(m_screen->currentBillNo(), second);
+    QVERIFY(child<QPushButton>(u"backButton"_s)->hasFocus());
+    // A click on the number list takes that number.
+    auto* list = child<QTableView>(u"documentsView"_s);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QCOMPARE(child<QLineEdit>(u"findEdit"_s)->text(), m_doc.value(TradingMode::SaleFlatRate));
+    QCOMPARE(m_screen->currentBillNo(), m_doc.value(TradingMode::SaleFlatRate));
+    click(u"backButton"_s);
+    QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
+    QCOMPARE(child<QLabel>(u"partyValue"_s)->text(), u"  C0001"_s);
+
+    // A document settled elsewhere shows after a refresh, which moves to the last one.
+    const QString third = settle(TradingMode::SaleFlatRate, u"C0004"_s, {{u"GD-002"_s, 2, 500}});
+    QCOMPARE(m_screen->documents().size(), 2);
+    click(u"refreshButton"_s);
+    QCOMPARE(m_screen->documents().size(), 3);
+    QCOMPARE(m_screen->currentBillNo(), third);
+    QTest::mouseClick(child<QToolButton>(u"firstButton"_s), Qt::LeftButton);
+    QCOMPARE(m_screen->currentBillNo(), m_doc.value(TradingMode::SaleFlatRate));
+    QTest::mouseClick(child<QToolButton>(u"nextButton"_s), Qt::LeftButton);
+    QCOMPARE(m_screen->currentBillNo(), second);
+}
+
+// ---- changing a line: the quantity check ----
+
+void tst_SettledEditor::changeLine_data()
+{
+    QTest::addColumn<TradingMode>("mode");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("product"); // another product found for the line; empty: none
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("refusal"); // empty: saved
+
+    // Sale lines: FD-001 8 (balance 2), GD-001 5 (balance 0).
+    QTest::newRow("sale 5 at balance 0 stays 5")
+        << TradingMode::SaleFlatRate << 1 << QString() << u"5"_s << QString();
+    QTest::newRow("sale 5 at balance 0 to 6")
+        << TradingMode::SaleFlatRate << 1 << QString() << u"6"_s << kNotEnough + u"0"_s;
+    QTest::newRow("sale 8 at balance 2 to 10")
+        << TradingMode::SaleFlatRate << 0 << QString() << u"10"_s << QString();
+    // The line's own quantity is no stock of another product.
+    QTest::newRow("sale switched to a product never bought")
+        << TradingMode::SaleFlatRate << 0 << u"FZ-001"_s << u"1"_s << kNotEnough + u"0"_s;
+    // Purchase line FD-001 10 of which 8 are sold (balance 2).
+    QTest::newRow("purchase 10 to 4 with 8 sold")
+        << TradingMode::PurchaseFlatRate << 0 << QString() << u"4"_s << kNotEnough + u"2"_s;
+    QTest::newRow("purchase 10 to 8 with 8 sold")
+        << TradingMode::PurchaseFlatRate << 0 << QString() << u"8"_s << QString();
+}
+
+void tst_SettledEditor::changeLine()
+{
+    QFETCH(TradingMode, mode);
+    QFETCH(int, line);
+    QFETCH(QString, product);
+    QFETCH(QString, qty);
+    QFETCH(QString, refusal);
+
+    m_screen = open(mode);
+    m_screen->setToday(QDate(2026, 4, 9));
+    m_screen->setCurrentLine(line);
+    const DocumentLine before = m_screen->lines().at(line);
+    click(u"editButton"_s);
+    QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Entering);
+    QCOMPARE(m_screen->lineState(), u"edit"_s);
+    QVERIFY(!child<QWidget>(u"lineButtons"_s)->isVisible());
+    QVERIFY(child<QLineEdit>(u"codeEdit"_s)->isReadOnly());
+    QCOMPARE(child<QLineEdit>(u"codeEdit"_s)->text(), before.accessoryNo);
+    QCOMPARE(child<QLineEdit>(u"qtyEdit"_s)->text(), QString::number(before.qty));
+    QCOMPARE(child<QComboBox>(u"projectCombo"_s)->currentData().toString(), before.projNo);
+    QVERIFY(child<QLineEdit>(u"qtyEdit"_s)->hasFocus());
+    if (!product.isEmpty()) {
+        type(u"searchEdit"_s, product);
+        enter(u"searchEdit"_s);
+        QCOMPARE(child<QLineEdit>(u"codeEdit"_s)->text(), product);
+        QCOMPARE(m_screen->available(), Stock::productBalance(*m_db, product));
+    }
+    type(u"qtyEdit"_s, qty);
+    click(u"saveButton"_s);
+
+    const QVariantMap id{{u":pid"_s, before.billId}};
+    const QString table = Trading::lineTable(mode);
+    if (refusal.isEmpty()) {
+        QVERIFY2(m_dialogs->shown.isEmpty(), qPrintable(m_dialogs->texts().join(u'|')));
+        QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
+        QCOMPARE(value(u"SELECT qty FROM %1 WHERE bill_id = :pid"_s.arg(table), id).toDouble(),
+                 qty.toDouble());
+        QCOMPARE(value(u"SELECT bill_date FROM %1 WHERE bill_id = :pid"_s.arg(table), id).toDate(),
+                 QDate(2026, 4, 9));
+        QCOMPARE(value(u"SELECT total FROM %1 WHERE bill_id = :pid"_s.arg(table), id).toDouble(),
+                 qty.toDouble() * before.price);
+        QCOMPARE(m_screen->lines().at(line).qty, qty.toDouble());
+        QVERIFY(Stock::productBalance(*m_db, before.accessoryNo) >= 0);
+    } else {
+        QCOMPARE(m_dialogs->texts(), QStringList{refusal});
+        QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Entering);
+        QVERIFY(child<QLineEdit>(u"qtyEdit"_s)->hasFocus());
+        QCOMPARE(value(u"SELECT qty FROM %1 WHERE bill_id = :pid"_s.arg(table), id).toDouble(),
+                 before.qty);
+        QCOMPARE(value(u"SELECT accessory_no FROM %1 WHERE bill_id = :pid"_s.arg(table), id)
+                     .toString(),
+                 before.accessoryNo);
+        click(u"cancelButton"_s);
+        QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
+        QCOMPARE(m_screen->lineState(), QString());
+    }
+}
+
+// ---- adding a line ----
+
+void tst_SettledEditor::addLine_data()
+{
+    QTest::addColumn<QString>("code"); // typed over the found product's code; empty: kept
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("refusal"); // empty: saved
+
+    QTest::newRow("saved") << QString() << u"2"_s << u"100"_s << u"10"_s << QString();
+    QTest::newRow("quantity not a number")
+        << QString() << u"2x"_s << u"100"_s << u"0"_s
+        << u"'2x' is not a valid floating point value"_s;
+    QTest::newRow("price not a number") << QString() << u"2"_s << u""_s << u"0"_s
+                                        << u"'' is not a valid floating point value"_s;
+    QTest::newRow("quantity 0") << QString() << u"0"_s << u"100"_s << u"0"_s
+                                << u"จำนวนต้องมากกว่า 0"_s;
+    QTest::newRow("negative price") << QString() << u"1"_s << u"-5"_s << u"0"_s
+                                    << u"ราคาหน่วยละต้องไม่ติดลบ"_s;
+    QTest::newRow("discount over 100") << QString() << u"1"_s << u"100"_s << u"120"_s
+                                       << u"ลด % ต้องอยู่ระหว่าง 0 ถึง 100"_s;
+    QTest::newRow("more than in stock") << QString() << u"3"_s << u"100"_s << u"0"_s
+                                        << kNotEnough + u"2"_s;
+    QTest::newRow("code typed over the product")
+        << u"GD-001"_s << u"1"_s << u"100"_s << u"0"_s
+        << u"รหัส \"GD-001\" ไม่ตรงกับสินค้าที่เลือก กรุณาค้นหาหรือเลือกสินค้าจากรายการก่อนบันทึก"_s;
+}
+
+void tst_SettledEditor::addLine()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, qty);
+    QFETCH(QString, price);
+    QFETCH(QString, discount);
+    QFETCH(QString, refusal);
+
+    const QString billNo = m_doc.value(TradingMode::SaleVat);
+    const int linesBefore = value(u"SELECT COUNT(*) FROM outstock"_s).toInt();
+    m_screen = open(TradingMode::SaleVat);
+    m_screen->setToday(QDate(2026, 4, 9));
+    click(u"addButton"_s);
+    QCOMPARE(m_screen->lineState(), u"add"_s);
+    QVERIFY(child<QLineEdit>(u"searchEdit"_s)->hasFocus());
+    QVERIFY(!child<QLineEdit>(u"codeEdit"_s)->isReadOnly());
+    // Found by the start of its code; feed is stock-tracked, so its availability shows.
+    type(u"searchEdit"_s, u"fd-00"_s);
+    enter(u"searchEdit"_s);
+    QCOMPARE(child<QLineEdit>(u"codeEdit"_s)->text(), u"FD-001"_s);
+    QCOMPARE(child<QLineEdit>(u"availableEdit"_s)->text(), u"2"_s);
+    QVERIFY(child<QLineEdit>(u"availableEdit"_s)->isVisible());
+    QCOMPARE(child<QLineEdit>(u"priceEdit"_s)->text(), u"0"_s);
+    QVERIFY(child<QLineEdit>(u"qtyEdit"_s)->hasFocus());
+    // A product that is not stock-tracked hides it.
+    auto* products = child<QTableView>(u"productView"_s);
+    int transport = -1;
+    for (int r = 0; r < products->model()->rowCount(); ++r) {
+        if (products->model()->index(r, 0).data().toString() == u"GD-002"_s)
+            transport = r;
+    }
+    QVERIFY(transport >= 0);
+    QTest::mouseClick(products->viewport(), Qt::LeftButton, {},
+                      products->visualRect(products->model()->index(transport, 1)).center());
+    QCOMPARE(child<QLineEdit>(u"codeEdit"_s)->text(), u"GD-002"_s);
+    QVERIFY(!child<QLineEdit>(u"availableEdit"_s)->isVisible());
+    enter(u"searchEdit"_s);
+    QCOMPARE(child<QLineEdit>(u"codeEdit"_s)->text(), u"FD-001"_s);
+
+    if (!code.isEmpty())
+        type(u"codeEdit"_s, code);
+    child<QComboBox>(u"projectCombo"_s)->setCurrentIndex(1);
+    type(u"qtyEdit"_s, qty);
+    type(u"priceEdit"_s, price);
+    type(u"discEdit"_s, discount);
+    click(u"saveButton"_s);
+
+    if (!refusal.isEmpty()) {
+        QCOMPARE(m_dialogs->texts(), QStringList{refusal});
+        QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Entering);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM outstock"_s).toInt(), linesBefore);
+        return;
+    }
+    QVERIFY2(m_dialogs->shown.isEmpty(), qPrintable(m_dialogs->texts().join(u'|')));
+    QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
+    QVERIFY(child<QPushButton>(u"editButton"_s)->hasFocus());
+    QCOMPARE(m_screen->lines().size(), 2);
+    const DocumentLine added = m_screen->lines().last();
+    QCOMPARE(m_screen->lines().at(m_screen->currentLine()).billId, added.billId);
+    // Party and employee of the document; class, extra text, unit and rate of the product.
+    QCOMPARE(added.billNo, billNo);
+    QCOMPARE(added.custNo, u"C0002"_s);
+    QCOMPARE(added.saleNo, u"E01"_s);
+    QCOMPARE(added.accessoryName, u"อาหารโคขุน 16% โปรตีน"_s);
+    QCOMPARE(added.accessoryType, u"1"_s);
+    QCOMPARE(added.projType, u"1"_s);
+    QCOMPARE(added.projNo, u"P2569-02"_s);
+    QCOMPARE(added.unitName, u"กระสอบ"_s);
+    QCOMPARE(added.taxRate, 7.0);
+    QCOMPARE(added.taxStatus, QString());
+    QCOMPARE(added.fgClear, u"0"_s);
+    QCOMPARE(added.stkPost, Stock::kIssue);
+    QCOMPARE(added.total, 180.0);
+    QCOMPARE(added.billDate, QDate(2026, 4, 9));
+    // Totals: 940 + 180, VAT 7 % of both, less the stored discount of 20.
+    QCOMPARE(m_screen->totals().total, 1120.0);
+    QCOMPARE(m_screen->totals().vat, 78.4);
+    QCOMPARE(m_screen->totals().grandTotal, 1178.4);
+    QCOMPARE(Stock::productBalance(*m_db, u"FD-001"_s), 0.0);
+}
+
+// ---- deleting lines ----
+
+void tst_SettledEditor::deleteLines()
+{
+    const QString other = settle(TradingMode::SaleFlatRate, u"C0003"_s, {{u"GD-002"_s, 1, 500}});
+    const QString billNo = m_doc.value(TradingMode::SaleFlatRate);
+    m_screen = open(TradingMode::SaleFlatRate);
+    QCOMPARE(m_screen->lines().size(), 2);
+
+    // No: nothing goes.
+    m_dialogs->answer({false});
+    click(u"deleteButton"_s);
+    QCOMPARE(m_dialogs->texts(), QStringList{kAskDelete});
+    QCOMPARE(m_screen->lines().size(), 2);
+
+    // One of two lines: the header stays, the stock comes back.
+    m_dialogs->answer({true});
+    m_screen->setCurrentLine(1);
+    click(u"deleteButton"_s);
+    QCOMPARE(m_screen->lines().size(), 1);
+    QCOMPARE(m_screen->lines().first().accessoryNo, u"FD-001"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = :p"_s, {{u":p"_s, billNo}}).toInt(),
+             1);
+    QCOMPARE(Stock::productBalance(*m_db, u"GD-001"_s), 5.0);
+    QCOMPARE(m_screen->totals().total, 3040.0);
+
+    // The last line: its header goes with it and the list closes up.
+    m_dialogs->answer({true});
+    click(u"deleteButton"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM outstock WHERE bill_no = :p"_s, {{u":p"_s, billNo}})
+                 .toInt(),
+             0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = :p"_s, {{u":p"_s, billNo}}).toInt(),
+             0);
+    QCOMPARE(m_screen->documents().size(), 1);
+    QCOMPARE(m_screen->currentBillNo(), other);
+    QCOMPARE(m_screen->lines().size(), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 2);
+}
+
+// ---- a lock held by another workstation ----
+
+void tst_SettledEditor::lockedTable_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("retry");
+    QTest::addColumn<QStringList>("texts");
+
+    const QString editQuestion = u"Table locked. ต้องการลองใหม่อีกครั้งหรือไม่ ?"_s;
+    const QString postQuestion =
+        u"The table is locked. Do you want to try to post this record again?"_s;
+    const QString deleteQuestion = u"Table locked. ต้องการจะลบ record นี้ อีกหรือไม่ ?"_s;
+    QTest::newRow("change, try again") << u"change"_s << true << QStringList{editQuestion};
+    QTest::newRow("change, give up") << u"change"_s << false
+                                     << QStringList{editQuestion, kLocked};
+    QTest::newRow("add, try again") << u"add"_s << true << QStringList{postQuestion};
+    QTest::newRow("add, give up") << u"add"_s << false << QStringList{postQuestion, kLocked};
+    QTest::newRow("delete, try again")
+        << u"delete"_s << true << QStringList{kAskDelete, deleteQuestion};
+    QTest::newRow("delete, give up")
+        << u"delete"_s << false << QStringList{kAskDelete, deleteQuestion, kLocked};
+}
+
+void tst_SettledEditor::lockedTable()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, retry);
+    QFETCH(QStringList, texts);
+
+    m_screen = open(TradingMode::SaleFlatRate);
+    const int billId = m_screen->lines().first().billId;
+    if (operation == u"change"_s) {
+        click(u"editButton"_s);
+        type(u"qtyEdit"_s, u"7"_s);
+    } else if (operation == u"add"_s) {
+        click(u"addButton"_s);
+        type(u"searchEdit"_s, u"GD-002"_s);
+        enter(u"searchEdit"_s);
+        type(u"qtyEdit"_s, u"1"_s);
+        type(u"priceEdit"_s, u"500"_s);
+    }
+
+    // Another workstation holds the write lock until the question is answered.
+    Database other;
+    auto lock = std::make_unique<Transaction>(other);
+    QVERIFY(!lock->begin());
+    m_dialogs->onQuestion = [&](const ScriptedDialogs::Shown& shown) {
+        if (shown.text != kAskDelete)
+            lock.reset();
+    };
+    if (operation == u"delete"_s) {
+        m_dialogs->answer({true, retry});
+        click(u"deleteButton"_s);
+    } else {
+        m_dialogs->answer({retry});
+        click(u"saveButton"_s);
+    }
+    QCOMPARE(m_dialogs->texts(), texts);
+
+    const QVariantMap id{{u":pid"_s, billId}};
+    const double qty = value(u"SELECT qty FROM outstock WHERE bill_id = :pid"_s, id).toDouble();
+    const int lines = value(u"SELECT COUNT(*) FROM outstock"_s).toInt();
+    if (operation == u"change"_s)
+        QCOMPARE(qty, retry ? 7.0 : 8.0);
+    else if (operation == u"add"_s)
+        QCOMPARE(lines, retry ? 4 : 3);
+    else
+        QCOMPARE(lines, retry ? 2 : 3);
+    QCOMPARE(m_screen->state(), retry || operation == u"delete"_s ? SettledDocumentEditor::State::Browsing
+                                                                  : SettledDocumentEditor::State::Entering);
+}
+
+// ---- print ----
+
+void tst_SettledEditor::printRequest()
+{
+    m_screen = open(TradingMode::PurchaseVat);
+    QStringList requests;
+    m_screen->setPrintHook([&](const QString& billNo, TradingMode mode, QWidget* parent) {
+        requests << billNo + u" "_s + Trading::modeCode(mode);
+        QCOMPARE(parent, m_screen.get());
+    });
+    click(u"printButton"_s);
+    QCOMPARE(requests, QStringList{m_doc.value(TradingMode::PurchaseVat) + u" 4"_s});
+}
+
+QTEST_MAIN(tst_SettledEditor)
+#include "tst_settlededitor.moc"
