@@ -1,5 +1,6 @@
 // agronest: the farm program. Runs in its working folder (made by `agronest-admin create`).
 #include "application.h"
+#include "database.h"
 #include "mainwindow.h"
 #include "qtdialogs.h"
 #include "screens.h"
@@ -13,6 +14,11 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     Dialogs::install(&dialogs);
     registerAllScreens();
+    // A working folder on a server: the password from ~/.pgpass, else asked for once here.
+    if (!askServerPasswordIfNeeded()) {
+        Dialogs::install(nullptr);
+        return 1;
+    }
 
     MainWindow window;
     window.showMaximized();

@@ -1,5 +1,8 @@
 #include "database.h"
 
+#include "dialogs.h"
+#include "serverdialect.h"
+
 #include <QAtomicInt>
 #include <QCollator>
 #include <QDir>
@@ -16,6 +19,16 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 int g_busyTimeout = 5000;
+QString g_serverPassword;
+
+StoreLocation locationOf(const QString& path)
+{
+    if (path.isEmpty())
+        return StoreLocation::ofFolder(QDir::currentPath());
+    if (QFileInfo(path).isDir())
+        return StoreLocation::ofFolder(path);
+    return StoreLocation::file(path);
+}
 
 // Thai dictionary order for names: leading vowels and tone marks as a Thai reader expects.
 int thaiCollation(void* arg, int len1, const void* s1, int len2, const void* s2)
@@ -41,8 +54,11 @@ sqlite3* rawHandle(const QSqlDatabase& db)
 
 } // namespace
 
-Database::Database(const QString& filePath)
-    : m_path(filePath.isEmpty() ? defaultPath() : QFileInfo(filePath).absoluteFilePath()),
+Database::Database(const QString& path) : Database(locationOf(path)) {}
+
+Database::Database(const StoreLocation& location)
+    : m_location(location),
+      m_path(location.filePath()),
       m_name(u"agro-%1"_s.arg(g_connectionCounter.fetchAndAddRelaxed(1)))
 {
 }
@@ -69,10 +85,17 @@ int Database::busyTimeout()
     return g_busyTimeout;
 }
 
+void Database::setServerPassword(const QString& password)
+{
+    g_serverPassword = password;
+}
+
 StoreError Database::tryOpen(Mode mode)
 {
     if (isOpen())
         return {};
+    if (isServer())
+        return openServer(mode);
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
     // mode=rw: a missing file is an error instead of a new empty database.
@@ -95,6 +118,45 @@ StoreError Database::tryOpen(Mode mode)
             return e;
         }
         q.exec(u"COMMIT"_s);
+    }
+    return {};
+}
+
+StoreError Database::openServer(Mode mode)
+{
+    if (!m_location.error().isEmpty())
+        return StoreError::message(m_location.error());
+    const ServerSettings& s = m_location.server();
+    if (mode == Mode::Exclusive)
+        return StoreError::message(
+            u"%1: a database on a server is shared by every workstation and is not opened "
+            "by one alone."_s.arg(s.describe()));
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(u"QPSQL"_s, m_name);
+    if (!db.isValid())
+        return StoreError::message(u"The PostgreSQL driver of Qt SQL (QPSQL, Debian package "
+                                   "libqt6sql6-psql) is not installed."_s);
+    db.setHostName(s.host);
+    db.setPort(s.port != 0 ? s.port : -1);
+    db.setDatabaseName(s.database);
+    db.setUserName(s.user);
+    db.setPassword(g_serverPassword);
+    QStringList options{u"connect_timeout=10"_s, u"application_name=agronest"_s};
+    if (!s.service.isEmpty())
+        options << u"service="_s + s.service;
+    db.setConnectOptions(options.join(u';'));
+    if (!db.open()) {
+        StoreError e = mapError(db.lastError());
+        e.text = u"%1: %2"_s.arg(s.describe(), e.text);
+        return e;
+    }
+    // A lock held by another connection is waited for as long as on SQLite, then reported.
+    QSqlQuery q(db);
+    if (!q.exec(u"SET lock_timeout = %1"_s.arg(qMax(1, g_busyTimeout)))) {
+        const StoreError e = mapError(q.lastError());
+        q.finish();
+        db.close();
+        return e;
     }
     return {};
 }
@@ -154,6 +216,25 @@ StoreError Database::exec(QSqlQuery& query, const QString& sql, const QVariantMa
     if (query.driver() != connection().driver())
         query = newQuery();
     query.finish();
+    if (isServer()) {
+        // After a failed statement the server refuses everything up to the rollback.
+        if (m_inTransaction && m_transactionFailure)
+            return m_transactionFailure;
+        const QString text = ServerDialect::statement(sql);
+        // Statements without values go as they are: the server prepares only queries, not
+        // BEGIN, SET or CREATE.
+        const bool ran = params.isEmpty() ? query.exec(text) : query.prepare(text);
+        if (ran && !params.isEmpty()) {
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                query.bindValue(it.key(), it.value());
+        }
+        if (ran && (params.isEmpty() || query.exec()))
+            return {};
+        const StoreError e = mapError(query.lastError());
+        if (m_inTransaction)
+            m_transactionFailure = e;
+        return e;
+    }
     if (!query.prepare(sql))
         return StoreError::fromSql(query.lastError());
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -161,6 +242,11 @@ StoreError Database::exec(QSqlQuery& query, const QString& sql, const QVariantMa
     if (!query.exec())
         return StoreError::fromSql(query.lastError());
     return {};
+}
+
+StoreError Database::mapError(const QSqlError& error) const
+{
+    return isServer() ? ServerDialect::error(error) : StoreError::fromSql(error);
 }
 
 StoreError Database::exec(const QString& sql, const QVariantMap& params)
@@ -218,27 +304,67 @@ QVariant Database::value(const QString& sql, const QVariantMap& params, StoreErr
     return v;
 }
 
-StoreError Database::begin()
+StoreError Database::startTransaction(const QString& statement)
 {
-    StoreError e = exec(u"BEGIN IMMEDIATE"_s);
+    m_transactionFailure = {};
+    StoreError e = exec(statement);
     if (!e)
         m_inTransaction = true;
     return e;
 }
 
+StoreError Database::begin()
+{
+    return startTransaction(isServer() ? u"BEGIN"_s : u"BEGIN IMMEDIATE"_s);
+}
+
+StoreError Database::beginSerializable()
+{
+    return startTransaction(isServer() ? u"BEGIN ISOLATION LEVEL SERIALIZABLE"_s
+                                       : u"BEGIN IMMEDIATE"_s);
+}
+
+StoreError Database::beginLocking(QSqlQuery& query, const QString& select,
+                                  const QVariantMap& params)
+{
+    if (StoreError e = begin())
+        return e;
+    StoreError e = exec(query, isServer() ? select + u" FOR UPDATE"_s : select, params);
+    if (e) {
+        query.finish();
+        rollback();
+    }
+    return e;
+}
+
 StoreError Database::commit()
 {
+    if (isServer() && m_inTransaction && m_transactionFailure) {
+        // COMMIT after a failure would only roll back; it must not pass for a commit.
+        const StoreError failure = m_transactionFailure;
+        rollback();
+        return failure;
+    }
     StoreError e = exec(u"COMMIT"_s);
-    if (!e)
+    if (!e || isServer()) {
+        // A server transaction whose commit failed is over; a SQLite one is still open.
         m_inTransaction = false;
+        m_transactionFailure = {};
+    }
     return e;
 }
 
 void Database::rollback()
 {
     m_inTransaction = false;
+    m_transactionFailure = {};
     QSqlQuery q(connection());
     q.exec(u"ROLLBACK"_s);
+}
+
+bool Database::retryable(const StoreError& error, int attempt)
+{
+    return attempt < 5 && ServerDialect::isSerializationFailure(error);
 }
 
 Transaction::~Transaction()
@@ -247,11 +373,26 @@ Transaction::~Transaction()
         m_db.rollback();
 }
 
-StoreError Transaction::begin()
+StoreError Transaction::started(StoreError e)
 {
-    StoreError e = m_db.begin();
     m_open = !e;
     return e;
+}
+
+StoreError Transaction::begin()
+{
+    return started(m_db.begin());
+}
+
+StoreError Transaction::beginSerializable()
+{
+    return started(m_db.beginSerializable());
+}
+
+StoreError Transaction::beginLocking(QSqlQuery& query, const QString& select,
+                                     const QVariantMap& params)
+{
+    return started(m_db.beginLocking(query, select, params));
 }
 
 StoreError Transaction::commit()
@@ -260,4 +401,24 @@ StoreError Transaction::commit()
     if (!e)
         m_open = false;
     return e;
+}
+
+bool askServerPasswordIfNeeded()
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Database probe;
+        if (!probe.isServer())
+            return true;
+        const StoreError e = probe.tryOpen();
+        if (!e || !ServerDialect::needsPassword(e))
+            return true;
+        const ServerSettings& s = probe.location().server();
+        const std::optional<QString> password = Dialogs::instance().secret(
+            Dialogs::applicationTitle(),
+            u"รหัสผ่านของฐานข้อมูลบนเซิร์ฟเวอร์ (%1)"_s.arg(s.describe()));
+        if (!password)
+            return false;
+        Database::setServerPassword(*password);
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storeerror.h"
+#include "storelocation.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -8,8 +9,11 @@
 #include <QString>
 #include <QVariantMap>
 
-// One connection to the database file, owned by one screen (or tool). Every Database has a Qt SQL
-// connection of its own; none is shared between screens.
+// One connection to the store, owned by one screen (or tool). Every Database has a Qt SQL
+// connection of its own; none is shared between screens. The store is the working folder's
+// SQLite file or, when the folder names one in its server.ini, a PostgreSQL database
+// (storelocation.h); statements, transactions and error codes mean the same on both, and what
+// the server needs differently is done here and in serverdialect.h.
 //
 // Statements take their values only through named parameters (":pcust_no" -> value).
 // exec() returns the failure for the caller to handle; run() reports it through the
@@ -22,8 +26,10 @@ public:
         Exclusive // maintenance: the file is held by this connection alone
     };
 
-    // `filePath` empty: dat_farm.ABS in the current folder.
-    explicit Database(const QString& filePath = QString());
+    // `path` empty: the store of the current folder. A folder: that folder's store. Otherwise
+    // the database file at `path`.
+    explicit Database(const QString& path = QString());
+    explicit Database(const StoreLocation& location);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -35,13 +41,21 @@ public:
     static void setBusyTimeout(int milliseconds);
     static int busyTimeout();
 
-    // Opens the file; a missing file is an error (no file is created).
+    // The server password of this run of the program (asked at start when ~/.pgpass has
+    // none); kept in memory only.
+    static void setServerPassword(const QString& password);
+
+    // Opens the file; a missing file is an error (no file is created). On the server store the
+    // exclusive mode is refused: the server is shared by its nature.
     StoreError tryOpen(Mode mode = Mode::Shared);
     // Same, reporting a failure through the application-wide error report.
     bool open(Mode mode = Mode::Shared);
     bool isOpen() const;
     void close();
 
+    const StoreLocation& location() const { return m_location; }
+    bool isServer() const { return m_location.isServer(); }
+    // The database file; empty on the server store.
     QString filePath() const { return m_path; }
     QString connectionName() const { return m_name; }
     QSqlDatabase connection() const;
@@ -62,18 +76,39 @@ public:
     QVariant value(const QString& sql, const QVariantMap& params = {}, StoreError* error = nullptr);
 
     // Write transactions take the write lock at their start (BEGIN IMMEDIATE), so a lock held
-    // by another connection shows at once, not half-way through.
+    // by another connection shows at once, not half-way through. On the server, writes take
+    // row locks as they go and wait for another's at most the busy time-out.
     StoreError begin();
+    // A transaction whose reads and writes must not interleave with another's: on the server
+    // it runs serializable and may fail at any statement or at its commit with a
+    // serialization failure (TableLocked; see retryable()), to be run again from its start.
+    StoreError beginSerializable();
+    // Begins and reads the rows of `select` under a lock held until the transaction ends, so
+    // that no other connection edits them meanwhile: SQLite takes its write lock, the server
+    // locks the rows read (SELECT ... FOR UPDATE). On failure nothing stays begun.
+    StoreError beginLocking(QSqlQuery& query, const QString& select,
+                            const QVariantMap& params = {});
     StoreError commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // A failed transaction that is to be run again from its start without asking anyone: the
+    // server's serialization failures, at most `attempt` < 5 times.
+    static bool retryable(const StoreError& error, int attempt);
+
 private:
     void configureHandle();
+    StoreError openServer(Mode mode);
+    StoreError mapError(const QSqlError& error) const;
+    StoreError startTransaction(const QString& statement);
 
+    StoreLocation m_location;
     QString m_path;
     QString m_name;
     bool m_inTransaction = false;
+    // On the server a failed statement ends the transaction's work: what failed, kept for the
+    // commit, which must not report success.
+    StoreError m_transactionFailure;
 };
 
 // A unit of work: begin() takes the write lock; the destructor rolls back unless commit() ran.
@@ -86,9 +121,20 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     StoreError begin();
+    StoreError beginSerializable();
+    StoreError beginLocking(QSqlQuery& query, const QString& select,
+                            const QVariantMap& params = {});
     StoreError commit();
 
 private:
+    StoreError started(StoreError e);
+
     Database& m_db;
     bool m_open = false;
 };
+
+// At start: when the current folder's store is a server that wants a password which neither
+// ~/.pgpass nor an earlier answer supplies, asks for it through Dialogs (again when it is
+// refused, at most three times) and keeps it for the run. False only when the user cancelled;
+// other failures are left to the first connection, which reports them.
+bool askServerPasswordIfNeeded();

@@ -19,6 +19,12 @@ public:
     // An input box; empty when cancelled.
     virtual std::optional<QString> input(const QString& title, const QString& label,
                                          const QString& value) = 0;
+    // An input box whose text is not shown as typed (a password); empty when cancelled. By
+    // default an ordinary input box.
+    virtual std::optional<QString> secret(const QString& title, const QString& label)
+    {
+        return input(title, label, QString());
+    }
 
     // The implementation in use; a quiet one that answers No until one is installed.
     static Dialogs& instance();

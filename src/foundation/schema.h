@@ -1,11 +1,14 @@
 #pragma once
 
+#include "storelocation.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 // The tables of dat_farm.ABS, as data: the creation step builds from this definition and the
-// schema test checks a created file against it.
+// schema test checks a created file against it. The server store gets the same tables, columns,
+// widths and indexes in the server's own types.
 namespace Schema {
 
 enum class Type { Text, Integer, AutoIncrement, SmallInt, Float, Date, LongText, Picture };
@@ -36,10 +39,17 @@ const Table* table(const QString& name);
 // long text) and for tables or columns the schema does not have.
 int textWidth(const QString& table, const QString& column);
 
-// The declared SQL type of a column ("VARCHAR(80)", "DOUBLE", ...).
-QString declaredType(const Column& column);
+// The declared SQL type of a column ("VARCHAR(80)", "DOUBLE", ...; on the server
+// "varchar(80)", "double precision", ...).
+QString declaredType(const Column& column, StoreLocation::Kind store = StoreLocation::Kind::File);
 // CREATE TABLE and CREATE INDEX statements for every table.
-QStringList createStatements();
+QStringList createStatements(StoreLocation::Kind store = StoreLocation::Kind::File);
+
+// SQLite gives every table a row id, which the program reads and orders by where a table has
+// no key of its own (accounts, numbering, products, projects). On the server such a table gets
+// a key column of that name, filled by the server, after the defined columns.
+QString rowIdColumn();
+bool hasOwnKey(const Table& table);
 
 // Width of the password hash column: an Argon2id hash string does not fit the 16 characters
 // of a typed password.

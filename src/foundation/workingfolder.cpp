@@ -4,10 +4,12 @@
 #include "demodata.h"
 #include "password.h"
 #include "schema.h"
+#include "serverdialect.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -95,7 +97,102 @@ QString buildDatabase(const QString& path, const Options& options)
     return {};
 }
 
+// The support files of the working folder, copied unless the folder has its own.
+QString copySupportFiles(const QDir& folder)
+{
+    for (const QString& name : supportFiles()) {
+        const QString target = folder.absoluteFilePath(name);
+        if (QFileInfo::exists(target))
+            continue; // the user's own logo or pages stay
+        if (!QFile::copy(u":/workfolder/"_s + name, target))
+            return u"%1 could not be written."_s.arg(QDir::toNativeSeparators(target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                          | QFile::ReadOther);
+    }
+    return {};
+}
+
+QString createOnServer(const QDir& folder, const Options& options)
+{
+    if (QString err = copySupportFiles(folder); !err.isEmpty())
+        return err;
+    Database db(StoreLocation::server(options.server));
+    if (QString err = openEmptyServer(db); !err.isEmpty())
+        return err;
+    Transaction tx(db);
+    if (StoreError b = tx.begin())
+        return b.text;
+    if (QString err = createServerTables(db); !err.isEmpty())
+        return err;
+    if (QString err = initialRows(db, options); !err.isEmpty())
+        return err;
+    if (options.demo) {
+        if (QString err = Demo::fillRegisters(db); !err.isEmpty())
+            return err;
+    }
+    if (QString err = addNumberingRow(db); !err.isEmpty())
+        return err;
+    if (StoreError c = tx.commit())
+        return c.text;
+    db.close();
+    return ServerSettingsFile::write(folder.absolutePath(), options.server);
+}
+
 } // namespace
+
+QStringList serverTables(Database& db, StoreError* error)
+{
+    QList<QSqlRecord> rows;
+    StoreError e = db.records(rows, u"SELECT table_name FROM information_schema.tables "
+                                    "WHERE table_schema = current_schema() ORDER BY 1"_s);
+    if (error)
+        *error = e;
+    QStringList names;
+    for (const QSqlRecord& r : rows)
+        names << r.value(0).toString();
+    return names;
+}
+
+QString openEmptyServer(Database& db)
+{
+    const QString where = db.location().server().describe();
+    if (StoreError e = db.tryOpen())
+        return e.text;
+    StoreError e;
+    const QString encoding = db.value(u"SHOW server_encoding"_s, {}, &e).toString();
+    if (e)
+        return e.text;
+    if (encoding != u"UTF8")
+        return u"%1 stores text as %2; the program needs a database in UTF8 "
+               "(CREATE DATABASE ... ENCODING 'UTF8')."_s.arg(where, encoding);
+    const QStringList existing = serverTables(db, &e);
+    if (e)
+        return e.text;
+    if (!existing.isEmpty())
+        return u"%1 already holds tables (%2); it is left as it is."_s.arg(
+            where, existing.mid(0, 5).join(u", "_s));
+    return {};
+}
+
+QString createServerTables(Database& db)
+{
+    QStringList statements = ServerDialect::preparationStatements();
+    statements << Schema::createStatements(StoreLocation::Kind::Server);
+    for (const QString& sql : statements) {
+        if (StoreError e = db.exec(sql))
+            return e.text;
+    }
+    return {};
+}
+
+QString addNumberingRow(Database& db)
+{
+    StoreError e;
+    const bool hasRow = db.value(u"SELECT 1 FROM que LIMIT 1"_s, {}, &e).isValid();
+    if (!e && !hasRow)
+        e = db.exec(u"INSERT INTO que (QUE_INV_N) VALUES (NULL)"_s);
+    return e.text;
+}
 
 QStringList supportFiles()
 {
@@ -115,20 +212,18 @@ QString create(const QString& dir, const Options& options)
 
     QDir folder(dir);
     const QString dbPath = folder.absoluteFilePath(Database::fileName());
-    if (QFileInfo::exists(dbPath))
-        return u"%1 already exists; it is left as it is."_s.arg(QDir::toNativeSeparators(dbPath));
+    const QString settingsPath = folder.absoluteFilePath(ServerSettingsFile::fileName());
+    for (const QString& path : {dbPath, settingsPath}) {
+        if (QFileInfo::exists(path))
+            return u"%1 already exists; it is left as it is."_s.arg(QDir::toNativeSeparators(path));
+    }
     if (!folder.mkpath(u"."_s) || !folder.mkpath(u"picture"_s) || !folder.mkpath(u"Product"_s))
         return u"The folder %1 could not be made."_s.arg(QDir::toNativeSeparators(dir));
+    if (!options.server.isEmpty())
+        return createOnServer(folder, options);
 
-    for (const QString& name : supportFiles()) {
-        const QString target = folder.absoluteFilePath(name);
-        if (QFileInfo::exists(target))
-            continue; // the user's own logo or pages stay
-        if (!QFile::copy(u":/workfolder/"_s + name, target))
-            return u"%1 could not be written."_s.arg(QDir::toNativeSeparators(target));
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                          | QFile::ReadOther);
-    }
+    if (QString err = copySupportFiles(folder); !err.isEmpty())
+        return err;
 
     // Built under another name and moved into place once complete, so a failed creation never
     // leaves a half-made database behind.

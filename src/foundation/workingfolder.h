@@ -1,6 +1,11 @@
 #pragma once
 
+#include "storeerror.h"
+#include "storelocation.h"
+
 #include <QString>
+
+class Database;
 
 // The creation step: lays out a working folder (database, stand-by picture, logo, help pages,
 // about text) and fills a fresh database with its tables and first rows.
@@ -11,11 +16,27 @@ struct Options
     QString adminUser;     // login name of the first account, level 1
     QString adminPassword; // kept only as a hash
     bool demo = false;     // also fill a small farm to try the program on
+    // Empty: the database is the SQLite file dat_farm.ABS in the folder. Otherwise the tables
+    // are built on this server's database, which must be empty, and the folder gets the
+    // settings file that names it.
+    ServerSettings server;
 };
 
 // Returns an empty string on success, else what went wrong. Never overwrites a database: an
-// existing dat_farm.ABS in `dir` is an error and is left untouched.
+// existing dat_farm.ABS or server settings in `dir`, or tables in the server's database, are
+// an error and are left untouched.
 QString create(const QString& dir, const Options& options);
+
+// Steps of the creation on a server, shared with agronest-admin migrate:
+// Opens `db` (a server location) and checks that its database takes Thai text (UTF8) and
+// holds no tables yet. Empty when so, else what is wrong.
+QString openEmptyServer(Database& db);
+// The Thai collation, the tables and their indexes, inside the caller's transaction.
+QString createServerTables(Database& db);
+// The numbering row, when `que` has none: the drawing locks that row.
+QString addNumberingRow(Database& db);
+// The tables a server database holds in its schema; none in an empty one.
+QStringList serverTables(Database& db, StoreError* error);
 
 // Files of the working folder besides the database, relative to the folder.
 QStringList supportFiles();

@@ -49,3 +49,13 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& lab
         return std::nullopt;
     return text;
 }
+
+std::optional<QString> QtDialogs::secret(const QString& title, const QString& label)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, label,
+                                               QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}

@@ -10,4 +10,5 @@ public:
     bool question(Kind kind, const QString& text, const QString& title) override;
     std::optional<QString> input(const QString& title, const QString& label,
                                  const QString& value) override;
+    std::optional<QString> secret(const QString& title, const QString& label) override;
 };

@@ -2,6 +2,8 @@
 #include "database.h"
 #include "demodocuments.h"
 #include "maintenance.h"
+#include "serverdialect.h"
+#include "servertools.h"
 #include "workingfolder.h"
 
 #include <QCommandLineParser>
@@ -25,10 +27,13 @@ QTextStream& err()
 }
 
 const QString kUsage =
-    u"usage: agronest-admin create DIR --admin-user NAME [--demo]\n"
+    u"usage: agronest-admin create DIR --admin-user NAME [--demo] [--server SERVER]\n"
+    "       agronest-admin migrate DIR SERVER\n"
     "       agronest-admin compact DIR\n"
     "       agronest-admin repair DIR\n"
-    "       agronest-admin backup DIR DEST"_s;
+    "       agronest-admin backup DIR DEST\n"
+    "       agronest-admin restore DIR FILE [--replace]\n"
+    "SERVER: a service of pg_service.conf, or \"host=... port=... dbname=... user=...\""_s;
 
 QString readLine(bool echo)
 {
@@ -64,6 +69,38 @@ std::optional<QString> readPassword(const QString& user)
     return first;
 }
 
+// A server that wants a password ~/.pgpass does not give: asked on the terminal, then kept in
+// PGPASSWORD for this run (pg_dump and pg_restore read it there too).
+bool serverReachable(const ServerSettings& server)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Database db(StoreLocation::server(server));
+        const StoreError e = db.tryOpen();
+        if (!e)
+            return true;
+        if (!ServerDialect::needsPassword(e) || !isatty(STDIN_FILENO)) {
+            err() << u"agronest-admin: "_s << e.text << Qt::endl;
+            return false;
+        }
+        err() << u"Password of the server (%1): "_s.arg(server.describe()) << Qt::flush;
+        const QString password = readLine(false);
+        Database::setServerPassword(password);
+        qputenv("PGPASSWORD", password.toLocal8Bit());
+    }
+    return false;
+}
+
+std::optional<ServerSettings> serverArgument(const QString& text)
+{
+    QString problem;
+    const ServerSettings server = ServerSettings::parse(text, &problem);
+    if (server.isEmpty()) {
+        err() << u"agronest-admin: "_s << problem << Qt::endl;
+        return std::nullopt;
+    }
+    return server;
+}
+
 int create(const QStringList& args)
 {
     QCommandLineParser parser;
@@ -74,6 +111,10 @@ int create(const QStringList& args)
                       u"NAME"_s});
     parser.addOption({u"demo"_s, u"Also fill a small farm, with a few settled purchases and "
                                  "sales, to try the program on."_s});
+    parser.addOption({u"server"_s, u"Build the tables on this server's empty database (a "
+                                   "service of pg_service.conf, or libpq keywords) instead of "
+                                   "a database file; the folder names it in server.ini."_s,
+                      u"SERVER"_s});
     parser.addHelpOption();
     parser.process(args);
     const QStringList pos = parser.positionalArguments();
@@ -84,17 +125,25 @@ int create(const QStringList& args)
     WorkingFolder::Options options;
     options.adminUser = parser.value(u"admin-user"_s);
     options.demo = parser.isSet(u"demo"_s);
+    if (parser.isSet(u"server"_s)) {
+        const auto server = serverArgument(parser.value(u"server"_s));
+        if (!server)
+            return 2;
+        options.server = *server;
+    }
     const auto password = readPassword(options.adminUser);
     if (!password)
         return 1;
     options.adminPassword = *password;
+    if (!options.server.isEmpty() && !serverReachable(options.server))
+        return 1;
     const QString problem = WorkingFolder::create(pos.at(1), options);
     if (!problem.isEmpty()) {
         err() << u"agronest-admin: "_s << problem << Qt::endl;
         return 1;
     }
     if (options.demo) {
-        Database db(QDir(pos.at(1)).absoluteFilePath(Database::fileName()));
+        Database db(QDir(pos.at(1)).absolutePath());
         QString documents = db.tryOpen().text;
         if (documents.isEmpty())
             documents = writeDemoDocuments(db);
@@ -125,6 +174,67 @@ std::optional<QString> databaseIn(const QString& dir)
     return path;
 }
 
+// The server of a working folder that has one; nothing for a folder on its SQLite file.
+// `failed` is set when the folder's settings cannot be read.
+std::optional<ServerSettings> serverOf(const QString& dir, bool* failed)
+{
+    const StoreLocation location = StoreLocation::ofFolder(dir);
+    *failed = !location.error().isEmpty();
+    if (*failed)
+        err() << u"agronest-admin: "_s << location.error() << Qt::endl;
+    if (!location.isServer())
+        return std::nullopt;
+    return location.server();
+}
+
+int report(const ServerTools::Outcome& outcome)
+{
+    for (const QString& line : outcome.lines)
+        out() << line << Qt::endl;
+    if (!outcome.error.isEmpty()) {
+        err() << u"agronest-admin: "_s << outcome.error << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int migrate(const QString& dir, const QString& serverText)
+{
+    const auto server = serverArgument(serverText);
+    if (!server)
+        return 2;
+    if (!serverReachable(*server))
+        return 1;
+    const int result = report(ServerTools::migrate(dir, *server));
+    if (result == 0)
+        out() << u"Every workstation needs the PostgreSQL driver of Qt (libqt6sql6-psql) and "
+                 "its user's password in ~/.pgpass (or types it at start)."_s
+              << Qt::endl;
+    return result;
+}
+
+int restore(const QString& dir, const QString& file, bool replace)
+{
+    bool failed = false;
+    const auto server = serverOf(dir, &failed);
+    if (failed)
+        return 1;
+    if (!server) {
+        err() << u"agronest-admin: %1 keeps its data in %2: to restore a copy, close the program "
+                 "and put the copy in its place."_s.arg(QDir::toNativeSeparators(dir),
+                                                        Database::fileName())
+              << Qt::endl;
+        return 1;
+    }
+    if (!serverReachable(*server))
+        return 1;
+    const int result = report(ServerTools::restore(*server, file, replace));
+    if (result == 0)
+        out() << u"Restored %1 into %2."_s.arg(QDir::toNativeSeparators(file), server->describe())
+              << Qt::endl;
+    return result;
+}
+
 // Compacting and repairing need the file to themselves.
 bool openAlone(Database& db)
 {
@@ -140,6 +250,13 @@ bool openAlone(Database& db)
 
 int compact(const QString& dir)
 {
+    bool failed = false;
+    if (serverOf(dir, &failed)) {
+        out() << ServerDialect::compactMessage() << Qt::endl;
+        return 0;
+    }
+    if (failed)
+        return 1;
     const auto path = databaseIn(dir);
     if (!path)
         return 1;
@@ -161,6 +278,13 @@ int compact(const QString& dir)
 
 int repair(const QString& dir)
 {
+    bool failed = false;
+    if (serverOf(dir, &failed)) {
+        out() << ServerDialect::repairMessage() << Qt::endl;
+        return 0;
+    }
+    if (failed)
+        return 1;
     const auto path = databaseIn(dir);
     if (!path)
         return 1;
@@ -179,6 +303,18 @@ int repair(const QString& dir)
 
 int backup(const QString& dir, const QString& destination)
 {
+    bool failed = false;
+    if (const auto server = serverOf(dir, &failed)) {
+        if (!serverReachable(*server))
+            return 1;
+        QString written;
+        const int result = report(ServerTools::backup(*server, destination, &written));
+        if (result == 0)
+            out() << u"Copy written: "_s << QDir::toNativeSeparators(written) << Qt::endl;
+        return result;
+    }
+    if (failed)
+        return 1;
     const auto path = databaseIn(dir);
     if (!path)
         return 1;
@@ -208,6 +344,15 @@ int main(int argc, char* argv[])
         return repair(args.at(2));
     if (command == u"backup"_s && args.size() == 4)
         return backup(args.at(2), args.at(3));
+    if (command == u"migrate"_s && args.size() == 4)
+        return migrate(args.at(2), args.at(3));
+    if (command == u"restore"_s && (args.size() == 4 || args.size() == 5)) {
+        if (args.size() == 5 && args.at(4) != u"--replace"_s) {
+            err() << kUsage << Qt::endl;
+            return 2;
+        }
+        return restore(args.at(2), args.at(3), args.size() == 5);
+    }
     err() << kUsage << Qt::endl;
     return 2;
 }

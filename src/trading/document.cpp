@@ -341,36 +341,45 @@ bool DocumentModel::settleAs(const QString& provisionalNo, const QString& finalN
         Ask::warning(message);
         return false;
     };
-    Transaction tx(m_db);
-    if (tx.begin())
-        return fail(TradingText::settleLocked());
-    if (m_db.exec(u"INSERT INTO %1 (bill_no, bill_date, discount, sale_no, vat, fg_paid) "
-                  "VALUES (:pbill_no, :pbill_date, :pdiscount, :psale_no, :pvat, :pfg_paid)"_s.arg(
-                      Trading::headerTable(m_mode)),
-                  withEmptyTexts({{u":pbill_no"_s, finalNo},
-                                  {u":pbill_date"_s, header.billDate},
-                                  {u":pdiscount"_s, header.discount},
-                                  {u":psale_no"_s, header.saleNo},
-                                  {u":pvat"_s, 7.0},
-                                  {u":pfg_paid"_s, u""_s}})))
-        return fail(TradingText::settleLocked());
-    QSqlQuery q = m_db.newQuery();
-    if (m_db.exec(q,
-                  u"UPDATE %1 SET bill_no = :pbill_no, fg_clear = :pfg_clear "
-                  "WHERE bill_no = :pbill_no_temp"_s.arg(Trading::lineTable(m_mode)),
-                  {{u":pbill_no"_s, finalNo},
-                   {u":pfg_clear"_s, u"0"_s},
-                   {u":pbill_no_temp"_s, provisionalNo}}))
-        return fail(TradingText::settleLocked());
-    const int moved = q.numRowsAffected();
-    q.finish();
-    // Another workstation settled or emptied the document meanwhile: a header without lines
-    // would be a document of nothing.
-    if (moved == 0)
-        return fail(TradingText::nothingToSettle());
-    if (tx.commit())
-        return fail(TradingText::settleLocked());
-    return true;
+    // Serializable: on the server a concurrent change to these lines fails the transaction
+    // instead of interleaving with it, and the settlement is then run again.
+    for (int attempt = 1;; ++attempt) {
+        Transaction tx(m_db);
+        StoreError e = tx.beginSerializable();
+        if (!e)
+            e = m_db.exec(
+                u"INSERT INTO %1 (bill_no, bill_date, discount, sale_no, vat, fg_paid) "
+                "VALUES (:pbill_no, :pbill_date, :pdiscount, :psale_no, :pvat, :pfg_paid)"_s.arg(
+                    Trading::headerTable(m_mode)),
+                withEmptyTexts({{u":pbill_no"_s, finalNo},
+                                {u":pbill_date"_s, header.billDate},
+                                {u":pdiscount"_s, header.discount},
+                                {u":psale_no"_s, header.saleNo},
+                                {u":pvat"_s, 7.0},
+                                {u":pfg_paid"_s, u""_s}}));
+        int moved = 0;
+        if (!e) {
+            QSqlQuery q = m_db.newQuery();
+            e = m_db.exec(q,
+                          u"UPDATE %1 SET bill_no = :pbill_no, fg_clear = :pfg_clear "
+                          "WHERE bill_no = :pbill_no_temp"_s.arg(Trading::lineTable(m_mode)),
+                          {{u":pbill_no"_s, finalNo},
+                           {u":pfg_clear"_s, u"0"_s},
+                           {u":pbill_no_temp"_s, provisionalNo}});
+            moved = e ? 0 : q.numRowsAffected();
+            q.finish();
+        }
+        // Another workstation settled or emptied the document meanwhile: a header without
+        // lines would be a document of nothing.
+        if (!e && moved == 0)
+            return fail(TradingText::nothingToSettle());
+        if (!e)
+            e = tx.commit();
+        if (!e)
+            return true;
+        if (!Database::retryable(e, attempt))
+            return fail(TradingText::settleLocked());
+    }
 }
 
 DocumentModel::Settled DocumentModel::settle(const QString& documentNo,

@@ -133,9 +133,11 @@ Numbering::Drawn Numbering::draw(TradingMode mode, const FirstNumber& firstNumbe
     enum class Pass { Done, NeedFirstNumber };
     std::optional<QString> answer;
     auto lockedPass = [&](Drawn& result) -> Pass {
-        // Taking the write lock stands for putting the numbering row into edit mode.
+        // Putting the numbering row into edit mode: reading it under a lock held to the end.
         Transaction tx(m_db);
-        if (!runWithHandler(RowOperation::Edit, [&] { return tx.begin(); })) {
+        QSqlQuery q = m_db.newQuery();
+        const QString row = u"SELECT rowid, %1 FROM que ORDER BY rowid LIMIT 1"_s.arg(column);
+        if (!runWithHandler(RowOperation::Edit, [&] { return tx.beginLocking(q, row); })) {
             result = failed();
             return Pass::Done;
         }
@@ -145,9 +147,6 @@ Numbering::Drawn Numbering::draw(TradingMode mode, const FirstNumber& firstNumbe
         };
 
         StoreError e;
-        QSqlQuery q = m_db.newQuery();
-        if (m_db.exec(q, u"SELECT rowid, %1 FROM que ORDER BY rowid LIMIT 1"_s.arg(column)))
-            return fail();
         const bool hasRow = q.next();
         const qint64 rowId = hasRow ? q.value(0).toLongLong() : 0;
         const QString stored = hasRow ? q.value(1).toString() : QString();

@@ -1,19 +1,28 @@
 #pragma once
 
+#include "storelocation.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 // A fresh working folder made by the real creation step in a temporary folder. The process's
-// current folder moves into it for the fixture's lifetime, since the program opens
-// dat_farm.ABS in the current folder. The first account is "admin" with password "secret".
+// current folder moves into it for the fixture's lifetime, since the program opens the store
+// of the current folder. The first account is "admin" with password "secret".
+//
+// The store is the test's (teststore.h): the folder's SQLite file, or a fresh database on the
+// test server, named by the folder's server.ini and dropped with the fixture.
 class TestFolder
 {
 public:
     explicit TestFolder(bool demo = false);
+    TestFolder(StoreLocation::Kind store, bool demo);
     ~TestFolder();
 
     bool isValid() const { return m_ok; }
     QString path() const { return m_dir.path(); }
+    bool isServer() const { return !m_server.isEmpty(); }
+    StoreLocation location() const;
+    // The SQLite file of the folder (which a server folder does not have).
     QString databasePath() const;
     QString filePath(const QString& name) const;
 
@@ -22,6 +31,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    ServerSettings m_server;
     QString m_previous;
     bool m_ok = false;
 };

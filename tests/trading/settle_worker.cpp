@@ -1,5 +1,6 @@
-// One of several processes that settle documents on the same database file at the same time
-// (see tst_settle_concurrency). Usage: settle_worker DATABASE WORKER DOCUMENTS
+// One of several processes that settle documents on the same store at the same time (see
+// tst_settle_concurrency). Usage: settle_worker FOLDER WORKER DOCUMENTS (a working folder, or
+// a database file)
 //
 // Worker W keeps to its own parties (customers WwC0..WwC2, suppliers WwS0..WwS2), adds one to
 // three lines per document and settles each document, cycling through the four modes. It
@@ -50,7 +51,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4) {
-        QTextStream(stderr) << u"usage: settle_worker DATABASE WORKER DOCUMENTS"_s << Qt::endl;
+        QTextStream(stderr) << u"usage: settle_worker FOLDER WORKER DOCUMENTS"_s << Qt::endl;
         return 2;
     }
     YesDialogs dialogs;

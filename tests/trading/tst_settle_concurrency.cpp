@@ -1,7 +1,9 @@
-// Several processes settle documents on one database file at the same time; afterwards the
-// numbering and the documents must be whole.
+// Several processes settle documents on one store at the same time (the SQLite file, and the
+// server with more workers and documents); afterwards the numbering and the documents must be
+// whole.
 #include "database.h"
 #include "testfolder.h"
+#include "teststore.h"
 #include "tradingmode.h"
 
 #include <QHash>
@@ -20,15 +22,29 @@ class tst_SettleConcurrency : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void workersSettleTogether_data();
     void workersSettleTogether();
 };
 
+void tst_SettleConcurrency::workersSettleTogether_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("documents");
+    QTest::newRow("sqlite") << false << 4 << 50;
+    if (!TestStore::service().isEmpty())
+        QTest::newRow("postgresql") << true << 8 << 200;
+}
+
 void tst_SettleConcurrency::workersSettleTogether()
 {
-    constexpr int kWorkers = 4;
-    constexpr int kDocuments = 50;
+    QFETCH(bool, server);
+    QFETCH(int, workers);
+    QFETCH(int, documents);
+    const int kWorkers = workers;
+    const int kDocuments = documents;
 
-    TestFolder folder;
+    TestFolder folder(server ? StoreLocation::Kind::Server : StoreLocation::Kind::File, false);
     QVERIFY(folder.isValid());
     Database db;
     QVERIFY(db.open());
@@ -44,17 +60,17 @@ void tst_SettleConcurrency::workersSettleTogether()
         }
     }
 
-    std::vector<std::unique_ptr<QProcess>> workers;
+    std::vector<std::unique_ptr<QProcess>> processes;
     for (int w = 0; w < kWorkers; ++w) {
         auto p = std::make_unique<QProcess>();
         p->start(QStringLiteral(SETTLE_WORKER_PATH),
-                 {folder.databasePath(), QString::number(w), QString::number(kDocuments)});
+                 {folder.path(), QString::number(w), QString::number(kDocuments)});
         QVERIFY2(p->waitForStarted(), qPrintable(p->errorString()));
-        workers.push_back(std::move(p));
+        processes.push_back(std::move(p));
     }
-    for (auto& p : workers)
+    for (auto& p : processes)
         p->write("go\n");
-    for (auto& p : workers)
+    for (auto& p : processes)
         QVERIFY(p->waitForBytesWritten(5000));
 
     int added = 0;
@@ -63,8 +79,8 @@ void tst_SettleConcurrency::workersSettleTogether()
     QHash<QString, int> settledLines;   // number -> lines reported
     QHash<QString, QStringList> byMode; // mode -> numbers drawn (settled and failed)
     QStringList failed;
-    for (auto& p : workers) {
-        QVERIFY(p->waitForFinished(120000));
+    for (auto& p : processes) {
+        QVERIFY(p->waitForFinished(600000));
         const QString err = QString::fromUtf8(p->readAllStandardError());
         QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, qPrintable(err));
         lockQuestions += err.count(u"question (yes): Table locked"_s);
@@ -97,7 +113,7 @@ void tst_SettleConcurrency::workersSettleTogether()
                  .toInt(),
              added);
     QCOMPARE(db.value(u"SELECT COUNT(*) FROM (SELECT bill_no, fg_clear FROM instock UNION ALL "
-                      "SELECT bill_no, fg_clear FROM outstock) "
+                      "SELECT bill_no, fg_clear FROM outstock) AS lines "
                       "WHERE fg_clear <> '0' OR bill_no LIKE 'TEMP%'"_s)
                  .toInt(),
              0);
@@ -142,7 +158,8 @@ void tst_SettleConcurrency::workersSettleTogether()
         QCOMPARE(db.value(u"SELECT %1 FROM que"_s.arg(Trading::queColumn(mode))).toString(),
                  numbers.last());
     }
-    QCOMPARE(db.value(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    if (!db.isServer())
+        QCOMPARE(db.value(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_SettleConcurrency)

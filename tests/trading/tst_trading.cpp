@@ -5,6 +5,7 @@
 #include "scripteddialogs.h"
 #include "stock.h"
 #include "testfolder.h"
+#include "teststore.h"
 #include "tradingtexts.h"
 
 #include <QRandomGenerator>
@@ -50,6 +51,7 @@ class tst_Trading : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { TestStore::addRows(); }
     void initTestCase();
     void init();
     void cleanup();
@@ -99,6 +101,7 @@ void tst_Trading::initTestCase()
 
 void tst_Trading::init()
 {
+    TestStore::useRow();
     m_folder = std::make_unique<TestFolder>();
     QVERIFY(m_folder->isValid());
     m_dialogs = std::make_unique<ScriptedDialogs>();
@@ -328,8 +331,7 @@ void tst_Trading::failedSettlementRollsBackAndLeavesGap()
              u"SA001000001"_s);
 
     // The header goes in, then moving the lines fails: all of it must be undone.
-    QVERIFY(m_db->run(u"CREATE TRIGGER no_move BEFORE UPDATE ON outstock "
-                      "BEGIN SELECT RAISE(ABORT, 'busy elsewhere'); END"_s));
+    QCOMPARE(TestStore::failUpdates(*m_db, u"outstock"_s, u"busy elsewhere"_s), QString());
     m_dialogs->clear();
     const auto failed = model.settle(temp, {QDate(2026, 1, 2), 0, u"E01"_s}, numbering);
     QVERIFY(!failed.settled);
@@ -340,7 +342,7 @@ void tst_Trading::failedSettlementRollsBackAndLeavesGap()
     QCOMPARE(model.currentProvisionalNumber(u"C1"_s), temp);
     QCOMPARE(queValue(TradingMode::SaleFlatRate), u"SA001000002"_s);
 
-    QVERIFY(m_db->run(u"DROP TRIGGER no_move"_s));
+    QCOMPARE(TestStore::allowUpdates(*m_db, u"outstock"_s), QString());
     const auto settled = model.settle(temp, {QDate(2026, 1, 2), 0, u"E01"_s}, numbering);
     QVERIFY(settled.settled);
     QCOMPARE(settled.billNo, u"SA001000003"_s); // 000002 stays a gap
@@ -516,8 +518,16 @@ void tst_Trading::numberingLockAsksAgain()
     Numbering numbering(*m_db);
     QVERIFY(numbering.drawDocumentNumber(TradingMode::SaleVat, u"000001"_s).ok());
 
+    // Another workstation holds the numbering row: SQLite locks the whole file for it, the
+    // server the row.
     Database other;
-    QVERIFY(!other.begin());
+    QSqlQuery held = other.newQuery();
+    const QString row = u"SELECT rowid FROM que"_s;
+    QVERIFY(!other.beginLocking(held, row));
+    held.finish();
+    const QString lockQuestion = other.isServer()
+                                     ? u"Record locked ต้องการลองใหม่อีกครั้งหรือไม่ ?"_s
+                                     : u"Table locked. ต้องการลองใหม่อีกครั้งหรือไม่ ?"_s;
     // No to the lock question ends the drawing with its message; the entry screen then asks
     // whether to try again, and the lock is gone by the time the user says Yes.
     m_dialogs->answer({false, true});
@@ -527,17 +537,18 @@ void tst_Trading::numberingLockAsksAgain()
     };
     const Numbering::Drawn drawn = numbering.drawWithRetry(TradingMode::SaleVat);
     QCOMPARE(drawn.number, u"SV002000002"_s);
-    QCOMPARE(m_dialogs->texts(), (QStringList{u"Table locked. ต้องการลองใหม่อีกครั้งหรือไม่ ?"_s,
-                                              TradingText::drawFailed(), u"ลองใหม่อีกครั้ง ..."_s}));
+    QCOMPARE(m_dialogs->texts(),
+             (QStringList{lockQuestion, TradingText::drawFailed(), u"ลองใหม่อีกครั้ง ..."_s}));
     QCOMPARE(m_dialogs->shown[1].kind, Dialogs::Kind::Warning);
 
     // Yes to the lock question waits again at once.
-    QVERIFY(!other.begin());
+    QVERIFY(!other.beginLocking(held, row));
+    held.finish();
     m_dialogs->clear();
     m_dialogs->answer({true});
     m_dialogs->onQuestion = [&](const ScriptedDialogs::Shown&) { other.rollback(); };
     QCOMPARE(numbering.drawWithRetry(TradingMode::SaleVat).number, u"SV002000003"_s);
-    QCOMPARE(m_dialogs->texts(), QStringList{u"Table locked. ต้องการลองใหม่อีกครั้งหรือไม่ ?"_s});
+    QCOMPARE(m_dialogs->texts(), QStringList{lockQuestion});
 }
 
 void tst_Trading::numberingRefusals_data()

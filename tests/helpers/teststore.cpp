@@ -1,0 +1,135 @@
+#include "teststore.h"
+
+#include "database.h"
+
+#include <QCoreApplication>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace TestStore {
+namespace {
+
+StoreLocation::Kind initialKind()
+{
+    return qEnvironmentVariable("AGRO_TEST_STORE") == u"server" ? StoreLocation::Kind::Server
+                                                                 : StoreLocation::Kind::File;
+}
+
+StoreLocation::Kind g_current = initialKind();
+int g_databases = 0;
+
+// One connection to the test server's own database serves every fixture of the process.
+Database& superuser()
+{
+    static std::unique_ptr<Database> db;
+    if (!db) {
+        ServerSettings s;
+        s.service = service();
+        db = std::make_unique<Database>(StoreLocation::server(s));
+    }
+    return *db;
+}
+
+} // namespace
+
+QString service()
+{
+    return qEnvironmentVariable("AGRO_TEST_SERVICE");
+}
+
+void addRows()
+{
+    QTest::addColumn<QString>("store");
+    QTest::newRow("sqlite") << u"sqlite"_s;
+    if (!service().isEmpty())
+        QTest::newRow("postgresql") << u"postgresql"_s;
+    else
+        qInfo("No test server (AGRO_TEST_SERVICE): the postgresql rows are left out; "
+              "ctest starts one.");
+}
+
+void useRow()
+{
+    QFETCH_GLOBAL(QString, store);
+    g_current = store == u"postgresql" ? StoreLocation::Kind::Server : StoreLocation::Kind::File;
+}
+
+void use(StoreLocation::Kind kind)
+{
+    g_current = kind;
+}
+
+StoreLocation::Kind current()
+{
+    return g_current;
+}
+
+bool isServer()
+{
+    return g_current == StoreLocation::Kind::Server;
+}
+
+ServerSettings newServerDatabase(QString* error)
+{
+    if (service().isEmpty()) {
+        *error = u"no test server (AGRO_TEST_SERVICE is not set)"_s;
+        return {};
+    }
+    const QString name =
+        u"agro_t%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(++g_databases);
+    // A copy of the template's files: much quicker than the logged copy for a small template.
+    if (const StoreError e =
+            superuser().exec(u"CREATE DATABASE %1 STRATEGY = FILE_COPY"_s.arg(name))) {
+        *error = e.text;
+        return {};
+    }
+    ServerSettings s;
+    s.service = service();
+    s.database = name;
+    return s;
+}
+
+void dropServerDatabase(const ServerSettings& server)
+{
+    if (server.database.isEmpty())
+        return;
+    if (const StoreError e = superuser().exec(
+            u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(server.database)))
+        qWarning("%s", qPrintable(e.text));
+}
+
+QString runAsSuperuser(const QString& sql)
+{
+    return superuser().exec(sql).text;
+}
+
+QString failUpdates(Database& db, const QString& table, const QString& message)
+{
+    if (!db.isServer())
+        return db
+            .exec(u"CREATE TRIGGER fail_%1 BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); "
+                  "END"_s.arg(table, message))
+            .text;
+    if (const StoreError e = db.exec(u"CREATE FUNCTION fail_%1() RETURNS trigger LANGUAGE "
+                                     "plpgsql AS $$BEGIN RAISE EXCEPTION '%2'; END$$"_s.arg(
+                                         table, message)))
+        return e.text;
+    return db
+        .exec(u"CREATE TRIGGER fail_%1 BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION "
+              "fail_%1()"_s.arg(table))
+        .text;
+}
+
+QString allowUpdates(Database& db, const QString& table)
+{
+    if (!db.isServer())
+        return db.exec(u"DROP TRIGGER fail_%1"_s.arg(table)).text;
+    if (const StoreError e = db.exec(u"DROP TRIGGER fail_%1 ON %1"_s.arg(table)))
+        return e.text;
+    return db.exec(u"DROP FUNCTION fail_%1()"_s.arg(table)).text;
+}
+
+} // namespace TestStore
