@@ -30,7 +30,7 @@ void tst_SettleConcurrency::workersSettleTogether_data()
 {
     QTest::addColumn<bool>("server");
     QTest::addColumn<int>("workers");
-    QTest::addColumn<int>("documents");
+    QTest::addColumn<int>("perWorker"); // documents each worker settles
     QTest::newRow("sqlite") << false << 4 << 50;
     if (!TestStore::service().isEmpty())
         QTest::newRow("postgresql") << true << 8 << 200;
@@ -40,9 +40,9 @@ void tst_SettleConcurrency::workersSettleTogether()
 {
     QFETCH(bool, server);
     QFETCH(int, workers);
-    QFETCH(int, documents);
     const int kWorkers = workers;
-    const int kDocuments = documents;
+    QFETCH(int, perWorker);
+    const int kDocuments = perWorker;
 
     TestFolder folder(server ? StoreLocation::Kind::Server : StoreLocation::Kind::File, false);
     QVERIFY(folder.isValid());

@@ -388,10 +388,11 @@ void tst_Trading::provisionalNumbers()
     QVERIFY(model.settleAs(a, u"BA003000001"_s, {QDate(2026, 1, 1), 0, {}}));
     QCOMPARE(model.changeLine(line, lineOf(u"P"_s, 9)).code, StoreCode::DeletedOnEdit);
     QCOMPARE(model.deleteLine(line).code, StoreCode::DeletedOnDelete);
-    QCOMPARE(value(u"SELECT bill_no || '/' || qty FROM instock WHERE bill_id = :id"_s,
-                   {{u":id"_s, line}})
+    QCOMPARE(value(u"SELECT bill_no FROM instock WHERE bill_id = :id"_s, {{u":id"_s, line}})
                  .toString(),
-             u"BA003000001/5.0"_s);
+             u"BA003000001"_s);
+    QCOMPARE(value(u"SELECT qty FROM instock WHERE bill_id = :id"_s, {{u":id"_s, line}}).toDouble(),
+             5.0);
 
     QVERIFY(!model.deleteLine(own.billId).isError());
     QVERIFY(!model.hold(u"S2"_s));
@@ -575,8 +576,12 @@ void tst_Trading::numberingRefusals()
     QFETCH(QString, message);
     QFETCH(bool, retryOffered);
 
+    if (prefix.size() > 4 && TestStore::isServer())
+        QSKIP("The server does not store a prefix longer than its four characters.");
     setPrefix(TradingMode::SaleFlatRate, prefix);
     if (!stored.isNull()) {
+        // The numbering row holds `stored` (the server's is there from the creation on).
+        QVERIFY(m_db->run(u"DELETE FROM que"_s));
         QVERIFY(m_db->run(u"INSERT INTO que (QUE_INV_N) VALUES (:v)"_s, {{u":v"_s, stored}}));
         QVERIFY(
             m_db->run(u"INSERT INTO outstock (BILL_NO, FG_CLEAR) VALUES ('SA001000005', '0')"_s));
