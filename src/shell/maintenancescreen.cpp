@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "maintenance.h"
+#include "serverdialect.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -93,7 +94,8 @@ void MaintenanceScreen::setOperationsEnabled(bool enabled)
 
 bool MaintenanceScreen::openAlone()
 {
-    if (const StoreError e = Maintenance::openExclusive(m_db)) {
+    // A server is shared by every workstation and looked after by its own tools.
+    if (const StoreError e = m_db.isServer() ? m_db.tryOpen() : Maintenance::openExclusive(m_db)) {
         reportError(e);
         return false;
     }
@@ -104,6 +106,10 @@ bool MaintenanceScreen::openAlone()
 // open the file between the check that it is free and the operation.
 void MaintenanceScreen::compactClick()
 {
+    if (m_db.isServer()) {
+        Ask::information(ServerDialect::compactMessage());
+        return;
+    }
     setOperationsEnabled(false);
     if (!openAlone())
         return;
@@ -119,6 +125,10 @@ void MaintenanceScreen::compactClick()
 
 void MaintenanceScreen::repairClick()
 {
+    if (m_db.isServer()) {
+        Ask::information(ServerDialect::repairMessage());
+        return;
+    }
     setOperationsEnabled(false);
     if (!openAlone())
         return;

@@ -1,0 +1,560 @@
+// The server store: the working folder's settings file, statements and errors as the server
+// takes and gives them, its tables and first rows, Thai order beside the SQLite collation, row
+// locks, serialization failures and passwords.
+#include "database.h"
+#include "schema.h"
+#include "scripteddialogs.h"
+#include "serverdialect.h"
+#include "sharedhandlers.h"
+#include "storelocation.h"
+#include "testfolder.h"
+#include "teststore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+#define REQUIRE_SERVER()                                                                           \
+    if (TestStore::service().isEmpty())                                                            \
+        QSKIP("No test server (AGRO_TEST_SERVICE); ctest starts one.");
+
+class tst_ServerStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void statements_data();
+    void statements();
+    void settingsFile_data();
+    void settingsFile();
+    void settingsWrittenAreRead();
+    void serverArgument_data();
+    void serverArgument();
+    void tablesMatchDefinition();
+    void initialRows();
+    void thaiOrderAgreesWithFileStore();
+    void rowLockAsksAgain_data();
+    void rowLockAsksAgain();
+    void serializationFailureIsTableLocked();
+    void failedStatementFailsTheCommit();
+    void constraints_data();
+    void constraints();
+    void exclusiveOpenRefused();
+    void password_data();
+    void password();
+    void passwordAskedAtStart();
+
+private:
+    static StoreError insertCustomer(Database& db, const QString& code, const QString& name)
+    {
+        return db.exec(u"INSERT INTO customer (CUST_NO, CUST_NAME) VALUES (:pcust_no, :pname)"_s,
+                       {{u":pcust_no"_s, code}, {u":pname"_s, name}});
+    }
+};
+
+void tst_ServerStore::init()
+{
+    Database::setBusyTimeout(200);
+    Database::setServerPassword({});
+}
+
+void tst_ServerStore::statements_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("like") << u"select * from customer where cust_name like :mend"_s
+                          << u"select * from customer where cust_name ilike :mend"_s;
+    QTest::newRow("LIKE and NOT LIKE") << u"WHERE a LIKE :p AND b NOT LIKE 'x%'"_s
+                                       << u"WHERE a ilike :p AND b NOT ilike 'x%'"_s;
+    QTest::newRow("ifnull") << u"and ifnull(instock.proj_no, '') = :mproj_no"_s
+                            << u"and coalesce(instock.proj_no, '') = :mproj_no"_s;
+    QTest::newRow("quoted text stays") << u"select 'like it''s like' from t where a like b"_s
+                                       << u"select 'like it''s like' from t where a ilike b"_s;
+    QTest::newRow("quoted name stays") << u"select \"like\" from t"_s << u"select \"like\" from t"_s;
+    QTest::newRow("parameter name stays") << u"where a = :like"_s << u"where a = :like"_s;
+    QTest::newRow("longer words stay") << u"select likes, unlike, ifnulls from t"_s
+                                       << u"select likes, unlike, ifnulls from t"_s;
+    QTest::newRow("comment stays") << u"select 1 -- like\nfrom t where a like b"_s
+                                   << u"select 1 -- like\nfrom t where a ilike b"_s;
+    QTest::newRow("collate thai stays") << u"order by cust_name collate thai, cust_no"_s
+                                        << u"order by cust_name collate thai, cust_no"_s;
+}
+
+void tst_ServerStore::statements()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QCOMPARE(ServerDialect::statement(sql), expected);
+}
+
+void tst_ServerStore::settingsFile_data()
+{
+    QTest::addColumn<QString>("content"); // null: no settings file
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("described"); // or the fragment of the error
+    QTest::addColumn<bool>("failed");
+
+    QTest::newRow("no file: the SQLite file") << QString() << false << QString() << false;
+    QTest::newRow("service") << u"[server]\nservice=farm\n"_s << true << u"service farm"_s
+                             << false;
+    QTest::newRow("host, port, database, user")
+        << u"[server]\nhost=192.168.1.10\nport=5433\ndatabase=agronest\nuser=counter1\n"_s << true
+        << u"database agronest, host 192.168.1.10, port 5433, user counter1"_s << false;
+    QTest::newRow("service with a database of its own")
+        << u"[server]\nservice=farm\ndatabase=farm2\n"_s << true
+        << u"service farm, database farm2"_s << false;
+    QTest::newRow("password refused") << u"[server]\nservice=farm\npassword=secret\n"_s << true
+                                      << u"~/.pgpass"_s << true;
+    QTest::newRow("port not a number") << u"[server]\nhost=db\nport=fifty\n"_s << true
+                                       << u"port"_s << true;
+    QTest::newRow("no server named") << u"[server]\n"_s << true << u"names no server"_s << true;
+}
+
+void tst_ServerStore::settingsFile()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, server);
+    QFETCH(QString, described);
+    QFETCH(bool, failed);
+
+    QTemporaryDir dir;
+    if (!content.isNull()) {
+        QFile f(QDir(dir.path()).absoluteFilePath(ServerSettingsFile::fileName()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content.toUtf8());
+    }
+    const StoreLocation location = StoreLocation::ofFolder(dir.path());
+    QCOMPARE(location.isServer(), server);
+    QCOMPARE(!location.error().isEmpty(), failed);
+    if (!server)
+        QCOMPARE(location.filePath(), QDir(dir.path()).absoluteFilePath(Database::fileName()));
+    else if (failed)
+        QVERIFY2(location.error().contains(described), qPrintable(location.error()));
+    else
+        QCOMPARE(location.server().describe(), described);
+
+    // A connection on a folder whose settings are wrong reports them instead of guessing.
+    if (failed) {
+        Database db(dir.path());
+        QCOMPARE(db.tryOpen().text, location.error());
+    }
+}
+
+void tst_ServerStore::settingsWrittenAreRead()
+{
+    QTemporaryDir dir;
+    ServerSettings s;
+    s.service = u"farm"_s;
+    s.host = u"/run/postgresql"_s;
+    s.port = 5433;
+    s.database = u"agronest"_s;
+    s.user = u"counter1"_s;
+    QCOMPARE(ServerSettingsFile::write(dir.path(), s), QString());
+    QString error;
+    const ServerSettings read = ServerSettingsFile::read(dir.path(), &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(read.connectionString(), s.connectionString());
+    QCOMPARE(read.connectionString(),
+             u"service=farm host=/run/postgresql port=5433 dbname=agronest user=counter1"_s);
+    QVERIFY(Database(dir.path()).isServer());
+}
+
+void tst_ServerStore::serverArgument_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("connection"); // empty: refused
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("service") << u"farm"_s << u"service=farm"_s << QString();
+    QTest::newRow("keywords") << u"host=/tmp/pg port=5433 dbname=agronest user=farm"_s
+                              << u"host=/tmp/pg port=5433 dbname=agronest user=farm"_s
+                              << QString();
+    QTest::newRow("service and database") << u"service=farm dbname=farm2"_s
+                                          << u"service=farm dbname=farm2"_s << QString();
+    QTest::newRow("password") << u"service=farm password=x"_s << QString() << u"~/.pgpass"_s;
+    QTest::newRow("unknown keyword") << u"colour=red"_s << QString() << u"colour=red"_s;
+    QTest::newRow("two words") << u"farm office"_s << QString() << u"names no server"_s;
+}
+
+void tst_ServerStore::serverArgument()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, connection);
+    QFETCH(QString, problem);
+
+    QString error;
+    const ServerSettings s = ServerSettings::parse(text, &error);
+    QCOMPARE(s.connectionString(), connection);
+    QVERIFY2(problem.isEmpty() ? error.isEmpty() : error.contains(problem), qPrintable(error));
+}
+
+void tst_ServerStore::tablesMatchDefinition()
+{
+    REQUIRE_SERVER();
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    Database db;
+    QVERIFY(db.isServer());
+    QVERIFY(!db.tryOpen());
+
+    const QHash<Schema::Type, QString> types = {
+        {Schema::Type::Text, u"character varying"_s}, {Schema::Type::Integer, u"integer"_s},
+        {Schema::Type::AutoIncrement, u"integer"_s},  {Schema::Type::SmallInt, u"smallint"_s},
+        {Schema::Type::Float, u"double precision"_s}, {Schema::Type::Date, u"date"_s},
+        {Schema::Type::LongText, u"text"_s},          {Schema::Type::Picture, u"bytea"_s}};
+    QStringList tables;
+    for (const Schema::Table& t : Schema::tables()) {
+        tables << t.name;
+        QList<QSqlRecord> cols;
+        QVERIFY(!db.records(cols, u"SELECT column_name, data_type, character_maximum_length, "
+                                  "is_identity, collation_name FROM information_schema.columns "
+                                  "WHERE table_schema = current_schema() AND table_name = :ptable "
+                                  "ORDER BY ordinal_position"_s,
+                            {{u":ptable"_s, t.name}}));
+        const bool keyAdded = !Schema::hasOwnKey(t);
+        QCOMPARE(cols.size(), t.columns.size() + (keyAdded ? 1 : 0));
+        for (int i = 0; i < t.columns.size(); ++i) {
+            const Schema::Column& c = t.columns.at(i);
+            const QString where = t.name + u'.' + c.name;
+            QCOMPARE(cols[i].value(0).toString(), c.name.toLower());
+            QVERIFY2(cols[i].value(1).toString() == types.value(c.type), qPrintable(where));
+            if (c.type == Schema::Type::Text) {
+                QVERIFY2(cols[i].value(2).toInt() == c.width, qPrintable(where));
+                QVERIFY2(cols[i].value(4).toString() == u"C", qPrintable(where));
+            }
+            QCOMPARE(cols[i].value(3).toString() == u"YES",
+                     c.type == Schema::Type::AutoIncrement);
+        }
+        if (keyAdded) {
+            QCOMPARE(cols.last().value(0).toString(), Schema::rowIdColumn());
+            QCOMPARE(cols.last().value(3).toString(), u"YES"_s);
+        }
+
+        QList<QSqlRecord> indexes;
+        QVERIFY(!db.records(indexes, u"SELECT indexname FROM pg_indexes WHERE schemaname = "
+                                     "current_schema() AND tablename = :ptable"_s,
+                            {{u":ptable"_s, t.name}}));
+        QStringList names;
+        for (const QSqlRecord& r : indexes)
+            names << r.value(0).toString();
+        for (const Schema::Index& i : t.indexes)
+            QVERIFY2(names.contains(i.name), qPrintable(t.name + u": "_s + i.name));
+    }
+    tables.sort();
+    QStringList created;
+    QList<QSqlRecord> rows;
+    QVERIFY(!db.records(rows, u"SELECT table_name FROM information_schema.tables WHERE "
+                              "table_schema = current_schema() ORDER BY 1"_s));
+    for (const QSqlRecord& r : rows)
+        created << r.value(0).toString();
+    QCOMPARE(created, tables);
+}
+
+void tst_ServerStore::initialRows()
+{
+    REQUIRE_SERVER();
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    Database db;
+    const QList<std::pair<QString, int>> counts = {{u"orbitsys"_s, 1}, {u"farmsys"_s, 1},
+                                                   {u"que"_s, 1},      {u"market"_s, 1},
+                                                   {u"t_dead"_s, 8},   {u"customer"_s, 0}};
+    for (const auto& [table, rows] : counts)
+        QCOMPARE(db.value(u"SELECT COUNT(*) FROM %1"_s.arg(table)).toInt(), rows);
+    QCOMPARE(db.value(u"SELECT USRNAME FROM market WHERE AC1 = 1 ORDER BY rowid"_s).toString(),
+             TestFolder::adminUser());
+    // Key columns are drawn by the server: the next account gets the next row id.
+    QSqlQuery q = db.newQuery();
+    QVERIFY(!db.exec(q, u"INSERT INTO market (USRNAME, AC1) VALUES ('clerk', 3)"_s));
+    QCOMPARE(q.lastInsertId().toInt(), 2);
+}
+
+void tst_ServerStore::thaiOrderAgreesWithFileStore()
+{
+    REQUIRE_SERVER();
+    // Leading vowels, tone marks, the same consonants with other vowels, digits and Latin.
+    const QStringList names = {
+        u"ไก่ย่าง"_s,   u"ไก่"_s,     u"ไข่ไก่"_s,   u"เกษตร"_s,   u"แกะ"_s,       u"กบ"_s,
+        u"ก้าน"_s,     u"กาน"_s,     u"ก่าน"_s,     u"โคขุน"_s,   u"ใบบัว"_s,      u"ฤดูกาล"_s,
+        u"ฤๅษี"_s,     u"เก้าอี้"_s,   u"เกาะ"_s,     u"ขาย"_s,     u"ข้าวโพด"_s,    u"ข้าว"_s,
+        u"ฃวด"_s,     u"สุกร"_s,    u"สุกรขุน"_s,  u"ปุ๋ย 15-15-15"_s, u"ปุ๋ยคอก"_s, u"ฟาร์ม"_s,
+        u"ฟ้า"_s,      u"ฮ่องเต้"_s,  u"อ้อย"_s,     u"อาหารโค"_s, u"2569"_s,      u"A-1"_s,
+        u"abc"_s,     u"ABD"_s,     u"ก"_s,       u"กก"_s,     u"กะทิ"_s,       u"กั้ง"_s};
+    QStringList orders[2];
+    for (int store = 0; store < 2; ++store) {
+        TestFolder folder(store ? StoreLocation::Kind::Server : StoreLocation::Kind::File, false);
+        QVERIFY(folder.isValid());
+        Database db;
+        QCOMPARE(db.isServer(), store == 1);
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY(!insertCustomer(db, u"C%1"_s.arg(i), names.at(i)));
+        QList<QSqlRecord> rows;
+        QVERIFY(!db.records(rows, u"SELECT cust_name FROM customer "
+                                  "ORDER BY cust_name COLLATE THAI, cust_no"_s));
+        for (const QSqlRecord& r : rows)
+            orders[store] << r.value(0).toString();
+    }
+    QCOMPARE(orders[0].size(), names.size());
+    QCOMPARE(orders[1], orders[0]);
+    // Dictionary order, not code points: leading vowels sort by the consonant after them.
+    QVERIFY(orders[0].indexOf(u"ไก่"_s) < orders[0].indexOf(u"ขาย"_s));
+    QVERIFY(orders[0].indexOf(u"เกษตร"_s) < orders[0].indexOf(u"ขาย"_s));
+}
+
+void tst_ServerStore::rowLockAsksAgain_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("edit") << int(RowOperation::Edit)
+                          << u"UPDATE customer SET CUST_NAME = 'y' WHERE CUST_NO = 'C1'"_s
+                          << u"Record locked ต้องการลองใหม่อีกครั้งหรือไม่ ?"_s;
+    QTest::newRow("delete") << int(RowOperation::Delete)
+                            << u"DELETE FROM customer WHERE CUST_NO = 'C1'"_s
+                            << u"Record locked. ต้องการจะลบ record นี้ อีกหรือไม่ ?"_s;
+}
+
+void tst_ServerStore::rowLockAsksAgain()
+{
+    REQUIRE_SERVER();
+    QFETCH(int, operation);
+    QFETCH(QString, statement);
+    QFETCH(QString, question);
+
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    Database holder;
+    Database other;
+    QVERIFY(!insertCustomer(holder, u"C1"_s, u"x"_s));
+    QVERIFY(!insertCustomer(holder, u"C2"_s, u"x"_s));
+    QSqlQuery held = holder.newQuery();
+    QVERIFY(!holder.beginLocking(held, u"SELECT CUST_NO FROM customer WHERE CUST_NO = 'C1'"_s));
+    held.finish();
+
+    // Another row is free: only the row read is locked.
+    QVERIFY(!other.exec(u"UPDATE customer SET CUST_NAME = 'z' WHERE CUST_NO = 'C2'"_s));
+
+    ScriptedDialogs dialogs;
+    dialogs.answer({true});
+    dialogs.onQuestion = [&](const ScriptedDialogs::Shown&) { holder.rollback(); };
+    QList<StoreError> failures;
+    QVERIFY(runWithHandler(RowOperation(operation), [&] {
+        StoreError e = other.exec(statement);
+        if (e)
+            failures << e;
+        return e;
+    }));
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures[0].code, StoreCode::RecordLocked);
+    QCOMPARE(ServerDialect::sqlState(failures[0]), u"55P03"_s);
+    QCOMPARE(dialogs.texts(), QStringList{question});
+    QCOMPARE(dialogs.shown[0].kind, Dialogs::Kind::Warning);
+}
+
+void tst_ServerStore::serializationFailureIsTableLocked()
+{
+    REQUIRE_SERVER();
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    Database first;
+    Database second;
+    QVERIFY(!insertCustomer(first, u"C1"_s, u"x"_s));
+
+    // The first reads, the second changes the row and commits, then the first changes it too.
+    QVERIFY(!first.beginSerializable());
+    QCOMPARE(first.value(u"SELECT CUST_NAME FROM customer WHERE CUST_NO = 'C1'"_s).toString(),
+             u"x"_s);
+    QVERIFY(!second.beginSerializable());
+    QVERIFY(!second.exec(u"UPDATE customer SET CUST_NAME = 'second' WHERE CUST_NO = 'C1'"_s));
+    QVERIFY(!second.commit());
+    const StoreError e =
+        first.exec(u"UPDATE customer SET CUST_NAME = 'first' WHERE CUST_NO = 'C1'"_s);
+    QCOMPARE(e.code, StoreCode::TableLocked);
+    QCOMPARE(ServerDialect::sqlState(e), u"40001"_s);
+    QVERIFY(Database::retryable(e, 1));
+    QVERIFY(!Database::retryable(e, 5));
+    QCOMPARE(first.commit().code, StoreCode::TableLocked);
+    QCOMPARE(first.value(u"SELECT CUST_NAME FROM customer WHERE CUST_NO = 'C1'"_s).toString(),
+             u"second"_s);
+
+    // The post handler asks as it does for a locked table.
+    ScriptedDialogs dialogs;
+    QCOMPARE(postErrorHandler(e, {}), HandlerAction::Abort);
+    QCOMPARE(dialogs.lastText(),
+             u"The table is locked. Do you want to try to post this record again?"_s);
+}
+
+void tst_ServerStore::failedStatementFailsTheCommit()
+{
+    REQUIRE_SERVER();
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    Database db;
+    {
+        Transaction tx(db);
+        QVERIFY(!tx.begin());
+        QVERIFY(!insertCustomer(db, u"C1"_s, u"x"_s));
+        const StoreError failed = db.exec(u"SELECT no_such_column FROM customer"_s);
+        QVERIFY(failed);
+        // The server takes nothing more in this transaction, and the commit says so.
+        QCOMPARE(insertCustomer(db, u"C2"_s, u"x"_s).text, failed.text);
+        QCOMPARE(tx.commit().text, failed.text);
+    }
+    QVERIFY(!db.inTransaction());
+    Database other;
+    QCOMPARE(other.value(u"SELECT COUNT(*) FROM customer"_s).toInt(), 0);
+}
+
+void tst_ServerStore::constraints_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("not null") << u"INSERT INTO checked (code) VALUES (NULL)"_s << u"null"_s;
+    QTest::newRow("unique") << u"INSERT INTO checked (code) VALUES ('A')"_s << u"unique"_s;
+    QTest::newRow("too long for the column")
+        << u"INSERT INTO customer (CUST_NO) VALUES ('C00001')"_s << u"too long"_s;
+}
+
+void tst_ServerStore::constraints()
+{
+    REQUIRE_SERVER();
+    QFETCH(QString, statement);
+    QFETCH(QString, text);
+
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    Database db;
+    QVERIFY(!db.exec(u"CREATE TEMP TABLE checked (code VARCHAR(5) NOT NULL UNIQUE)"_s));
+    QVERIFY(!db.exec(u"INSERT INTO checked (code) VALUES ('A')"_s));
+    ScriptedDialogs dialogs;
+    StoreError failure;
+    QVERIFY(!runWithHandler(RowOperation::Post, [&] {
+        failure = db.exec(statement);
+        return failure;
+    }));
+    QCOMPARE(failure.code, StoreCode::Constraint);
+    QVERIFY2(failure.text.contains(text), qPrintable(failure.text));
+    QCOMPARE(dialogs.texts(),
+             QStringList{failure.text
+                         + u". Please change the record to make the constraint satisfied and "
+                           "re-post the record."_s});
+}
+
+void tst_ServerStore::exclusiveOpenRefused()
+{
+    REQUIRE_SERVER();
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    Database db;
+    const StoreError e = db.tryOpen(Database::Mode::Exclusive);
+    QVERIFY(e);
+    QVERIFY2(e.text.contains(u"not opened by one alone"_s), qPrintable(e.text));
+    QVERIFY(!db.tryOpen());
+}
+
+void tst_ServerStore::password_data()
+{
+    QTest::addColumn<QString>("pgpass");  // the password in the pgpass file; null: no file
+    QTest::addColumn<QString>("program"); // the password the program was given
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("none") << QString() << QString() << false;
+    QTest::newRow("from pgpass") << u"p4ss:word"_s << QString() << true;
+    QTest::newRow("wrong in pgpass") << u"wrong"_s << QString() << false;
+    QTest::newRow("asked at start") << QString() << u"p4ss:word"_s << true;
+    QTest::newRow("asked, wrong") << QString() << u"wrong"_s << false;
+}
+
+void tst_ServerStore::password()
+{
+    REQUIRE_SERVER();
+    QFETCH(QString, pgpass);
+    QFETCH(QString, program);
+    QFETCH(bool, opens);
+
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    const QString role = u"clerk_%1"_s.arg(QCoreApplication::applicationPid());
+    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE IF EXISTS %1"_s.arg(role)), QString());
+    QCOMPARE(TestStore::runAsSuperuser(
+                 u"CREATE ROLE %1 LOGIN PASSWORD 'p4ss:word'"_s.arg(role)),
+             QString());
+
+    QTemporaryDir home;
+    const QString pgpassFile = QDir(home.path()).absoluteFilePath(u"pgpass"_s);
+    if (!pgpass.isNull()) {
+        QFile f(pgpassFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        // A colon in the password is escaped; the file must be the user's alone.
+        f.write(u"*:*:*:%1:%2\n"_s.arg(role, QString(pgpass).replace(u":"_s, u"\\:"_s))
+                    .toUtf8());
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+    qputenv("PGPASSFILE", pgpassFile.toLocal8Bit());
+    Database::setServerPassword(program);
+
+    ServerSettings s = folder.location().server();
+    s.user = role;
+    Database db{StoreLocation::server(s)};
+    const StoreError e = db.tryOpen();
+    qunsetenv("PGPASSFILE");
+    Database::setServerPassword({});
+    db.close();
+    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE %1"_s.arg(role)), QString());
+    QVERIFY2(!e == opens, qPrintable(e.text));
+    QCOMPARE(ServerDialect::needsPassword(e), !opens);
+    // The password never reaches the working folder.
+    QFile settings(folder.filePath(ServerSettingsFile::fileName()));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(!settings.readAll().contains("p4ss"));
+}
+
+void tst_ServerStore::passwordAskedAtStart()
+{
+    REQUIRE_SERVER();
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    const QString role = u"clerk_%1"_s.arg(QCoreApplication::applicationPid());
+    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE IF EXISTS %1"_s.arg(role)), QString());
+    QCOMPARE(TestStore::runAsSuperuser(u"CREATE ROLE %1 LOGIN PASSWORD 'p4ss'"_s.arg(role)),
+             QString());
+    ServerSettings s = folder.location().server();
+    s.user = role;
+    QCOMPARE(ServerSettingsFile::write(folder.path(), s), QString());
+    qputenv("PGPASSFILE", QDir(folder.path()).absoluteFilePath(u"none"_s).toLocal8Bit());
+
+    // A wrong answer is asked again; the right one is kept for the run.
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerInput({u"wrong"_s, u"p4ss"_s});
+        QVERIFY(askServerPasswordIfNeeded());
+        QCOMPARE(dialogs.shown.size(), 2);
+        QVERIFY(dialogs.shown[0].input);
+        QVERIFY(dialogs.shown[0].text.contains(role));
+        Database db;
+        QVERIFY(!db.tryOpen());
+    }
+    // Cancel ends the start.
+    Database::setServerPassword({});
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerInput({std::nullopt});
+        QVERIFY(!askServerPasswordIfNeeded());
+    }
+    qunsetenv("PGPASSFILE");
+    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE %1"_s.arg(role)), QString());
+}
+
+QTEST_GUILESS_MAIN(tst_ServerStore)
+#include "tst_serverstore.moc"
