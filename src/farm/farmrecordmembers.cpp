@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-using Kind = FarmField::Kind;
-using Value = FarmField::Value;
-using Format = RecordListModel::Format;
+using Kind = EntryField::Kind;
+using Fill = FieldFill::Source;
+using Format = RowTableModel::Format;
 constexpr Qt::Alignment kCentred = Qt::AlignCenter;
 } // namespace
 
@@ -19,23 +19,26 @@ FarmRecordDefinition VaccinationRecords::recordDefinition()
     d.keyColumn = u"vac_id"_s;
     d.emptyColumns = {u"vac_type"_s};
     d.fields = {
-        {u"vac_date"_s, u"วันที่"_s, Kind::Date, 0, false, Value::Today, Value::Today},
-        {u"vac_no"_s, u"รหัส"_s, Kind::Text, 0, false, Value::Empty, Value::PickCode},
-        {u"vac_name"_s, u"ชื่อ"_s, Kind::Text, 0, false, Value::Empty, Value::PickName},
-        {u"vac_qty"_s, u"จำนวน"_s, Kind::Number, 0, false, Value::One, Value::Zero},
-        {u"vac_unit"_s, u"หน่วย"_s, Kind::Text, 0, false, Value::Empty, Value::PickUnit},
+        {.column = u"vac_date"_s, .label = u"วันที่"_s, .kind = Kind::Date, .onAdd = Fill::Today,
+         .onPick = Fill::Today},
+        {.column = u"vac_no"_s, .label = u"รหัส"_s, .onPick = Fill::PickedCode},
+        {.column = u"vac_name"_s, .label = u"ชื่อ"_s, .onPick = Fill::PickedName},
+        {.column = u"vac_qty"_s, .label = u"จำนวน"_s, .kind = Kind::Number, .onAdd = u"1"_s,
+         .onPick = u"0"_s},
+        {.column = u"vac_unit"_s, .label = u"หน่วย"_s, .onPick = Fill::PickedUnit},
     };
     d.enterOrder = {u"vac_date"_s, u"vac_no"_s, u"vac_name"_s, u"vac_qty"_s, u"vac_unit"_s};
     d.enterEnd = FarmRecordDefinition::EnterEnd::SaveButton;
     d.focusOnEdit = u"vac_qty"_s;
     d.focusOnPick = u"vac_qty"_s;
     d.recordColumns = {
-        {u"vac_date"_s, u"วันที่"_s, Format::Date, kCentred},
-        {u"vac_no"_s, u"รหัส"_s},
-        {u"vac_name"_s, u"ชื่อ"_s},
-        {u"vac_qty"_s, u"จำนวน"_s, Format::Number},
-        {u"vac_unit"_s, u"หน่วย"_s},
-        {u"accessory_no"_s, QString()},
+        {.field = u"vac_date"_s, .title = u"วันที่"_s, .format = Format::Date,
+         .alignment = kCentred},
+        {.field = u"vac_no"_s, .title = u"รหัส"_s},
+        {.field = u"vac_name"_s, .title = u"ชื่อ"_s},
+        {.field = u"vac_qty"_s, .title = u"จำนวน"_s, .format = Format::Number},
+        {.field = u"vac_unit"_s, .title = u"หน่วย"_s},
+        {.field = u"accessory_no"_s},
     };
     d.recordCode = u"vac_no"_s;
     d.recordName = u"vac_name"_s;
@@ -60,12 +63,14 @@ FarmRecordDefinition IllnessRecords::recordDefinition()
     d.emptyColumns = {u"ill_type"_s};
     // A pick leaves the remarks alone.
     d.fields = {
-        {u"ill_begin_date"_s, u"วันที่ป่วย"_s, Kind::Date, 0, false, Value::Today, Value::Today},
-        {u"ill_no"_s, u"รหัส"_s, Kind::Text, 0, false, Value::Empty, Value::PickCode},
-        {u"ill_name"_s, u"ชื่อ"_s, Kind::Text, 0, false, Value::Empty, Value::PickName},
-        {u"ill_end_date"_s, u"วันที่หายป่วย"_s, Kind::Date, 0, false, Value::Today, Value::Today},
-        {u"ill_desc"_s, u"อาการ"_s, Kind::Text, 40, false, Value::Empty, Value::Empty},
-        {u"ill_memo"_s, u"หมายเหตุ"_s, Kind::Memo, 0, false, Value::Empty, Value::Keep},
+        {.column = u"ill_begin_date"_s, .label = u"วันที่ป่วย"_s, .kind = Kind::Date,
+         .onAdd = Fill::Today, .onPick = Fill::Today},
+        {.column = u"ill_no"_s, .label = u"รหัส"_s, .onPick = Fill::PickedCode},
+        {.column = u"ill_name"_s, .label = u"ชื่อ"_s, .onPick = Fill::PickedName},
+        {.column = u"ill_end_date"_s, .label = u"วันที่หายป่วย"_s, .kind = Kind::Date,
+         .onAdd = Fill::Today, .onPick = Fill::Today},
+        {.column = u"ill_desc"_s, .label = u"อาการ"_s, .inputLimit = 40, .onPick = u""_s},
+        {.column = u"ill_memo"_s, .label = u"หมายเหตุ"_s, .kind = Kind::Memo},
     };
     d.enterOrder = {u"ill_begin_date"_s, u"ill_no"_s, u"ill_name"_s, u"ill_desc"_s,
                     u"ill_end_date"_s};
@@ -73,11 +78,12 @@ FarmRecordDefinition IllnessRecords::recordDefinition()
     d.focusOnEdit = u"ill_begin_date"_s;
     d.focusOnPick = u"ill_begin_date"_s;
     d.recordColumns = {
-        {u"ill_no"_s, u"รหัส"_s, Format::Text, kCentred},
-        {u"ill_name"_s, u"ชื่อ"_s},
-        {u"ill_desc"_s, u"อาการ"_s},
-        {u"ill_begin_date"_s, u"วันที่เริ่ม"_s, Format::Date, kCentred},
-        {u"ill_end_date"_s, u"วันที่หายป่วย"_s, Format::Date},
+        {.field = u"ill_no"_s, .title = u"รหัส"_s, .alignment = kCentred},
+        {.field = u"ill_name"_s, .title = u"ชื่อ"_s},
+        {.field = u"ill_desc"_s, .title = u"อาการ"_s},
+        {.field = u"ill_begin_date"_s, .title = u"วันที่เริ่ม"_s, .format = Format::Date,
+         .alignment = kCentred},
+        {.field = u"ill_end_date"_s, .title = u"วันที่หายป่วย"_s, .format = Format::Date},
     };
     d.recordCode = u"ill_no"_s;
     d.recordName = u"ill_name"_s;
@@ -101,21 +107,25 @@ FarmRecordDefinition DeathRecords::recordDefinition()
     d.emptyColumns = {u"dead_type"_s};
     // The unit is the animal's, never typed; a pick takes the kind of death only.
     d.fields = {
-        {u"dead_no"_s, u"รหัส"_s, Kind::Text, 0, false, Value::Empty, Value::PickCode},
-        {u"dead_name"_s, u"ประเภทการตาย"_s, Kind::Text, 0, false, Value::Empty, Value::PickName},
-        {u"dead_date"_s, u"วันที่ตาย"_s, Kind::Date, 0, false, Value::Today, Value::Keep},
-        {u"dead_qty"_s, u"จำนวน"_s, Kind::Number, 40, false, Value::One, Value::Keep},
-        {u"dead_unit"_s, u"หน่วยนับ"_s, Kind::Text, 0, true, Value::AnimalUnit, Value::AnimalUnit},
+        {.column = u"dead_no"_s, .label = u"รหัส"_s, .onPick = Fill::PickedCode},
+        {.column = u"dead_name"_s, .label = u"ประเภทการตาย"_s, .onPick = Fill::PickedName},
+        {.column = u"dead_date"_s, .label = u"วันที่ตาย"_s, .kind = Kind::Date,
+         .onAdd = Fill::Today},
+        {.column = u"dead_qty"_s, .label = u"จำนวน"_s, .kind = Kind::Number, .inputLimit = 40,
+         .onAdd = u"1"_s},
+        {.column = u"dead_unit"_s, .label = u"หน่วยนับ"_s, .onAdd = Fill::OwnerUnit,
+         .onPick = Fill::OwnerUnit, .readOnly = true},
     };
     d.enterOrder = {u"dead_date"_s, u"dead_no"_s, u"dead_name"_s, u"dead_qty"_s, u"dead_unit"_s};
     d.enterEnd = FarmRecordDefinition::EnterEnd::Stay;
     d.focusOnEdit = u"dead_date"_s;
     d.focusOnPick = u"dead_qty"_s;
     d.recordColumns = {
-        {u"dead_date"_s, u"วันที่ตาย"_s, Format::Date, kCentred},
-        {u"dead_name"_s, u"ประเภทการตาย"_s},
-        {u"dead_qty"_s, u"จำนวน"_s, Format::Number},
-        {u"dead_unit"_s, u"หน่วยนับ"_s, Format::Text, kCentred},
+        {.field = u"dead_date"_s, .title = u"วันที่ตาย"_s, .format = Format::Date,
+         .alignment = kCentred},
+        {.field = u"dead_name"_s, .title = u"ประเภทการตาย"_s},
+        {.field = u"dead_qty"_s, .title = u"จำนวน"_s, .format = Format::Number},
+        {.field = u"dead_unit"_s, .title = u"หน่วยนับ"_s, .alignment = kCentred},
     };
     d.recordCode = u"dead_no"_s;
     d.recordName = u"dead_name"_s;

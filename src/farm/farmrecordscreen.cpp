@@ -1,11 +1,10 @@
 #include "farmrecordscreen.h"
 
 #include "dialogs.h"
-#include "recordlistmodel.h"
+#include "fieldeditor.h"
+#include "gridview.h"
 #include "screenactivation.h"
-#include "thaitext.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -14,25 +13,20 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -74,16 +68,6 @@ const QString ok = u"ตกลง"_s;
 const QString askDelete = u"ต้องการลบข้อมูลนี้ ?"_s;
 // The record being edited was deleted meanwhile (another window or workstation).
 const QString goneOnEdit = u"Record ถูกลบ โดยผู้ใช้คนอื่น . ข้อมูลจะถูกปรับปรุง ให้เป็นปัจจุบัน"_s;
-
-QString notANumber(const QString& text)
-{
-    return u"'%1' is not a valid floating point value"_s.arg(text);
-}
-
-QString tooLong(const QString& name, int width)
-{
-    return u"ข้อมูล \"%1\" ยาวเกินไป เก็บได้ไม่เกิน %2 ตัวอักษร"_s.arg(name).arg(width);
-}
 } // namespace Text
 
 // Statements of the frame that do not depend on the record table.
@@ -117,18 +101,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
-bool isEnter(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-// A line's limit: its entry limit, or more when a stored value is already longer, so that
-// showing a record never cuts its value short (the save then reports the length).
-void applyLimit(QLineEdit* edit, int limit, const QString& value)
-{
-    edit->setMaxLength(limit <= 0 ? 32767 : std::max<int>(limit, int(value.size())));
-}
-
 QLineEdit* displayLine(const QString& objectName, QWidget* parent)
 {
     auto* line = new QLineEdit(parent);
@@ -148,11 +120,13 @@ FarmRecordScreen::FarmRecordScreen(FarmRecordDefinition definition, QWidget* par
     setAttribute(Qt::WA_DeleteOnClose);
     m_activation = new ScreenActivation(this);
     connect(m_activation, &ScreenActivation::activated, this, &FarmRecordScreen::activate);
-    m_animals = new RecordListModel(
-        {{u"PRO_NO"_s, Text::animalCode}, {u"PRO_NAME"_s, Text::animalName}}, this);
-    m_records = new RecordListModel(m_def.recordColumns, this);
-    m_codes = new RecordListModel(
-        {{m_def.codeColumn, Text::codeTitle}, {m_def.nameColumn, m_def.nameTitle}}, this);
+    m_animals = new RowTableModel({{.field = u"PRO_NO"_s, .title = Text::animalCode},
+                                   {.field = u"PRO_NAME"_s, .title = Text::animalName}},
+                                  this);
+    m_records = new RowTableModel(m_def.recordColumns, this);
+    m_codes = new RowTableModel({{.field = m_def.codeColumn, .title = Text::codeTitle},
+                                 {.field = m_def.nameColumn, .title = m_def.nameTitle}},
+                                this);
     buildWindow();
     applyState();
 }
@@ -176,23 +150,6 @@ void FarmRecordScreen::buildWindow()
     resize(980, 660);
 }
 
-QToolButton* FarmRecordScreen::newToolButton(const QString& objectName, const QString& text,
-                                             const QString& hint)
-{
-    auto* b = new QToolButton(this);
-    b->setObjectName(objectName);
-    b->setText(text);
-    if (!hint.isEmpty()) {
-        b->setToolTip(hint);
-        b->setStatusTip(hint);
-    }
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumWidth(56);
-    return b;
-}
-
 QWidget* FarmRecordScreen::buildToolBar()
 {
     auto* bar = new QFrame(this);
@@ -202,48 +159,18 @@ QWidget* FarmRecordScreen::buildToolBar()
     h->setContentsMargins(2, 2, 2, 2);
     h->setSpacing(2);
 
-    const struct {
-        const char16_t* name;
-        QStyle::StandardPixmap icon;
-        void (FarmRecordScreen::*slot)();
-    } navigator[] = {
-        {u"firstButton", QStyle::SP_MediaSkipBackward, &FarmRecordScreen::goFirst},
-        {u"priorButton", QStyle::SP_MediaSeekBackward, &FarmRecordScreen::goPrior},
-        {u"nextButton", QStyle::SP_MediaSeekForward, &FarmRecordScreen::goNext},
-        {u"lastButton", QStyle::SP_MediaSkipForward, &FarmRecordScreen::goLast},
-    };
-    for (const auto& n : navigator) {
-        QToolButton* b = newToolButton(QString::fromUtf16(n.name), QString(), QString());
-        b->setIcon(style()->standardIcon(n.icon));
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        b->setMinimumWidth(28);
-        connect(b, &QToolButton::clicked, this, n.slot);
-        h->addWidget(b);
-        m_navigator << b;
-    }
+    m_navigator = addNavigator(
+        h, this,
+        {[this] { goFirst(); }, [this] { goPrior(); }, [this] { goNext(); }, [this] { goLast(); }});
     h->addSpacing(8);
-    m_refreshButton = newToolButton(u"refreshButton"_s, Text::refresh, Text::refresh);
+    m_refreshButton = newToolButton(u"refreshButton"_s, Text::refresh, Text::refresh, this);
     connect(m_refreshButton, &QToolButton::clicked, this, &FarmRecordScreen::refresh);
     h->addWidget(m_refreshButton);
-    QToolButton* exit = newToolButton(u"exitButton"_s, Text::exit, Text::exitHint);
+    QToolButton* exit = newToolButton(u"exitButton"_s, Text::exit, Text::exitHint, this);
     connect(exit, &QToolButton::clicked, this, &FarmRecordScreen::exitScreen);
     h->addWidget(exit);
     h->addStretch(1);
     return bar;
-}
-
-QTableView* FarmRecordScreen::newListView(const QString& objectName, RecordListModel* model)
-{
-    auto* view = new QTableView(this);
-    view->setObjectName(objectName);
-    view->setModel(model);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->setVisible(false);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().lineSpacing() + 6);
-    view->horizontalHeader()->setStretchLastSection(true);
-    return view;
 }
 
 QWidget* FarmRecordScreen::buildAnimalDisplay()
@@ -316,14 +243,14 @@ QWidget* FarmRecordScreen::buildDataPage()
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(buildAnimalDisplay());
 
-    m_recordGrid = newListView(u"recordGrid"_s, m_records);
+    m_recordGrid = newGrid(u"recordGrid"_s, m_records, this);
     const QFontMetrics gridFont = m_recordGrid->fontMetrics();
     for (int c = 0; c < m_def.recordColumns.size(); ++c) {
-        const RecordListModel::Column& column = m_def.recordColumns.at(c);
-        const int width = column.format == RecordListModel::Format::Date
+        const RowTableModel::Column& column = m_def.recordColumns.at(c);
+        const int width = column.format == RowTableModel::Format::Date
                               ? gridFont.horizontalAdvance(u"00/00/00000"_s)
                               : gridFont.averageCharWidth() *
-                                    (column.format == RecordListModel::Format::Number ? 10 : 16);
+                                    (column.format == RowTableModel::Format::Number ? 10 : 16);
         m_recordGrid->setColumnWidth(
             c, std::max(width, gridFont.horizontalAdvance(column.title) + 8) + 16);
     }
@@ -375,45 +302,17 @@ QWidget* FarmRecordScreen::buildEntryPanel()
     // A typed name is looked up in the project register; it cannot be longer than a name.
     m_project->lineEdit()->setMaxLength(50);
     m_project->setMinimumWidth(fm.averageCharWidth() * 34);
-    m_project->installEventFilter(this);
-    m_project->lineEdit()->installEventFilter(this);
+    onEnter(m_project, [this] { projectEntered(); });
+    onEnter(m_project->lineEdit(), [this] { projectEntered(); });
     auto* projectLabel = new QLabel(Text::project, panel);
     projectLabel->setBuddy(m_project);
     grid->addWidget(projectLabel, r, 0);
     grid->addWidget(m_project, r, 1, Qt::AlignLeft);
     ++r;
 
-    for (const FarmField& f : std::as_const(m_def.fields)) {
-        EntryField w;
-        w.label = new QLabel(f.label, panel);
-        w.label->setObjectName(f.column + u"Label"_s);
-        if (f.kind == FarmField::Kind::Memo) {
-            auto* memo = new QPlainTextEdit(panel);
-            memo->setTabChangesFocus(true);
-            memo->setFixedHeight(fm.lineSpacing() * 4 + 12);
-            memo->setMinimumWidth(fm.averageCharWidth() * 40);
-            w.editor = memo;
-        } else {
-            auto* line = new QLineEdit(panel);
-            const int limit = m_def.entryLimit(f);
-            applyLimit(line, limit, QString());
-            line->setReadOnly(f.readOnly);
-            const int chars = f.kind == FarmField::Kind::Date     ? 12
-                              : f.kind == FarmField::Kind::Number ? 14
-                                                                  : std::clamp(limit, 8, 40);
-            line->setFixedWidth(fm.averageCharWidth() * chars + 16);
-            w.editor = line;
-        }
-        w.editor->setObjectName(f.column + u"Edit"_s);
-        w.editor->installEventFilter(this);
-        w.label->setBuddy(w.editor);
-        grid->addWidget(w.label, r, 0,
-                        f.kind == FarmField::Kind::Memo ? Qt::AlignTop | Qt::AlignLeft
-                                                        : Qt::AlignVCenter | Qt::AlignLeft);
-        grid->addWidget(w.editor, r, 1, Qt::AlignLeft);
-        m_fields << w;
-        ++r;
-    }
+    m_fields = new FieldEditor(m_def.table, m_def.fields, this);
+    m_fields->setEnterHandler([this](int field) { return enterPressed(field); });
+    r = m_fields->layOut(grid, r);
 
     auto* buttons = new QHBoxLayout;
     m_cancelButton = new QPushButton(Text::cancel, panel);
@@ -458,11 +357,11 @@ QWidget* FarmRecordScreen::buildCodePicker()
     v->addWidget(label);
     m_codeSearch = new QLineEdit(panel);
     m_codeSearch->setObjectName(u"codeSearchEdit"_s);
-    m_codeSearch->installEventFilter(this);
+    onEnter(m_codeSearch, [this] { pickFromCodeList(false); });
     label->setBuddy(m_codeSearch);
     v->addWidget(m_codeSearch);
 
-    m_codeGrid = newListView(u"codeGrid"_s, m_codes);
+    m_codeGrid = newGrid(u"codeGrid"_s, m_codes, this);
     m_codeGrid->setColumnWidth(0, m_codeGrid->fontMetrics().averageCharWidth() * 10);
     m_codeGrid->setMinimumWidth(300);
     m_codeGrid->setMinimumHeight(150);
@@ -487,7 +386,7 @@ QWidget* FarmRecordScreen::buildSearchPage()
     m_productSearch = new QLineEdit(page);
     m_productSearch->setObjectName(u"productSearchEdit"_s);
     m_productSearch->setMaxLength(50);
-    m_productSearch->installEventFilter(this);
+    onEnter(m_productSearch, [this] { productSearchEnter(); });
     v->addWidget(m_productSearch);
 
     auto* modes = new QGroupBox(Text::searchBy, page);
@@ -503,7 +402,7 @@ QWidget* FarmRecordScreen::buildSearchPage()
     mh->addStretch(1);
     v->addWidget(modes);
 
-    m_productGrid = newListView(u"productGrid"_s, m_animals);
+    m_productGrid = newGrid(u"productGrid"_s, m_animals, this);
     m_productGrid->setColumnWidth(0, m_productGrid->fontMetrics().averageCharWidth() * 18);
     connect(m_productGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -524,19 +423,6 @@ QWidget* FarmRecordScreen::buildSearchPage()
 
 // ---------------------------------------------------------------------------------------------
 // States
-
-QString FarmRecordScreen::stateText() const
-{
-    switch (m_state) {
-    case State::Add:
-        return u"add"_s;
-    case State::Edit:
-        return u"edit"_s;
-    case State::Normal:
-        break;
-    }
-    return u"normal"_s;
-}
 
 void FarmRecordScreen::setState(State state)
 {
@@ -583,10 +469,7 @@ void FarmRecordScreen::addRecord()
     // The choice starts on the animal's first project.
     rebuildProjectChoice();
     setState(State::Add);
-    for (qsizetype i = 0; i < m_fields.size(); ++i)
-        setFieldValue(int(i), FarmField::Value::Empty);
-    for (qsizetype i = 0; i < m_fields.size(); ++i)
-        setFieldValue(int(i), m_def.fields.at(i).onAdd);
+    fill(&EntryField::onAdd);
     if (sortByName())
         m_sortByCode->setChecked(true); // reads the code list again in code order
     m_codeSearch->clear();
@@ -597,20 +480,13 @@ void FarmRecordScreen::editRecord()
 {
     if (m_state != State::Normal || m_record < 0)
         return;
-    const QSqlRecord record = currentRecord();
     m_anchorAnimal = currentAnimalCode();
-    m_anchorKey = record.value(m_def.keyColumn);
+    m_anchorKey = recordValue(m_def.keyColumn);
     setState(State::Edit);
-    for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        const FarmField& f = m_def.fields.at(i);
-        const auto format = f.kind == FarmField::Kind::Date     ? RecordListModel::Format::Date
-                            : f.kind == FarmField::Kind::Number ? RecordListModel::Format::Number
-                                                                : RecordListModel::Format::Text;
-        setTextOf(int(i), RecordListModel::shown(record.value(f.column), format));
-    }
+    m_fields->showRow(m_records, m_record);
     if (sortByName())
         m_sortByCode->setChecked(true);
-    const QString code = record.value(m_def.recordCode).toString();
+    const QString code = recordValue(m_def.recordCode).toString();
     for (int i = 0; i < codeCount(); ++i) {
         if (m_codes->text(i, m_def.codeColumn).compare(code, Qt::CaseInsensitive) == 0) {
             m_code = i;
@@ -618,7 +494,7 @@ void FarmRecordScreen::editRecord()
             break;
         }
     }
-    showProjectOf(record.value(u"proj_no"_s).toString());
+    showProjectOf(recordValue(u"proj_no"_s).toString());
     m_codeSearch->clear();
     focusColumn(m_def.focusOnEdit);
 }
@@ -627,12 +503,12 @@ void FarmRecordScreen::deleteRecord()
 {
     if (m_state != State::Normal || m_record < 0)
         return;
-    const QVariant key = currentRecord().value(m_def.keyColumn);
+    const QVariant key = recordValue(m_def.keyColumn);
     if (!Ask::yesNo(Text::askDelete, Dialogs::Kind::Confirmation))
         return;
     QSqlQuery query;
-    const StoreError e = m_db.exec(query, m_def.deleteSql(),
-                                   {{FarmRecordDefinition::parameter(m_def.keyColumn), key}});
+    const StoreError e =
+        m_db.exec(query, m_def.deleteSql(), {{sqlParameter(m_def.keyColumn), key}});
     query.finish();
     if (e) {
         reportError(e);
@@ -659,21 +535,22 @@ void FarmRecordScreen::save()
 {
     if (m_state == State::Normal)
         return;
-    bool ok = false;
-    const QString project = projectCode(&ok);
-    if (!ok)
+    const StoreResult<QString> project = projectCode();
+    if (project.error) {
+        reportError(project.error);
         return;
+    }
     QVariantMap params;
-    if (!collectValues(params))
+    if (!m_fields->collectValues(params))
         return;
     for (const QString& c : std::as_const(m_def.emptyColumns))
-        params.insert(FarmRecordDefinition::parameter(c), QString(u""_s));
-    params.insert(FarmRecordDefinition::parameter(u"accessory_no"_s), m_anchorAnimal);
-    params.insert(FarmRecordDefinition::parameter(u"proj_no"_s), project);
+        params.insert(sqlParameter(c), QString(u""_s));
+    params.insert(sqlParameter(u"accessory_no"_s), m_anchorAnimal);
+    params.insert(sqlParameter(u"proj_no"_s), project.value);
 
     const bool adding = m_state == State::Add;
     if (!adding)
-        params.insert(FarmRecordDefinition::parameter(m_def.keyColumn), m_anchorKey);
+        params.insert(sqlParameter(m_def.keyColumn), m_anchorKey);
     QSqlQuery query;
     if (const StoreError e =
             m_db.exec(query, adding ? m_def.insertSql() : m_def.updateSql(), params)) {
@@ -719,10 +596,7 @@ void FarmRecordScreen::refresh()
 
 void FarmRecordScreen::exitScreen()
 {
-    if (QMdiSubWindow* frame = m_activation->subWindow())
-        frame->close();
-    else
-        close();
+    closeScreen(this);
 }
 
 void FarmRecordScreen::goFirst()
@@ -757,9 +631,9 @@ int FarmRecordScreen::animalCount() const
     return m_animals->rowCount();
 }
 
-QSqlRecord FarmRecordScreen::currentAnimalRecord() const
+QVariant FarmRecordScreen::animalValue(const QString& column) const
 {
-    return m_animals->row(m_animal);
+    return m_animals->value(m_animal, column);
 }
 
 QString FarmRecordScreen::currentAnimalCode() const
@@ -772,9 +646,9 @@ int FarmRecordScreen::recordCount() const
     return m_records->rowCount();
 }
 
-QSqlRecord FarmRecordScreen::currentRecord() const
+QVariant FarmRecordScreen::recordValue(const QString& column) const
 {
-    return m_records->row(m_record);
+    return m_records->value(m_record, column);
 }
 
 int FarmRecordScreen::codeCount() const
@@ -785,14 +659,7 @@ int FarmRecordScreen::codeCount() const
 void FarmRecordScreen::selectRow(QTableView* view, int row)
 {
     m_syncing = true;
-    if (row < 0) {
-        view->selectionModel()->clear();
-    } else {
-        const QModelIndex index = view->model()->index(row, 0);
-        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                           QItemSelectionModel::Rows);
-        view->scrollTo(index);
-    }
+    selectGridRow(view, row);
     m_syncing = false;
 }
 
@@ -804,7 +671,7 @@ bool FarmRecordScreen::readAnimals()
         return false;
     }
     m_syncing = true;
-    m_animals->setRows(std::move(rows));
+    m_animals->setRecords(rows);
     m_syncing = false;
     if (m_animal >= animalCount())
         m_animal = animalCount() - 1;
@@ -829,12 +696,11 @@ void FarmRecordScreen::animalChanged()
 
 void FarmRecordScreen::showAnimal()
 {
-    const QSqlRecord animal = currentAnimalRecord();
-    m_animalCode->setText(animal.value(u"PRO_NO"_s).toString());
-    m_animalName->setText(animal.value(u"PRO_NAME"_s).toString());
+    m_animalCode->setText(animalValue(u"PRO_NO"_s).toString());
+    m_animalName->setText(animalValue(u"PRO_NAME"_s).toString());
     QString type;
-    const QString typeCode = animal.value(u"ANIMAL"_s).toString();
-    if (!animal.isEmpty()) {
+    const QString typeCode = animalValue(u"ANIMAL"_s).toString();
+    if (m_animal >= 0) {
         StoreError e;
         type = m_db.value(Sql::typeName, {{u":q_t_no"_s, typeCode}}, &e).toString();
         if (e)
@@ -842,12 +708,12 @@ void FarmRecordScreen::showAnimal()
     }
     m_animalType->setText(type);
     m_animalBirth->setText(
-        RecordListModel::shown(animal.value(u"BIRTH"_s), RecordListModel::Format::Date));
-    m_animalSex->setEditText(animal.value(u"SEX"_s).toString());
-    m_animalColor->setText(animal.value(u"COLOR"_s).toString());
+        RowTableModel::cellText(animalValue(u"BIRTH"_s), RowTableModel::Format::Date));
+    m_animalSex->setEditText(animalValue(u"SEX"_s).toString());
+    m_animalColor->setText(animalValue(u"COLOR"_s).toString());
     for (QLineEdit* line : {m_animalCode, m_animalName, m_animalType, m_animalBirth, m_animalColor})
         line->setCursorPosition(0);
-    setPicture(animal.value(u"PRO_PICT"_s).toString());
+    setPicture(animalValue(u"PRO_PICT"_s).toString());
 }
 
 void FarmRecordScreen::setPicture(const QString& name)
@@ -880,7 +746,7 @@ bool FarmRecordScreen::readRecords()
         }
     }
     m_syncing = true;
-    m_records->setRows(std::move(rows));
+    m_records->setRecords(rows);
     m_syncing = false;
     if (m_record >= recordCount())
         m_record = recordCount() - 1;
@@ -899,7 +765,7 @@ int FarmRecordScreen::findRecord(const QVariant& key) const
     if (!key.isValid())
         return -1;
     for (int i = 0; i < recordCount(); ++i) {
-        if (m_records->row(i).value(m_def.keyColumn).toLongLong() == key.toLongLong())
+        if (m_records->value(i, m_def.keyColumn).toLongLong() == key.toLongLong())
             return i;
     }
     return -1;
@@ -913,7 +779,7 @@ bool FarmRecordScreen::readCodes()
         return false;
     }
     m_syncing = true;
-    m_codes->setRows(std::move(rows));
+    m_codes->setRecords(rows);
     m_syncing = false;
     m_code = codeCount() > 0 ? 0 : -1;
     selectRow(m_codeGrid, m_code);
@@ -952,165 +818,56 @@ void FarmRecordScreen::rebuildProjectChoice()
 // ---------------------------------------------------------------------------------------------
 // Entry fields
 
-QWidget* FarmRecordScreen::field(const QString& column) const
+QString FarmRecordScreen::supplied(FieldFill::Source source) const
 {
-    const int i = m_def.indexOf(column);
-    return i < 0 ? nullptr : m_fields.at(i).editor;
-}
-
-QString FarmRecordScreen::fieldText(const QString& column) const
-{
-    const int i = m_def.indexOf(column);
-    return i < 0 ? QString() : textOf(i);
-}
-
-void FarmRecordScreen::setFieldText(const QString& column, const QString& text)
-{
-    const int i = m_def.indexOf(column);
-    if (i >= 0)
-        setTextOf(i, text);
-}
-
-QString FarmRecordScreen::textOf(int i) const
-{
-    QWidget* e = m_fields.at(i).editor;
-    if (auto* line = qobject_cast<QLineEdit*>(e))
-        return line->text();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(e))
-        return memo->toPlainText();
-    return QString();
-}
-
-void FarmRecordScreen::setTextOf(int i, const QString& text)
-{
-    QWidget* e = m_fields.at(i).editor;
-    if (auto* line = qobject_cast<QLineEdit*>(e)) {
-        applyLimit(line, m_def.entryLimit(m_def.fields.at(i)), text);
-        line->setText(text);
-        line->setCursorPosition(0);
-    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(e)) {
-        memo->setPlainText(text);
+    switch (source) {
+    case FieldFill::Source::PickedCode:
+        return m_codes->text(m_code, m_def.codeColumn);
+    case FieldFill::Source::PickedName:
+        return m_codes->text(m_code, m_def.nameColumn);
+    case FieldFill::Source::PickedUnit:
+        return m_def.unitColumn.isEmpty() ? QString() : m_codes->text(m_code, m_def.unitColumn);
+    case FieldFill::Source::OwnerUnit:
+        return animalValue(u"PRO_UNIT"_s).toString();
+    case FieldFill::Source::Keep:
+    case FieldFill::Source::Text:
+    case FieldFill::Source::Today:
+        break;
     }
+    return {};
 }
 
-void FarmRecordScreen::setFieldValue(int i, FarmField::Value value)
+void FarmRecordScreen::fill(FieldFill EntryField::*event)
 {
-    using V = FarmField::Value;
-    switch (value) {
-    case V::Keep:
-        return;
-    case V::Empty:
-        setTextOf(i, QString());
-        return;
-    case V::Today:
-        setTextOf(i, FormatThaiDate(QDate::currentDate()));
-        return;
-    case V::One:
-        setTextOf(i, u"1"_s);
-        return;
-    case V::Zero:
-        setTextOf(i, u"0"_s);
-        return;
-    case V::PickCode:
-        setTextOf(i, m_codes->text(m_code, m_def.codeColumn));
-        return;
-    case V::PickName:
-        setTextOf(i, m_codes->text(m_code, m_def.nameColumn));
-        return;
-    case V::PickUnit:
-        setTextOf(i,
-                  m_def.unitColumn.isEmpty() ? QString() : m_codes->text(m_code, m_def.unitColumn));
-        return;
-    case V::AnimalUnit:
-        setTextOf(i, currentAnimalRecord().value(u"PRO_UNIT"_s).toString());
-        return;
-    }
-}
-
-int FarmRecordScreen::fieldOfWidget(const QObject* widget) const
-{
-    for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        if (widget == m_fields.at(i).editor)
-            return int(i);
-    }
-    return -1;
+    m_fields->fill(event, [this](FieldFill::Source source) { return supplied(source); });
 }
 
 void FarmRecordScreen::focusColumn(const QString& column)
 {
-    if (QWidget* w = field(column))
-        w->setFocus(Qt::OtherFocusReason);
+    m_fields->focus(column, Qt::OtherFocusReason);
 }
 
-void FarmRecordScreen::enterPressed(QObject* widget)
+void FarmRecordScreen::projectEntered()
 {
-    if (widget == m_project || widget == m_project->lineEdit()) {
-        if (!m_def.enterOrder.isEmpty())
-            focusColumn(m_def.enterOrder.constFirst());
-        return;
-    }
-    const int i = fieldOfWidget(widget);
-    const qsizetype step = i < 0 ? -1 : m_def.enterOrder.indexOf(m_def.fields.at(i).column);
+    if (!m_def.enterOrder.isEmpty())
+        focusColumn(m_def.enterOrder.constFirst());
+}
+
+bool FarmRecordScreen::enterPressed(int field)
+{
+    // Fields off the Enter order (the remarks) take Enter as a new line.
+    const qsizetype step = m_def.enterOrder.indexOf(m_fields->field(field).column);
     if (step < 0)
-        return;
-    if (step + 1 < m_def.enterOrder.size()) {
+        return false;
+    if (step + 1 < m_def.enterOrder.size())
         focusColumn(m_def.enterOrder.at(step + 1));
-        return;
-    }
-    if (m_def.enterEnd == FarmRecordDefinition::EnterEnd::SaveButton)
+    else if (m_def.enterEnd == FarmRecordDefinition::EnterEnd::SaveButton)
         m_saveButton->setFocus(Qt::OtherFocusReason);
-}
-
-bool FarmRecordScreen::collectValues(QVariantMap& params)
-{
-    for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        const FarmField& f = m_def.fields.at(i);
-        const QString text = textOf(int(i));
-        QVariant value;
-        switch (f.kind) {
-        case FarmField::Kind::Date: {
-            // ParseThaiDate tells the user what is wrong with the text.
-            const QDate date = ParseThaiDate(text);
-            if (date == ZeroDate()) {
-                focusColumn(f.column);
-                return false;
-            }
-            value = date;
-            break;
-        }
-        case FarmField::Kind::Number: {
-            bool ok = false;
-            const double number = text.trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(number)) {
-                reportError(Text::notANumber(text));
-                focusColumn(f.column);
-                return false;
-            }
-            value = number;
-            break;
-        }
-        case FarmField::Kind::Text: {
-            const int width = m_def.columnWidth(f.column);
-            if (width > 0 && text.size() > width) {
-                Ask::error(Text::tooLong(f.label, width));
-                focusColumn(f.column);
-                return false;
-            }
-            value = text;
-            break;
-        }
-        case FarmField::Kind::Memo:
-            value = text;
-            break;
-        }
-        params.insert(FarmRecordDefinition::parameter(f.column), value);
-    }
     return true;
 }
 
-QString FarmRecordScreen::projectCode(bool* ok)
+StoreResult<QString> FarmRecordScreen::projectCode()
 {
-    *ok = true;
     const QString text = m_project->currentText();
     // An entry taken from the list stands for its own project, even when another project has
     // the same name.
@@ -1125,11 +882,8 @@ QString FarmRecordScreen::projectCode(bool* ok)
     // A typed name: the first project of that name.
     StoreError e;
     const QVariant code = m_db.value(Sql::projectByName, {{u":q_t_name"_s, text}}, &e);
-    if (e) {
-        reportError(e);
-        *ok = false;
-        return QString();
-    }
+    if (e)
+        return e;
     return code.toString();
 }
 
@@ -1234,8 +988,7 @@ void FarmRecordScreen::takeCodeRow()
 {
     if (m_code < 0)
         return;
-    for (qsizetype i = 0; i < m_fields.size(); ++i)
-        setFieldValue(int(i), m_def.fields.at(i).onPick);
+    fill(&EntryField::onPick);
     focusColumn(m_def.focusOnPick);
 }
 
@@ -1289,31 +1042,4 @@ void FarmRecordScreen::confirmProductSearch()
     // The animal chosen stays current: searching again by its name could land on an earlier
     // animal of the same name.
     m_pages->setCurrentWidget(m_dataPage);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Events
-
-bool FarmRecordScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
-        return QWidget::eventFilter(watched, event);
-
-    if (watched == m_codeSearch) {
-        pickFromCodeList(false);
-        return true;
-    }
-    if (watched == m_productSearch) {
-        productSearchEnter();
-        return true;
-    }
-    if (watched == m_project || watched == m_project->lineEdit()) {
-        enterPressed(m_project);
-        return true;
-    }
-    const int i = fieldOfWidget(watched);
-    if (i < 0 || !m_def.enterOrder.contains(m_def.fields.at(i).column))
-        return QWidget::eventFilter(watched, event); // remarks take Enter as a new line
-    enterPressed(watched);
-    return true;
 }

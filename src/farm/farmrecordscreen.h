@@ -2,13 +2,14 @@
 
 #include "database.h"
 #include "farmrecorddefinition.h"
+#include "screentools.h"
 
-#include <QList>
-#include <QSqlRecord>
-#include <QVariantMap>
+#include <QVariant>
 #include <QWidget>
 
-class QAbstractButton;
+#include <array>
+
+class FieldEditor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +19,7 @@ class QRadioButton;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
-class RecordListModel;
+class RowTableModel;
 class ScreenActivation;
 
 // The farm-record frame: the animals and plants of the product register (kind "0") one at a
@@ -34,36 +35,32 @@ class FarmRecordScreen : public QWidget
     Q_OBJECT
 
 public:
-    enum class State { Normal, Add, Edit };
+    using State = EntryState;
 
     explicit FarmRecordScreen(FarmRecordDefinition definition, QWidget* parent = nullptr);
     ~FarmRecordScreen() override;
 
     const FarmRecordDefinition& definition() const { return m_def; }
     State state() const { return m_state; }
-    QString stateText() const; // "normal", "add" or "edit"
+    QString stateText() const { return entryStateText(m_state); }
 
     // The animal list.
     int animalCount() const;
     int currentAnimal() const { return m_animal; }
-    QSqlRecord currentAnimalRecord() const;
     QString currentAnimalCode() const;
     void setCurrentAnimal(int row);
 
     // The current animal's records.
     int recordCount() const;
     int currentRecordRow() const { return m_record; }
-    QSqlRecord currentRecord() const;
     void setCurrentRecordRow(int row);
 
     // The code list.
     int codeCount() const;
     int currentCodeRow() const { return m_code; }
 
-    // The entry field of `column`: a QLineEdit or, for remarks, a QPlainTextEdit.
-    QWidget* field(const QString& column) const;
-    QString fieldText(const QString& column) const;
-    void setFieldText(const QString& column, const QString& text);
+    // The entry fields (lines and, for remarks, a memo), after the project choice.
+    FieldEditor* fields() const { return m_fields; }
     QComboBox* projectChoice() const { return m_project; }
 
 public Q_SLOTS:
@@ -86,15 +83,7 @@ public Q_SLOTS:
     void openProductSearch();
     void confirmProductSearch();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    struct EntryField {
-        QLabel* label = nullptr;
-        QWidget* editor = nullptr;
-    };
-
     void buildWindow();
     QWidget* buildToolBar();
     QWidget* buildDataPage();
@@ -102,8 +91,6 @@ private:
     QWidget* buildEntryPanel();
     QWidget* buildCodePicker();
     QWidget* buildSearchPage();
-    QTableView* newListView(const QString& objectName, RecordListModel* model);
-    QToolButton* newToolButton(const QString& objectName, const QString& text, const QString& hint);
 
     void setState(State state);
     void applyState();
@@ -117,17 +104,20 @@ private:
     void showAnimal();
     void setPicture(const QString& name);
     void selectRow(QTableView* view, int row);
+    QVariant animalValue(const QString& column) const; // of the current animal
+    QVariant recordValue(const QString& column) const; // of the current record
     int findRecord(const QVariant& key) const;
 
     // Entry fields.
-    QString textOf(int field) const;
-    void setTextOf(int field, const QString& text);
-    void setFieldValue(int field, FarmField::Value value);
-    int fieldOfWidget(const QObject* widget) const;
+    QString supplied(FieldFill::Source source) const;
+    // Puts into the fields what an event (&EntryField::onAdd, &EntryField::onPick) puts in.
+    void fill(FieldFill EntryField::*event);
     void focusColumn(const QString& column);
-    void enterPressed(QObject* widget);
-    bool collectValues(QVariantMap& params);
-    QString projectCode(bool* ok);
+    void projectEntered();
+    bool enterPressed(int field);
+    // The project of the entry: the entry taken from the choice, the record's own when left as
+    // it was, else the first project of the name typed (empty when none has it).
+    StoreResult<QString> projectCode();
     void showProjectOf(const QString& code);
 
     // Code list picker.
@@ -158,14 +148,14 @@ private:
     QString m_anchorProjectCode;
     QString m_anchorProjectName;
 
-    RecordListModel* m_animals = nullptr;
-    RecordListModel* m_records = nullptr;
-    RecordListModel* m_codes = nullptr;
+    RowTableModel* m_animals = nullptr;
+    RowTableModel* m_records = nullptr;
+    RowTableModel* m_codes = nullptr;
 
     QStackedWidget* m_pages = nullptr;
     QWidget* m_dataPage = nullptr;
     QWidget* m_searchPage = nullptr;
-    QList<QToolButton*> m_navigator;
+    std::array<QToolButton*, 4> m_navigator{};
     QToolButton* m_refreshButton = nullptr;
 
     QLineEdit* m_animalCode = nullptr;
@@ -184,7 +174,7 @@ private:
 
     QWidget* m_entryPanel = nullptr;
     QComboBox* m_project = nullptr;
-    QList<EntryField> m_fields;
+    FieldEditor* m_fields = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_saveButton = nullptr;
 

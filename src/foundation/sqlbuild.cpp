@@ -16,3 +16,18 @@ QString insertStatement(const QString& table, const QStringList& columns)
     return u"insert into %1 (%2) values (%3)"_s.arg(table, columns.join(u", "_s),
                                                     params.join(u", "_s));
 }
+
+QString updateStatement(const QString& table, const QStringList& columns, const QString& key,
+                        const QString& keyParameter)
+{
+    QStringList sets;
+    sets.reserve(columns.size());
+    for (const QString& c : columns)
+        sets << u"%1 = %2"_s.arg(c, sqlParameter(c));
+    return u"update %1 set %2 where %3 = %4"_s.arg(table, sets.join(u", "_s), key, keyParameter);
+}
+
+QString deleteStatement(const QString& table, const QString& key)
+{
+    return u"delete from %1 where %2 = %3"_s.arg(table, key, sqlParameter(key));
+}

@@ -23,6 +23,18 @@ QTableView* newGrid(const QString& objectName, QAbstractItemModel* model, QWidge
     return view;
 }
 
+void selectGridRow(QTableView* view, int row)
+{
+    if (row < 0) {
+        view->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = view->model()->index(row, 0);
+    view->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(index);
+}
+
 bool isEnterKey(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)

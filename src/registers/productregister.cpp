@@ -1,7 +1,11 @@
 #include "productregister.h"
 
 #include "dialogs.h"
+#include "fieldeditor.h"
+#include "gridview.h"
+#include "numbermask.h"
 #include "report/reportpreview.h"
+#include "rowtablemodel.h"
 #include "sharedstate.h"
 #include "stock.h"
 #include "productcard.h"
@@ -10,12 +14,13 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSqlRecord>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,23 +61,14 @@ QString pictureNameTooLong(int width)
 const QString kTable = u"product"_s;
 const QString kType = u"animal"_s;
 const QString kBirth = u"birth"_s;
+// The one field of the picture chooser's list.
+const QString kFile = u"file"_s;
 
 // The fields shown for animals and plants only.
 const QStringList kAnimalFields = {u"father"_s, u"mother"_s, kBirth, u"sex"_s};
 
 // Where the picture and the chooser's preview are drawn (4:3, the stand-by picture's shape).
 constexpr QSize kPictureBox(240, 180);
-
-QToolButton* newButton(const QString& objectName, const QString& text)
-{
-    auto* b = new QToolButton;
-    b->setObjectName(objectName);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(56);
-    return b;
-}
 
 QLabel* pictureBox(const QString& objectName)
 {
@@ -111,12 +107,12 @@ QString ProductRegister::titleOf(const QString& kind)
 
 RegisterDefinition ProductRegister::registerDefinition(const QString& kind)
 {
-    using Kind = RegisterField::Kind;
+    using Kind = EntryField::Kind;
     RegisterDefinition d;
     d.screen = u"TRef_Part_Pict"_s;
     d.title = titleOf(kind);
     d.table = kTable;
-    d.variant = RegisterDefinition::Variant::A;
+    d.style = RegisterDefinition::Style::Detailed;
     // No code check, no refusal of an empty code, and the kind's list from its first row.
     d.codeCheck = RegisterDefinition::CodeCheck::None;
     d.activation = RegisterDefinition::Activation::First;
@@ -146,13 +142,13 @@ RegisterDefinition ProductRegister::registerDefinition(const QString& kind)
          .choices = {u"เมีย"_s, u"ผู้"_s, u"-"_s}},
         {.column = u"color"_s, .label = u"ลักษณะ"_s},
         {.column = u"pro_bprice"_s, .label = u"ราคาซื้อ"_s, .kind = Kind::Number,
-         .valueOnAdd = u"0"_s},
+         .onAdd = u"0"_s},
         {.column = u"pro_sprice"_s, .label = u"ราคาขาย"_s, .kind = Kind::Number,
-         .valueOnAdd = u"0"_s},
+         .onAdd = u"0"_s},
         {.column = u"tax_rate"_s, .label = u"อัตราภาษี %"_s, .kind = Kind::Number,
-         .valueOnAdd = u"0"_s},
+         .onAdd = u"0"_s},
         {.column = u"cut_stock"_s, .label = u"ตัด Stock 0=ไม่ 1= ตัด"_s, .inputLimit = 1,
-         .valueOnAdd = u"1"_s},
+         .onAdd = u"1"_s},
         {.column = u"pro_memo"_s, .label = u"หมายเหตุ"_s, .kind = Kind::Memo},
     };
     d.extraSaveColumns = {u"pro_type"_s,  kType,         u"pro_pict"_s,   kBirth,
@@ -183,10 +179,10 @@ ProductRegister::ProductRegister(const QString& kind, QWidget* parent)
     m_side->setCurrentWidget(m_picturePanel);
     addSidePanel(m_side);
 
-    m_pictureButton = newButton(u"pictureButton"_s, Text::picture);
+    m_pictureButton = newToolButton(u"pictureButton"_s, Text::picture, QString(), this);
     connect(m_pictureButton, &QToolButton::clicked, this, &ProductRegister::choosePicture);
     addToolButton(m_pictureButton, false);
-    m_catalogButton = newButton(u"catalogButton"_s, Text::catalog);
+    m_catalogButton = newToolButton(u"catalogButton"_s, Text::catalog, QString(), this);
     connect(m_catalogButton, &QToolButton::clicked, this, &ProductRegister::showCatalog);
     addToolButton(m_catalogButton, true);
 
@@ -197,12 +193,12 @@ ProductRegister::ProductRegister(const QString& kind, QWidget* parent)
     addFieldButton(kType, m_typeButton, false);
 
     // A date takes the width of the short fields.
-    field(kBirth)->setFixedWidth(field(u"pro_unit"_s)->maximumWidth());
+    fields()->widget(kBirth)->setFixedWidth(fields()->widget(u"pro_unit"_s)->maximumWidth());
 
     // Breeding data, age and card belong to animals and plants.
     const bool animals = m_kind == u"0"_s;
     for (const QString& column : kAnimalFields)
-        setFieldVisible(column, animals);
+        fields()->setVisible(column, animals);
     m_ageCaption->setVisible(animals);
     m_age->setVisible(animals);
     m_catalogButton->setVisible(animals);
@@ -257,12 +253,12 @@ QWidget* ProductRegister::buildPicturePage()
     page->setObjectName(u"picturePage"_s);
     page->setFrameShape(QFrame::StyledPanel);
     auto* v = new QVBoxLayout(page);
-    m_pictureList = new QListWidget;
-    m_pictureList->setObjectName(u"pictureList"_s);
-    m_pictureList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pictureFiles = new RowTableModel({{.field = kFile}}, this);
+    m_pictureList = newGrid(u"pictureList"_s, m_pictureFiles, page);
+    m_pictureList->horizontalHeader()->hide();
     // The file shown in the preview is the one "กลับ/ใช้รูปนี้" takes, however it was reached.
-    connect(m_pictureList, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem* item) { candidateChosen(item); });
+    connect(m_pictureList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { candidateChosen(current.row()); });
     v->addWidget(m_pictureList, 1);
     m_preview = pictureBox(u"picturePreview"_s);
     v->addWidget(m_preview, 0, Qt::AlignHCenter);
@@ -350,35 +346,25 @@ QString ProductRegister::ageText(const QVariant& birth, const QDate& today)
     return d.isValid() ? QString::number(d.daysTo(today)) : QString();
 }
 
-QString ProductRegister::plainNumber(double value)
-{
-    if (value == 0)
-        return u"0"_s; // not "-0"
-    return QString::number(value, 'g', 15);
-}
-
-QString ProductRegister::quantityText(Database& db, const QString& code, const QString& cutStock,
-                                     StoreError* error)
+StoreResult<QString> ProductRegister::quantityText(Database& db, const QString& code,
+                                                  const QString& cutStock)
 {
     if (cutStock == u"0"_s)
         return u"0"_s;
     // A product counted neither way cannot go on a document; no figure is shown for it.
     if (cutStock != u"1"_s)
-        return {};
+        return QString();
     StoreError e;
     const double balance = Stock::productBalance(db, code, &e);
-    if (e) {
-        if (error)
-            *error = e;
-        return {};
-    }
-    return plainNumber(balance);
+    if (e)
+        return e;
+    return PlainNumber(balance == 0 ? 0.0 : balance); // never "-0"
 }
 
-void ProductRegister::showRecord(const QSqlRecord& record)
+void ProductRegister::showRow(int row)
 {
-    RegisterScreen::showRecord(record);
-    if (record.isEmpty()) {
+    RegisterScreen::showRow(row);
+    if (row < 0) {
         setPicture(QString());
         m_quantity->clear();
         m_age->clear();
@@ -388,19 +374,20 @@ void ProductRegister::showRecord(const QSqlRecord& record)
     StoreError e;
     const QVariant typeName =
         database().value(u"select animal_name from t_animal where animal_no = :q_t_no"_s,
-                         {{u":q_t_no"_s, record.value(kType).toString()}}, &e);
+                         {{u":q_t_no"_s, valueAt(row, kType).toString()}}, &e);
     if (e)
         reportError(e);
-    setFieldText(kType, typeName.toString());
-    setFieldText(kBirth, formatBirth(record.value(kBirth)));
-    setPicture(record.value(u"pro_pict"_s).toString());
+    fields()->setText(kType, typeName.toString());
+    fields()->setText(kBirth, formatBirth(valueAt(row, kBirth)));
+    setPicture(valueAt(row, u"pro_pict"_s).toString());
 
-    StoreError stockError;
-    m_quantity->setText(quantityText(database(), record.value(u"pro_no"_s).toString(),
-                                     record.value(u"cut_stock"_s).toString(), &stockError));
-    if (stockError)
-        reportError(stockError);
-    m_age->setText(ageText(record.value(kBirth), QDate::currentDate()));
+    const StoreResult<QString> quantity =
+        quantityText(database(), valueAt(row, u"pro_no"_s).toString(),
+                     valueAt(row, u"cut_stock"_s).toString());
+    if (quantity.error)
+        reportError(quantity.error);
+    m_quantity->setText(quantity.value);
+    m_age->setText(ageText(valueAt(row, kBirth), QDate::currentDate()));
 }
 
 void ProductRegister::clearForAdd()
@@ -422,11 +409,11 @@ QVariantMap ProductRegister::listParameters() const
 bool ProductRegister::collectSaveValues(QVariantMap& params)
 {
     // The birth date comes first in the fields, so its message comes first too.
-    const QString birthText = fieldText(kBirth);
+    const QString birthText = fields()->text(kBirth);
     QDate birth;
     if (!parseBirth(birthText, &birth)) {
         reportError(Text::notADate(birthText));
-        focusField(kBirth);
+        fields()->focus(kBirth);
         return false;
     }
     if (!RegisterScreen::collectSaveValues(params))
@@ -438,7 +425,7 @@ bool ProductRegister::collectSaveValues(QVariantMap& params)
     const QVariant type = database().value(
         u"select animal_no from t_animal where animal_name = :q_t_name "
         "order by animal_name, animal_no"_s,
-        {{u":q_t_name"_s, fieldText(kType)}}, &e);
+        {{u":q_t_name"_s, fields()->text(kType)}}, &e);
     if (e) {
         reportError(e);
         return false;
@@ -483,23 +470,26 @@ void ProductRegister::choosePicture()
 {
     if (state() == State::Normal)
         return;
-    m_pictureList->blockSignals(true);
-    m_pictureList->clear();
     const QStringList files =
         QDir(pictureFolder())
             .entryList({u"*.jpg"_s}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    m_pictureList->addItems(files);
-    m_pictureList->setCurrentRow(-1);
-    m_pictureList->blockSignals(false);
+    QList<RowTableModel::Row> rows;
+    for (const QString& file : files)
+        rows.append(RowTableModel::Row{file});
+    {
+        const QSignalBlocker blocker(m_pictureList->selectionModel());
+        m_pictureFiles->setRows({kFile}, rows);
+        m_pictureList->selectionModel()->clear();
+    }
     m_candidate.clear();
     m_preview->clear();
     m_pictureNameLabel->clear();
     m_side->setCurrentWidget(m_picturePage);
 }
 
-void ProductRegister::candidateChosen(QListWidgetItem* item)
+void ProductRegister::candidateChosen(int row)
 {
-    m_candidate = item ? item->text() : QString();
+    m_candidate = m_pictureFiles->text(row, kFile);
     QImage image;
     loadPicture(m_candidate, &image);
     showImage(m_preview, image);
@@ -512,7 +502,7 @@ void ProductRegister::usePicture()
         cancelPicture();
         return;
     }
-    const int width = definition().columnWidth(u"pro_pict"_s);
+    const int width = fields()->columnWidth(u"pro_pict"_s);
     if (width > 0 && m_candidate.size() > width) {
         Ask::error(Text::pictureNameTooLong(width));
         return;
@@ -537,7 +527,7 @@ void ProductRegister::pickType()
     if (m_side->currentWidget() == m_picturePage)
         cancelPicture();
     m_side->setCurrentWidget(m_typePicker);
-    if (!m_typePicker->start(database(), fieldText(kType))) {
+    if (!m_typePicker->start(database(), fields()->text(kType))) {
         m_side->setCurrentWidget(m_picturePanel);
         return;
     }
@@ -547,10 +537,10 @@ void ProductRegister::pickType()
 void ProductRegister::typePicked()
 {
     if (m_typePicker->currentRow() >= 0)
-        setFieldText(kType, m_typePicker->currentName());
+        fields()->setText(kType, m_typePicker->currentName());
     m_side->setCurrentWidget(m_picturePanel);
     setToolBarEnabled(true);
-    focusField(u"pro_unit"_s);
+    fields()->focus(u"pro_unit"_s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -560,18 +550,18 @@ void ProductRegister::showCatalog()
 {
     if (state() != State::Normal || m_kind != u"0"_s)
         return;
-    const QSqlRecord r = currentRecord();
-    if (r.isEmpty())
+    if (currentRow() < 0)
         return;
+    const auto text = [this](const QString& column) { return currentValue(column).toString(); };
     ProductCardData data;
-    data.code = r.value(u"pro_no"_s).toString();
-    data.name = r.value(u"pro_name"_s).toString();
-    data.sire = r.value(u"father"_s).toString();
-    data.dam = r.value(u"mother"_s).toString();
-    data.birth = formatBirth(r.value(kBirth));
-    data.age = ageText(r.value(kBirth), QDate::currentDate());
-    data.characteristics = r.value(u"color"_s).toString();
-    data.remarks = r.value(u"pro_memo"_s).toString();
+    data.code = text(u"pro_no"_s);
+    data.name = text(u"pro_name"_s);
+    data.sire = text(u"father"_s);
+    data.dam = text(u"mother"_s);
+    data.birth = formatBirth(currentValue(kBirth));
+    data.age = ageText(currentValue(kBirth), QDate::currentDate());
+    data.characteristics = text(u"color"_s);
+    data.remarks = text(u"pro_memo"_s);
     // The picture the screen shows for the row: the stand-by one when its file is missing.
     data.picture = m_picture;
 

@@ -6,10 +6,10 @@
 #include <QImage>
 
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
 class QStackedWidget;
+class QTableView;
 class QToolButton;
+class RowTableModel;
 class TypePicker;
 
 // The product register: one kind of product at a time ("0" animals and plants, "1" feed and
@@ -53,11 +53,10 @@ public:
     // Age in days on `today`; empty without a birth date.
     static QString ageText(const QVariant& birth, const QDate& today);
     // The quantity on hand of a row, by its stock flag: "0" for products whose stock is not
-    // counted, the product balance for counted ones, empty for any other flag.
-    static QString quantityText(Database& db, const QString& code, const QString& cutStock,
-                                StoreError* error = nullptr);
-    // A number in its shortest plain form ("14", "2.5").
-    static QString plainNumber(double value);
+    // counted, the product balance for counted ones (in its plain form), empty for any other
+    // flag.
+    static StoreResult<QString> quantityText(Database& db, const QString& code,
+                                             const QString& cutStock);
 
 public Q_SLOTS:
     void choosePicture();
@@ -68,7 +67,7 @@ public Q_SLOTS:
     void showCatalog();
 
 protected:
-    void showRecord(const QSqlRecord& record) override;
+    void showRow(int row) override;
     void clearForAdd() override;
     bool collectSaveValues(QVariantMap& params) override;
     QVariantMap listParameters() const override;
@@ -79,7 +78,7 @@ private:
     QWidget* buildPicturePage();
     void setPicture(const QString& name);
     void showImage(QLabel* label, const QImage& image);
-    void candidateChosen(QListWidgetItem* item);
+    void candidateChosen(int row);
     void closePages();
     void setToolBarEnabled(bool enabled);
 
@@ -97,7 +96,8 @@ private:
     QLabel* m_age = nullptr;
 
     QWidget* m_picturePage = nullptr;
-    QListWidget* m_pictureList = nullptr;
+    RowTableModel* m_pictureFiles = nullptr;
+    QTableView* m_pictureList = nullptr;
     QLabel* m_preview = nullptr;
 
     TypePicker* m_typePicker = nullptr;

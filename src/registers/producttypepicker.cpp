@@ -1,15 +1,16 @@
 #include "producttypepicker.h"
 
 #include "database.h"
-#include "recordlistmodel.h"
+#include "gridview.h"
+#include "rowtablemodel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -61,18 +62,10 @@ TypePicker::TypePicker(QWidget* parent) : QFrame(parent)
     v->addWidget(m_search);
 
     m_model =
-        new RecordListModel({{.field = kCode, .title = Text::code, .alignment = Qt::AlignCenter},
-                             {.field = kName, .title = Text::name}},
-                            this);
-    m_list = new QTableView(this);
-    m_list->setObjectName(u"typeList"_s);
-    m_list->setModel(m_model);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->verticalHeader()->setVisible(false);
-    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().lineSpacing() + 6);
-    m_list->horizontalHeader()->setStretchLastSection(true);
+        new RowTableModel({{.field = kCode, .title = Text::code, .alignment = Qt::AlignCenter},
+                           {.field = kName, .title = Text::name}},
+                          this);
+    m_list = newGrid(u"typeList"_s, m_model, this);
     m_list->setColumnWidth(0, m_list->fontMetrics().averageCharWidth() * 10);
     m_list->setMinimumWidth(260);
     connect(m_list, &QTableView::clicked, this, &TypePicker::clicked);
@@ -93,13 +86,13 @@ bool TypePicker::start(Database& db, const QString& typed)
         reportError(e);
         return false;
     }
-    m_model->setRows(std::move(rows));
+    m_model->setRecords(rows);
 
     m_byCode->setChecked(true);
     m_search->setText(typed);
     int row = 0;
     for (int i = 0; i < m_model->rowCount(); ++i) {
-        if (m_model->row(i).value(kName).toString().compare(typed, Qt::CaseInsensitive) == 0) {
+        if (m_model->text(i, kName).compare(typed, Qt::CaseInsensitive) == 0) {
             row = i;
             break;
         }
@@ -123,19 +116,12 @@ int TypePicker::currentRow() const
 QString TypePicker::currentName() const
 {
     const int row = currentRow();
-    return row < 0 ? QString() : m_model->row(row).value(kName).toString();
+    return m_model->text(row, kName);
 }
 
 void TypePicker::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount()) {
-        m_list->selectionModel()->clear();
-        return;
-    }
-    const QModelIndex index = m_model->index(row, 0);
-    m_list->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_list->scrollTo(index);
+    selectGridRow(m_list, row < m_model->rowCount() ? row : -1);
 }
 
 QString TypePicker::searchColumn() const
@@ -150,7 +136,7 @@ void TypePicker::search()
     const QString text = m_search->text();
     const QString column = searchColumn();
     for (int i = 0; i < m_model->rowCount(); ++i) {
-        if (m_model->row(i).value(column).toString().startsWith(text, Qt::CaseSensitive)) {
+        if (m_model->text(i, column).startsWith(text, Qt::CaseSensitive)) {
             setCurrentRow(i);
             break;
         }
@@ -163,5 +149,5 @@ void TypePicker::clicked(const QModelIndex& index)
     if (!index.isValid())
         return;
     setCurrentRow(index.row());
-    m_search->setText(m_model->row(index.row()).value(searchColumn()).toString());
+    m_search->setText(m_model->text(index.row(), searchColumn()));
 }

@@ -8,7 +8,7 @@ class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QTableView;
-class RecordListModel;
+class RowTableModel;
 
 // The type page of the product screen: every product type (t_animal) in a list, searched by
 // code or by name; "ตกลง" hands the current type back.
@@ -39,7 +39,7 @@ private:
     void clicked(const QModelIndex& index);
     QString searchColumn() const;
 
-    RecordListModel* m_model = nullptr;
+    RowTableModel* m_model = nullptr;
     QTableView* m_list = nullptr;
     QAbstractButton* m_byCode = nullptr;
     QAbstractButton* m_byName = nullptr;

@@ -2,8 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
-using Kind = RegisterField::Kind;
-using Variant = RegisterDefinition::Variant;
+using Kind = EntryField::Kind;
+using Style = RegisterDefinition::Style;
 
 namespace {
 
@@ -15,7 +15,7 @@ RegisterDefinition partyRegister(const QString& screen, const QString& title, co
     d.screen = screen;
     d.title = title;
     d.table = table;
-    d.variant = Variant::A;
+    d.style = Style::Detailed;
     d.listSql = u"select * from %1"_s.arg(table);
     d.codeCheckSql = u"select cust_no, cust_name from %1"_s.arg(table);
     d.codeTitle = codeLabel;
@@ -31,7 +31,7 @@ RegisterDefinition partyRegister(const QString& screen, const QString& title, co
         {.column = u"cust_tel"_s, .label = u"โทร."_s},
         {.column = u"cust_fax"_s, .label = u"Fax"_s},
         {.column = u"cust_cre"_s, .label = u"เครดิต"_s, .kind = Kind::List,
-         .valueOnAdd = u"สด"_s,
+         .onAdd = u"สด"_s,
          .choices = {u"สด"_s, u"3 ว."_s, u"7 ว."_s, u"15 ว."_s, u"30 ว."_s, u"45 ว."_s,
                      u"60 ว."_s, u"90 ว."_s, u"120 ว."_s, u"0 ด."_s, u"1 ด."_s, u"2 ด."_s,
                      u"3 ด."_s, u"4 ด."_s, u"5 ด."_s, u"6 ด."_s}},
@@ -50,7 +50,7 @@ RegisterDefinition codeList(const QString& screen, const QString& title, const Q
     d.screen = screen;
     d.title = title;
     d.table = table;
-    d.variant = Variant::B;
+    d.style = Style::CodeList;
     d.listSql = listSql;
     d.codeCheckSql = codeCheckSql;
     d.codeTitle = u"รหัส"_s;
@@ -86,7 +86,7 @@ RegisterDefinition EmployeeRegister::registerDefinition()
     d.screen = u"TRef_Sale"_s;
     d.title = u" ทะเบียนพนักงาน"_s;
     d.table = u"sale"_s;
-    d.variant = Variant::A;
+    d.style = Style::Detailed;
     d.listSql = u"select * from  sale"_s;
     d.codeCheckSql = u"select sale_no, sale_name from  sale"_s;
     d.codeTitle = u"รหัสพนักงาน"_s;
@@ -101,9 +101,9 @@ RegisterDefinition EmployeeRegister::registerDefinition()
         {.column = u"sale_zip"_s, .label = u"รหัสไปรษณีย์"_s, .inputLimit = 5},
         {.column = u"sale_tel"_s, .label = u"โทร."_s},
         {.column = u"sale_com"_s, .label = u"คอมมิสชั่น"_s, .note = u"%"_s,
-         .kind = Kind::Number, .valueOnAdd = u"0"_s, .numberRequired = true},
+         .kind = Kind::Number, .onAdd = u"0"_s, .numberRequired = true},
         {.column = u"salary"_s, .label = u"เงินเดือน"_s, .kind = Kind::Number,
-         .inputLimit = 40, .valueOnAdd = u"0"_s, .numberRequired = true},
+         .inputLimit = 40, .onAdd = u"0"_s, .numberRequired = true},
     };
     return d;
 }
@@ -116,7 +116,7 @@ RegisterDefinition ProjectRegister::registerDefinition()
     d.screen = u"TRef_Project"_s;
     d.title = u" ทะเบียนโครงการ"_s;
     d.table = u"project"_s;
-    d.variant = Variant::A;
+    d.style = Style::Detailed;
     d.listSql = u"select * from  project"_s;
     d.codeCheckSql = u"select proj_no, proj_name from  project"_s;
     d.codeTitle = u"รหัสโครงการ"_s;

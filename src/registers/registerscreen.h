@@ -2,14 +2,15 @@
 
 #include "database.h"
 #include "registerdefinition.h"
+#include "screentools.h"
 #include "sharedhandlers.h"
 
 #include <QList>
 #include <QPointer>
-#include <QSqlRecord>
 #include <QVariantMap>
 #include <QWidget>
 
+class FieldEditor;
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
@@ -17,7 +18,7 @@ class QLineEdit;
 class QModelIndex;
 class QTableView;
 class QToolButton;
-class RecordListModel;
+class RowTableModel;
 class ScreenActivation;
 
 // The register screen: one row of a register at a time in entry fields, with add, edit, delete,
@@ -34,23 +35,23 @@ class RegisterScreen : public QWidget
     Q_OBJECT
 
 public:
-    enum class State { Normal, Add, Edit };
+    using State = EntryState;
 
     explicit RegisterScreen(RegisterDefinition definition, QWidget* parent = nullptr);
     ~RegisterScreen() override;
 
     const RegisterDefinition& definition() const { return m_def; }
     State state() const { return m_state; }
-    QString stateText() const; // "normal", "add" or "edit"
+    QString stateText() const { return entryStateText(m_state); }
 
     int rowCount() const;
     int currentRow() const { return m_current; }
-    QSqlRecord currentRecord() const;
+    // The value of `column` in the current row; invalid when there is no row.
+    QVariant currentValue(const QString& column) const;
 
-    // The entry field of `column`: a QLineEdit, a QComboBox (lists) or a QPlainTextEdit (memo).
-    QWidget* field(const QString& column) const;
-    QString fieldText(const QString& column) const;
-    void setFieldText(const QString& column, const QString& text);
+    // The entry fields (the code is the first, the name the second; their editors are named
+    // codeEdit and nameEdit, the others by their column).
+    FieldEditor* fields() const { return m_fields; }
 
 public Q_SLOTS:
     // The window became the active window (the first showing included).
@@ -74,8 +75,8 @@ protected:
     // `first` is true on the first activation. The default puts the screen back to browse on
     // the last row (or, for Activation::First, only does so once, on the first row).
     virtual void onActivated(bool first);
-    // Copies the columns of `record` into their fields; an empty record empties them.
-    virtual void showRecord(const QSqlRecord& record);
+    // Shows `row` of the list in the fields; -1 empties them.
+    virtual void showRow(int row);
     // Puts each field's value on add into it.
     virtual void clearForAdd();
     // The values of the insert and update, by parameter name. The default converts the saved
@@ -89,14 +90,14 @@ protected:
     virtual void stateChanged(State previous);
 
     Database& database() { return m_db; }
+    // The value of `column` in `row` of the list; invalid when there is no such row.
+    QVariant valueAt(int row, const QString& column) const;
     // Reads the list again; the current row is not moved (call setCurrentRow()).
     bool readList();
     // Makes `row` current (clamped to the list); in browse this shows it.
     void setCurrentRow(int row);
     void showCurrentRow();
-    void focusField(const QString& column);
 
-    void setFieldVisible(const QString& column, bool visible);
     // Puts `panel` beside the fields (to the right of them, before the search panel).
     void addSidePanel(QWidget* panel);
     // Adds `button` to the tool bar before "เลิก", enabled in browse or in add and edit.
@@ -104,16 +105,7 @@ protected:
     // Puts `button` after the field of `column`, enabled in browse or in add and edit.
     void addFieldButton(const QString& column, QAbstractButton* button, bool enabledInBrowse);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    struct FieldWidgets
-    {
-        QLabel* label = nullptr;
-        QWidget* editor = nullptr;
-        QLabel* note = nullptr;
-        QHBoxLayout* row = nullptr;
-    };
     struct ManagedButton
     {
         QPointer<QAbstractButton> button;
@@ -125,22 +117,18 @@ private:
     QWidget* buildFields();
     QWidget* buildSearchPanel();
     QTableView* newListView(const QString& objectName);
-    QToolButton* newToolButton(const QString& objectName, const QString& text,
-                               const QString& hint, bool enabledInBrowse);
+    QToolButton* newManagedButton(const QString& objectName, const QString& text,
+                                  const QString& hint, bool enabledInBrowse);
+    void manage(QAbstractButton* button, bool enabledInBrowse);
 
     void setState(State state);
     void applyState();
-    void setFieldsEditable(bool editable);
 
-    QString textOf(int field) const;
-    void setTextOf(int field, const QString& text);
-    int fieldOfWidget(const QObject* widget) const;
-    void focusFieldAt(int field);
-    void focusNextField(int field);
-    void enterPressed(int field);
+    bool enterPressed(int field);
     void checkCode();
 
-    // Runs one change statement; variant B through the shared handlers of `operation`.
+    // Runs one change statement; a code list runs it through the shared handlers of
+    // `operation`.
     bool runChange(RowOperation operation, const QString& sql, const QVariantMap& params);
     // Reads the list again keeping the current row where it was.
     void rereadKeepingRow();
@@ -151,7 +139,6 @@ private:
     void searchModeChanged();
     void runSearch();
     void listClicked(const QModelIndex& index, bool searchList);
-    void numberFieldLeft(QWidget* old, QWidget* now);
 
     RegisterDefinition m_def;
     Database m_db;
@@ -160,16 +147,14 @@ private:
     int m_anchorRow = -1;
     QString m_anchorCode;
     bool m_syncingViews = false;
-    bool m_numberWarningPending = false;
 
-    RecordListModel* m_model = nullptr;
-    QList<FieldWidgets> m_fields;
+    RowTableModel* m_model = nullptr;
+    FieldEditor* m_fields = nullptr;
     QList<ManagedButton> m_buttons;
     QHBoxLayout* m_toolLayout = nullptr;
     QHBoxLayout* m_bodyLayout = nullptr;
     QToolButton* m_exitButton = nullptr;
-    QAbstractButton* m_searchButton = nullptr;
-    QTableView* m_grid = nullptr; // variant B: the list beside the fields
+    QTableView* m_grid = nullptr; // code lists: the list beside the fields
     QWidget* m_searchPanel = nullptr;
     QAbstractButton* m_byCode = nullptr;
     QAbstractButton* m_byName = nullptr;

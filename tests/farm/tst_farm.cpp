@@ -1,21 +1,17 @@
 #include "database.h"
 #include "farmrecordscreen.h"
 #include "farmscreens.h"
-#include "screenregistry.h"
-#include "scripteddialogs.h"
-#include "stock.h"
+#include "fieldeditor.h"
+#include "screenharness.h"
 #include "screenhost.h"
-#include "testfolder.h"
+#include "stock.h"
 #include "thaitext.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -125,32 +121,29 @@ Screen screenOf(const QString& name)
     return {};
 }
 
-// A farm-record screen opened by its menu name in a main window's area, on a working folder
-// with the demo registers and purchase lines for the first animals.
-class Harness
+// A farm-record screen made from its registry key and opened in the window area, on a working
+// folder with the demo registers and purchase lines for the first animals.
+class Harness : public ScreenHarness
 {
 public:
-    explicit Harness(const QString& screenName) : folder(true), s(screenOf(screenName))
+    explicit Harness(const QString& screenName)
+        : ScreenHarness(true, {1100, 800}), s(screenOf(screenName))
     {
         purchase(kCow, kP2, 4);
         purchase(kCow, kP1, 10);
         purchase(u"MGO-0001"_s, u"P2569-03"_s, 20);
-        area = new QMdiArea;
-        window.setCentralWidget(area);
-        window.resize(1100, 800);
-        screen = qobject_cast<FarmRecordScreen*>(ScreenRegistry::create(screenName));
+        makeScreen(screenName);
     }
 
     bool open()
     {
-        if (!folder.isValid() || !screen)
-            return false;
-        sub = showInArea(window, area, screen);
-        if (!sub)
+        if (!ScreenHarness::open())
             return false;
         sub->resize(1000, 720);
-        return screen->animalCount() > 0;
+        return view()->animalCount() > 0;
     }
+
+    FarmRecordScreen* view() const { return screenAs<FarmRecordScreen>(); }
 
     void purchase(const QString& product, const QString& project, double qty)
     {
@@ -209,30 +202,9 @@ public:
         return out;
     }
 
-    template <typename T = QWidget> T* find(const QString& objectName) const
-    {
-        return screen->findChild<T*>(objectName);
-    }
-    bool click(const QString& objectName)
-    {
-        auto* b = find<QAbstractButton>(objectName);
-        if (!b || !b->isEnabled())
-            return false;
-        b->click();
-        return true;
-    }
-    QLineEdit* line(const QString& column) const
-    {
-        return qobject_cast<QLineEdit*>(screen->field(column));
-    }
-    QString text(const QString& column) const { return screen->fieldText(column); }
-    void type(const QString& column, const QString& value)
-    {
-        QLineEdit* l = line(column);
-        l->selectAll();
-        QTest::keyClick(l, Qt::Key_Delete);
-        typeKeys(l, value);
-    }
+    QWidget* field(const QString& column) const { return view()->fields()->widget(column); }
+    QString fieldText(const QString& column) const { return view()->fields()->text(column); }
+    void type(const QString& column, const QString& value) { retype(field(column), value); }
     // Types into the code list's search text and presses Enter (a pick).
     void pick(const QString& text)
     {
@@ -241,16 +213,11 @@ public:
         typeKeys(search, text);
         QTest::keyClick(search, Qt::Key_Return);
     }
-    QComboBox* project() const { return screen->projectChoice(); }
-    bool entryShown() const { return !find(u"entryPanel"_s)->isHidden(); }
+    QComboBox* project() const { return view()->projectChoice(); }
+    bool entryShown() const { return !find<QWidget>(u"entryPanel"_s)->isHidden(); }
 
-    TestFolder folder;
     Database db;
     Screen s;
-    QMainWindow window;
-    QMdiArea* area = nullptr;
-    FarmRecordScreen* screen = nullptr;
-    QMdiSubWindow* sub = nullptr;
 };
 
 void addScreenRows()
@@ -298,46 +265,45 @@ void tst_Farm::initTestCase()
 void tst_Farm::addRecord()
 {
     QFETCH(QString, screen);
-    ScriptedDialogs dialogs;
     Harness h(screen);
     QVERIFY(h.open());
     const Screen& s = h.s;
-    QCOMPARE(h.screen->currentAnimalCode(), kCow);
+    QCOMPARE(h.view()->currentAnimalCode(), kCow);
     QVERIFY(!h.entryShown());
 
     QVERIFY(h.click(u"addButton"_s));
-    QCOMPARE(h.screen->stateText(), u"add"_s);
+    QCOMPARE(h.view()->stateText(), u"add"_s);
     QVERIFY(h.entryShown());
     for (const QString& off : {u"addButton"_s, u"editButton"_s, u"deleteButton"_s,
                                u"searchButton"_s, u"firstButton"_s, u"nextButton"_s})
         QVERIFY2(!h.find(off)->isEnabled(), qPrintable(off));
-    QCOMPARE(QApplication::focusWidget(), h.find(u"codeSearchEdit"_s));
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(u"codeSearchEdit"_s));
 
     // What Add puts in.
-    QCOMPARE(h.text(s.date), today());
+    QCOMPARE(h.fieldText(s.date), today());
     if (!s.qty.isEmpty())
-        QCOMPARE(h.text(s.qty), u"1"_s);
+        QCOMPARE(h.fieldText(s.qty), u"1"_s);
     if (s.table == u"ill"_s)
-        QCOMPARE(h.text(u"ill_end_date"_s), today());
+        QCOMPARE(h.fieldText(u"ill_end_date"_s), today());
     if (s.table == u"dead"_s)
-        QCOMPARE(h.text(u"dead_unit"_s), u"ตัว"_s);
+        QCOMPARE(h.fieldText(u"dead_unit"_s), u"ตัว"_s);
 
     // A pick from the code list.
     h.type(s.date, u"01/01/2568"_s);
     h.pick(s.pickCode);
-    QCOMPARE(h.text(s.code), s.pickCode);
-    QCOMPARE(h.text(s.nameCol), s.pickName);
-    QCOMPARE(h.text(s.date), s.pickResetsDate ? today() : u"01/01/2568"_s);
+    QCOMPARE(h.fieldText(s.code), s.pickCode);
+    QCOMPARE(h.fieldText(s.nameCol), s.pickName);
+    QCOMPARE(h.fieldText(s.date), s.pickResetsDate ? today() : u"01/01/2568"_s);
     if (!s.qty.isEmpty())
-        QCOMPARE(h.text(s.qty), s.qtyAfterPick);
+        QCOMPARE(h.fieldText(s.qty), s.qtyAfterPick);
     if (s.table == u"vacine"_s)
-        QCOMPARE(h.text(u"vac_unit"_s), u"ซีซี"_s);
+        QCOMPARE(h.fieldText(u"vac_unit"_s), u"ซีซี"_s);
 
     if (!s.qty.isEmpty())
         h.type(s.qty, u"2.5"_s);
     QVERIFY(h.click(u"saveButton"_s));
-    QCOMPARE(dialogs.texts(), QStringList());
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.dialogs.texts(), QStringList());
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
     QVERIFY(!h.entryShown());
 
     const QList<QSqlRecord> rows = h.rows();
@@ -356,41 +322,40 @@ void tst_Farm::addRecord()
     if (s.table == u"ill"_s)
         QCOMPARE(r.value(u"ill_end_date"_s).toDate(), QDate::currentDate());
 
-    QCOMPARE(h.screen->recordCount(), 1);
-    QCOMPARE(h.screen->currentRecordRow(), 0);
+    QCOMPARE(h.view()->recordCount(), 1);
+    QCOMPARE(h.view()->currentRecordRow(), 0);
 }
 
 void tst_Farm::editRecord()
 {
     QFETCH(QString, screen);
-    ScriptedDialogs dialogs;
     Harness h(screen);
     const Screen& s = h.s;
     const qint64 first = h.seed(s.pickCode, s.pickName, kP2, QDate(2025, 3, 1), 2);
     const qint64 second = h.seed(s.pickCode, s.pickName, kP1, QDate(2025, 4, 1), 3);
     QVERIFY(h.open());
-    QCOMPARE(h.screen->recordCount(), 2);
+    QCOMPARE(h.view()->recordCount(), 2);
     const QList<QSqlRecord> before = h.rows();
 
-    h.screen->setCurrentRecordRow(0);
+    h.view()->setCurrentRecordRow(0);
     QVERIFY(h.click(u"editButton"_s));
-    QCOMPARE(h.screen->stateText(), u"edit"_s);
-    QCOMPARE(h.text(s.date), u"01/03/2568"_s);
+    QCOMPARE(h.view()->stateText(), u"edit"_s);
+    QCOMPARE(h.fieldText(s.date), u"01/03/2568"_s);
     if (!s.qty.isEmpty())
-        QCOMPARE(h.text(s.qty), u"2"_s);
+        QCOMPARE(h.fieldText(s.qty), u"2"_s);
     QCOMPARE(h.project()->currentText(), kP2Name);
-    QCOMPARE(QApplication::focusWidget(), h.screen->field(s.focusOnEdit));
+    QCOMPARE(QApplication::focusWidget(), h.field(s.focusOnEdit));
     auto* codes = h.find<QTableView>(u"codeGrid"_s);
-    QCOMPARE(codes->model()->index(h.screen->currentCodeRow(), 0).data().toString(), s.pickCode);
+    QCOMPARE(codes->model()->index(h.view()->currentCodeRow(), 0).data().toString(), s.pickCode);
 
     h.type(s.date, u"15/03/2568"_s);
     if (!s.qty.isEmpty())
         h.type(s.qty, u"7"_s);
     // The list moving during the entry does not change which record is saved.
-    h.screen->setCurrentRecordRow(1);
+    h.view()->setCurrentRecordRow(1);
     QVERIFY(h.click(u"saveButton"_s));
-    QCOMPARE(dialogs.texts(), QStringList());
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.dialogs.texts(), QStringList());
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
 
     const QList<QSqlRecord> after = h.rows();
     QCOMPARE(after.size(), 2);
@@ -409,14 +374,13 @@ void tst_Farm::editRecord()
     for (int c = 0; c < before.at(1).count(); ++c)
         QCOMPARE(after.at(1).value(c), before.at(1).value(c));
     // The edited record is current again.
-    QCOMPARE(h.screen->currentRecordRow(), 0);
+    QCOMPARE(h.view()->currentRecordRow(), 0);
 }
 
 void tst_Farm::editOfDeletedRecord()
 {
     // Another window deletes the record while it is being edited: the save says so and adds
     // nothing in its place.
-    ScriptedDialogs dialogs;
     Harness h(u"Twork_vacine"_s);
     const qint64 id = h.seed(u"V01"_s, u"วัคซีนปากและเท้าเปื่อย"_s, kP1);
     QVERIFY(h.open());
@@ -424,10 +388,10 @@ void tst_Farm::editOfDeletedRecord()
     h.type(u"vac_qty"_s, u"9"_s);
     QVERIFY(h.db.run(u"delete from vacine where vac_id = :pid"_s, {{u":pid"_s, id}}));
     QVERIFY(h.click(u"saveButton"_s));
-    QCOMPARE(dialogs.texts(), QStringList{u"Record ถูกลบ โดยผู้ใช้คนอื่น . ข้อมูลจะถูกปรับปรุง ให้เป็นปัจจุบัน"_s});
+    QCOMPARE(h.dialogs.texts(), QStringList{u"Record ถูกลบ โดยผู้ใช้คนอื่น . ข้อมูลจะถูกปรับปรุง ให้เป็นปัจจุบัน"_s});
     QCOMPARE(h.rows().size(), 0);
-    QCOMPARE(h.screen->recordCount(), 0);
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->recordCount(), 0);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
 }
 
 void tst_Farm::deleteRecord_data()
@@ -444,30 +408,28 @@ void tst_Farm::deleteRecord()
 {
     QFETCH(QString, screen);
     QFETCH(bool, yes);
-    ScriptedDialogs dialogs;
     Harness h(screen);
     const qint64 first = h.seed(h.s.pickCode, h.s.pickName, kP1);
     const qint64 second = h.seed(h.s.pickCode, h.s.pickName, kP1);
     QVERIFY(h.open());
 
-    h.screen->setCurrentRecordRow(1);
-    dialogs.answer({yes});
+    h.view()->setCurrentRecordRow(1);
+    h.dialogs.answer({yes});
     QVERIFY(h.click(u"deleteButton"_s));
-    QCOMPARE(dialogs.texts(), QStringList{kAskDelete});
-    QVERIFY(dialogs.shown.first().question);
+    QCOMPARE(h.dialogs.texts(), QStringList{kAskDelete});
+    QVERIFY(h.dialogs.shown.first().question);
 
     QList<qint64> left;
     for (const QSqlRecord& r : h.rows())
         left << r.value(h.s.key).toLongLong();
     const QList<qint64> expected = yes ? QList<qint64>{first} : QList<qint64>{first, second};
     QCOMPARE(left, expected);
-    QCOMPARE(h.screen->recordCount(), left.size());
+    QCOMPARE(h.view()->recordCount(), left.size());
 }
 
 void tst_Farm::cancelEntry()
 {
     QFETCH(QString, screen);
-    ScriptedDialogs dialogs;
     Harness h(screen);
     h.seed(h.s.pickCode, h.s.pickName, kP1);
     QVERIFY(h.open());
@@ -476,20 +438,20 @@ void tst_Farm::cancelEntry()
     QVERIFY(h.click(u"addButton"_s));
     h.type(h.s.code, u"X9"_s);
     QVERIFY(h.click(u"cancelButton"_s));
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
     QVERIFY(!h.entryShown());
     QVERIFY(h.find(u"nextButton"_s)->isEnabled());
 
     QVERIFY(h.click(u"editButton"_s));
     h.type(h.s.nameCol, u"ไม่บันทึก"_s);
     QVERIFY(h.click(u"cancelButton"_s));
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
 
     const QList<QSqlRecord> after = h.rows();
     QCOMPARE(after.size(), before.size());
     for (int c = 0; c < before.first().count(); ++c)
         QCOMPARE(after.first().value(c), before.first().value(c));
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(h.dialogs.texts(), QStringList());
 }
 
 void tst_Farm::badInput_data()
@@ -501,18 +463,19 @@ void tst_Farm::badInput_data()
     QTest::addColumn<QString>("message");
 
     for (const Screen& s : screens()) {
-        const char* n = qPrintable(s.name);
-        QTest::addRow("%s date invalid", n)
+        // The row name is formatted at once; the bytes it is made from live until then.
+        const QByteArray n = s.name.toUtf8();
+        QTest::addRow("%s date invalid", n.constData())
             << s.name << s.date << u"31/02/2568"_s << false << kDateWrong;
-        QTest::addRow("%s date short", n)
+        QTest::addRow("%s date short", n.constData())
             << s.name << s.date << u"1/2/68"_s << false << kDateIncomplete;
         if (!s.qty.isEmpty())
-            QTest::addRow("%s quantity not a number", qPrintable(s.name))
+            QTest::addRow("%s quantity not a number", n.constData())
                 << s.name << s.qty << u"สาม"_s << false
                 << u"'สาม' is not a valid floating point value"_s;
         // A name stored longer than its column (written by another program) is not saved
         // back as it is.
-        QTest::addRow("%s stored name too long", qPrintable(s.name))
+        QTest::addRow("%s stored name too long", n.constData())
             << s.name << s.nameCol << QString() << true
             << u"ข้อมูล \"%1\" ยาวเกินไป เก็บได้ไม่เกิน 40 ตัวอักษร"_s.arg(s.nameLabel);
     }
@@ -528,7 +491,6 @@ void tst_Farm::badInput()
     QFETCH(QString, value);
     QFETCH(bool, storedTooLong);
     QFETCH(QString, message);
-    ScriptedDialogs dialogs;
     Harness h(screen);
     if (storedTooLong)
         h.seed(h.s.pickCode, QString(45, u'ก'), kP1);
@@ -536,16 +498,16 @@ void tst_Farm::badInput()
     const QList<QSqlRecord> before = h.rows();
 
     QVERIFY(h.click(storedTooLong ? u"editButton"_s : u"addButton"_s));
-    const QString state = h.screen->stateText();
+    const QString state = h.view()->stateText();
     if (!storedTooLong) {
         h.pick(h.s.pickCode);
         h.type(column, value);
     }
     QVERIFY(h.click(u"saveButton"_s));
-    QCOMPARE(dialogs.texts(), QStringList{message});
-    QCOMPARE(h.screen->stateText(), state);
+    QCOMPARE(h.dialogs.texts(), QStringList{message});
+    QCOMPARE(h.view()->stateText(), state);
     QVERIFY(h.entryShown());
-    QCOMPARE(QApplication::focusWidget(), h.screen->field(column));
+    QCOMPARE(QApplication::focusWidget(), h.field(column));
 
     const QList<QSqlRecord> after = h.rows();
     QCOMPARE(after.size(), before.size());
@@ -555,16 +517,15 @@ void tst_Farm::badInput()
     // Typing cannot go past the column.
     if (!storedTooLong) {
         h.type(h.s.nameCol, QString(45, u'ข'));
-        QCOMPARE(h.text(h.s.nameCol).size(), 40);
+        QCOMPARE(h.fieldText(h.s.nameCol).size(), 40);
         h.type(h.s.code, u"ABCDEFG"_s);
-        QCOMPARE(h.text(h.s.code), u"ABCDE"_s);
+        QCOMPARE(h.fieldText(h.s.code), u"ABCDE"_s);
     }
 }
 
 void tst_Farm::enterOrder()
 {
     QFETCH(QString, screen);
-    ScriptedDialogs dialogs;
     Harness h(screen);
     QVERIFY(h.open());
     QVERIFY(h.click(u"addButton"_s));
@@ -574,22 +535,22 @@ void tst_Farm::enterOrder()
     project->setFocus();
     QTest::keyClick(project, Qt::Key_Return);
     for (qsizetype i = 0; i < h.s.enterOrder.size(); ++i) {
-        QWidget* field = h.screen->field(h.s.enterOrder.at(i));
+        QWidget* field = h.field(h.s.enterOrder.at(i));
         QCOMPARE(QApplication::focusWidget(), field);
         QTest::keyClick(field, Qt::Key_Return);
     }
     if (h.s.enterEndsOnSave) {
-        auto* save = h.find(u"saveButton"_s);
+        auto* save = h.find<QWidget>(u"saveButton"_s);
         QCOMPARE(QApplication::focusWidget(), save);
         // Enter on the button saves.
         QTest::keyClick(save, Qt::Key_Return);
-        QCOMPARE(h.screen->stateText(), u"normal"_s);
+        QCOMPARE(h.view()->stateText(), u"normal"_s);
         QCOMPARE(h.rows().size(), 1);
     } else {
-        QCOMPARE(QApplication::focusWidget(), h.screen->field(h.s.enterOrder.last()));
-        QCOMPARE(h.screen->stateText(), u"add"_s);
+        QCOMPARE(QApplication::focusWidget(), h.field(h.s.enterOrder.last()));
+        QCOMPARE(h.view()->stateText(), u"add"_s);
     }
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(h.dialogs.texts(), QStringList());
 }
 
 void tst_Farm::projectChoice_data()
@@ -625,16 +586,15 @@ void tst_Farm::projectChoice()
     QFETCH(int, choose);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    ScriptedDialogs dialogs;
     Harness h(screen);
     h.db.run(u"insert into project (PROJ_NO, PROJ_NAME) values ('P2569-09', :pname)"_s,
              {{u":pname"_s, kP2Name}});
     h.purchase(kCow, u"P2569-09"_s, 1);
     QVERIFY(h.open());
-    while (h.screen->currentAnimalCode() != animal &&
-           h.screen->currentAnimal() + 1 < h.screen->animalCount())
+    while (h.view()->currentAnimalCode() != animal &&
+           h.view()->currentAnimal() + 1 < h.view()->animalCount())
         QVERIFY(h.click(u"nextButton"_s));
-    QCOMPARE(h.screen->currentAnimalCode(), animal);
+    QCOMPARE(h.view()->currentAnimalCode(), animal);
 
     QVERIFY(h.click(u"addButton"_s));
     QStringList items;
@@ -650,7 +610,7 @@ void tst_Farm::projectChoice()
         typeKeys(h.project()->lineEdit(), typed);
     }
     QVERIFY(h.click(u"saveButton"_s));
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(h.dialogs.texts(), QStringList());
     const QList<QSqlRecord> rows = h.rows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value(u"accessory_no"_s).toString(), animal);
@@ -659,7 +619,6 @@ void tst_Farm::projectChoice()
 
 void tst_Farm::deathLowersBalance()
 {
-    ScriptedDialogs dialogs;
     Harness h(u"Twork_dead"_s);
     QVERIFY(h.open());
     QCOMPARE(Stock::productBalance(h.db, kCow), 14.0);
@@ -678,20 +637,19 @@ void tst_Farm::deathLowersBalance()
     QVERIFY(h.click(u"saveButton"_s));
     QCOMPARE(Stock::productBalance(h.db, kCow), 9.0);
 
-    dialogs.answer({true});
+    h.dialogs.answer({true});
     QVERIFY(h.click(u"deleteButton"_s));
     QCOMPARE(Stock::productBalance(h.db, kCow), 14.0);
     QCOMPARE(Stock::projectBalance(h.db, kCow, kP1), 10.0);
-    QCOMPARE(dialogs.texts(), QStringList{kAskDelete});
+    QCOMPARE(h.dialogs.texts(), QStringList{kAskDelete});
 }
 
 void tst_Farm::activationReturnsToBrowse()
 {
-    ScriptedDialogs dialogs;
     Harness h(u"Twork_vacine"_s);
     QVERIFY(h.open());
     QVERIFY(h.click(u"nextButton"_s));
-    QCOMPARE(h.screen->currentAnimal(), 1);
+    QCOMPARE(h.view()->currentAnimal(), 1);
     QVERIFY(h.click(u"addButton"_s));
     h.type(u"vac_no"_s, u"V01"_s);
 
@@ -702,9 +660,9 @@ void tst_Farm::activationReturnsToBrowse()
     h.area->setActiveSubWindow(h.sub);
     QCoreApplication::processEvents();
 
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
     QVERIFY(!h.entryShown());
-    QCOMPARE(h.screen->currentAnimal(), 0);
+    QCOMPARE(h.view()->currentAnimal(), 0);
     QCOMPARE(h.rows().size(), 0);
 
     // A box over the main window (a message, say) is no change of child window: the entry
@@ -719,15 +677,14 @@ void tst_Farm::activationReturnsToBrowse()
     h.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&h.window));
     QCoreApplication::processEvents();
-    QCOMPARE(h.screen->stateText(), u"add"_s);
-    QCOMPARE(h.text(u"vac_qty"_s), u"4"_s);
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(h.view()->stateText(), u"add"_s);
+    QCOMPARE(h.fieldText(u"vac_qty"_s), u"4"_s);
+    QCOMPARE(h.dialogs.texts(), QStringList());
 }
 
 void tst_Farm::chosenRowStaysChosen()
 {
     // Rows of the same name: what the user chose is what is taken, not the first of that name.
-    ScriptedDialogs dialogs;
     Harness h(u"Twork_vacine"_s);
     h.db.run(u"insert into product (PRO_NO, PRO_NAME, PRO_TYPE, PRO_UNIT, CUT_STOCK) "
              "values ('COW-0003', :pname, '0', 'ตัว', '1')"_s,
@@ -741,8 +698,8 @@ void tst_Farm::chosenRowStaysChosen()
     auto* search = h.find<QLineEdit>(u"productSearchEdit"_s);
     typeKeys(search, u"PIG"_s);
     QTest::keyClick(search, Qt::Key_Return);
-    QCOMPARE(h.screen->currentAnimalCode(), u"PIG-0001"_s);
-    QCOMPARE(QApplication::focusWidget(), h.find(u"okButton"_s));
+    QCOMPARE(h.view()->currentAnimalCode(), u"PIG-0001"_s);
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(u"okButton"_s));
 
     // By name, the second animal of a name clicked in the list stays current.
     h.find<QRadioButton>(u"searchByNameRadio"_s)->setChecked(true);
@@ -752,7 +709,7 @@ void tst_Farm::chosenRowStaysChosen()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cow3).center());
     QCOMPARE(search->text(), u"โคขุนบราห์มันลูกผสม"_s);
     QVERIFY(h.click(u"okButton"_s));
-    QCOMPARE(h.screen->currentAnimalCode(), u"COW-0003"_s);
+    QCOMPARE(h.view()->currentAnimalCode(), u"COW-0003"_s);
     QCOMPARE(h.find<QLineEdit>(u"animalCodeEdit"_s)->text(), u"COW-0003"_s);
 
     // Code list by name: a double click on the second vaccine of a name takes that one.
@@ -771,9 +728,9 @@ void tst_Farm::chosenRowStaysChosen()
     // A double click begins with a click.
     QTest::mouseClick(codes->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(codes->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(h.text(u"vac_no"_s), u"V09"_s);
-    QCOMPARE(h.text(u"vac_unit"_s), u"โดส"_s);
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(h.fieldText(u"vac_no"_s), u"V09"_s);
+    QCOMPARE(h.fieldText(u"vac_unit"_s), u"โดส"_s);
+    QCOMPARE(h.dialogs.texts(), QStringList());
 }
 
 QTEST_MAIN(tst_Farm)

@@ -1,25 +1,19 @@
 #include "database.h"
+#include "fieldeditor.h"
+#include "productregister.h"
 #include "registerscreens.h"
 #include "report/reportpreview.h"
-#include "screenregistry.h"
-#include "scripteddialogs.h"
-#include "sharedstate.h"
+#include "screenharness.h"
 #include "screenhost.h"
-#include "testfolder.h"
+#include "sharedstate.h"
 #include "thaifonts.h"
-#include "productregister.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
@@ -60,19 +54,16 @@ bool sameColour(const QImage& image, const QColor& colour)
 // The product screen of one kind, opened as the main window's menu opens it, on a fresh
 // database whose picture folder holds a blue stand-by picture, a red "cow.jpg" and a green
 // "b.jpg".
-class Harness
+class Harness : public ScreenHarness
 {
 public:
-    explicit Harness(const QString& kind)
+    explicit Harness(const QString& kind) : ScreenHarness(false, {1200, 760})
     {
         writePicture(u"temp.jpg"_s, kBlue);
         writePicture(u"cow.jpg"_s, kRed);
         writePicture(u"b.jpg"_s, kGreen);
-        area = new QMdiArea;
-        window.setCentralWidget(area);
-        window.resize(1200, 760);
         sharedState().productRegisterVariant = kind;
-        screen = qobject_cast<ProductRegister*>(ScreenRegistry::create(u"TRef_Part_Pict"_s));
+        makeScreen(u"TRef_Part_Pict"_s);
     }
 
     static void writePicture(const QString& name, const QColor& colour)
@@ -82,50 +73,10 @@ public:
         QVERIFY(image.save(u"picture/"_s + name, "JPG"));
     }
 
-    bool open()
-    {
-        if (!folder.isValid() || !screen)
-            return false;
-        sub = showInArea(window, area, screen);
-        if (!sub)
-            return false;
-        return true;
-    }
-
-    QWidget* field(const QString& column) const { return screen->field(column); }
-    template <typename T = QAbstractButton>
-    T* find(const QString& objectName) const
-    {
-        return screen->findChild<T*>(objectName);
-    }
-    QString label(const QString& objectName) const { return find<QLabel>(objectName)->text(); }
-
-    bool click(const QString& objectName)
-    {
-        auto* b = find(objectName);
-        if (!b || !b->isEnabled())
-            return false;
-        b->click();
-        return true;
-    }
-
-    void type(const QString& column, const QString& text)
-    {
-        QWidget* w = field(column);
-        QWidget* target = w;
-        if (auto* l = qobject_cast<QLineEdit*>(w)) {
-            l->selectAll();
-            QTest::keyClick(l, Qt::Key_Delete);
-        } else if (auto* box = qobject_cast<QComboBox*>(w)) {
-            target = box->lineEdit();
-            box->lineEdit()->selectAll();
-            QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
-        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-            memo->selectAll();
-            QTest::keyClick(memo, Qt::Key_Delete);
-        }
-        typeKeys(target, text);
-    }
+    ProductRegister* view() const { return screenAs<ProductRegister>(); }
+    QWidget* field(const QString& column) const { return view()->fields()->widget(column); }
+    QString fieldText(const QString& column) const { return view()->fields()->text(column); }
+    void type(const QString& column, const QString& text) { retype(field(column), text); }
 
     // A product row with the given columns (names as in the table); its prices and tax rate
     // are 0 unless given, as the screen would store them.
@@ -160,11 +111,13 @@ public:
     }
 
     int count() { return db.value(u"select count(*) from product"_s).toInt(); }
+    // The stored row of a code; an empty record when there is none or it cannot be read.
     QSqlRecord stored(const QString& code)
     {
         QSqlQuery q;
-        db.exec(q, u"select * from product where pro_no = :pcode"_s, {{u":pcode"_s, code}});
         QSqlRecord r;
+        if (db.exec(q, u"select * from product where pro_no = :pcode"_s, {{u":pcode"_s, code}}))
+            return r;
         if (q.next())
             r = q.record();
         q.finish();
@@ -180,13 +133,7 @@ public:
     }
     QWidget* sidePage() const { return find<QStackedWidget>(u"sidePanel"_s)->currentWidget(); }
 
-    TestFolder folder;
-    ScriptedDialogs dialogs;
     Database db;
-    QMainWindow window;
-    QMdiArea* area = nullptr;
-    QMdiSubWindow* sub = nullptr;
-    ProductRegister* screen = nullptr;
 };
 
 // Compares a stored row with the expected values: an invalid QVariant stands for NULL, a
@@ -283,16 +230,16 @@ void tst_Products::opensByKind()
           std::pair{u"F-001"_s, u"1"_s}, std::pair{u"A-001"_s, u"0"_s}})
         h.seed({{u"PRO_NO"_s, code}, {u"PRO_NAME"_s, u"สินค้า "_s + code}, {u"PRO_TYPE"_s, k},
                 {u"CUT_STOCK"_s, u"0"_s}});
-    QVERIFY(h.screen);
-    QCOMPARE(h.screen->windowTitle(), title);
+    QVERIFY(h.view());
+    QCOMPARE(h.view()->windowTitle(), title);
     QVERIFY(h.open());
     QCOMPARE(h.sub->windowTitle(), title);
     QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
 
     QCOMPARE(h.listedCodes(), codes);
-    QCOMPARE(h.screen->currentRow(), 0);
-    QCOMPARE(h.screen->fieldText(u"pro_no"_s), codes.first());
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->currentRow(), 0);
+    QCOMPARE(h.fieldText(u"pro_no"_s), codes.first());
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
 
     const bool animals = kind == u"0"_s;
     for (const QString& column : kAnimalOnly) {
@@ -315,22 +262,22 @@ void tst_Products::addStartsFromTheValuesOnAdd()
     h.seed({{u"PRO_NO"_s, u"A-001"_s}, {u"PRO_TYPE"_s, u"0"_s}, {u"PRO_PICT"_s, u"cow.jpg"_s},
             {u"CUT_STOCK"_s, u"1"_s}, {u"PRO_TOTAL"_s, 3.0}, {u"BIRTH"_s, QDate(2020, 1, 1)}});
     QVERIFY(h.open());
-    QCOMPARE(h.label(u"quantityLabel"_s), u"3"_s);
+    QCOMPARE(h.text(u"quantityLabel"_s), u"3"_s);
     QVERIFY(!h.find(u"pictureButton"_s)->isEnabled());
     QVERIFY(!h.find(u"typeButton"_s)->isEnabled());
     QVERIFY(h.find(u"catalogButton"_s)->isEnabled());
     QVERIFY(h.find(u"searchButton"_s)->isEnabled());
 
     QVERIFY(h.click(u"addButton"_s));
-    QCOMPARE(h.screen->stateText(), u"add"_s);
-    for (const RegisterField& f : h.screen->definition().fields)
-        QCOMPARE(h.screen->fieldText(f.column), f.valueOnAdd);
-    QCOMPARE(h.screen->fieldText(u"cut_stock"_s), u"1"_s);
-    QCOMPARE(h.screen->fieldText(u"tax_rate"_s), u"0"_s);
-    QCOMPARE(h.label(u"pictureNameLabel"_s), u"temp.jpg"_s);
-    QVERIFY(sameColour(h.screen->shownPicture(), kBlue));
-    QCOMPARE(h.label(u"quantityLabel"_s), u"0"_s);
-    QCOMPARE(h.label(u"ageLabel"_s), u"0"_s);
+    QCOMPARE(h.view()->stateText(), u"add"_s);
+    for (const EntryField& f : h.view()->definition().fields)
+        QCOMPARE(h.fieldText(f.column), f.onAdd.text);
+    QCOMPARE(h.fieldText(u"cut_stock"_s), u"1"_s);
+    QCOMPARE(h.fieldText(u"tax_rate"_s), u"0"_s);
+    QCOMPARE(h.text(u"pictureNameLabel"_s), u"temp.jpg"_s);
+    QVERIFY(sameColour(h.view()->shownPicture(), kBlue));
+    QCOMPARE(h.text(u"quantityLabel"_s), u"0"_s);
+    QCOMPARE(h.text(u"ageLabel"_s), u"0"_s);
     QVERIFY(h.field(u"pro_no"_s)->hasFocus());
     QVERIFY(!qobject_cast<QLineEdit*>(h.field(u"pro_no"_s))->isReadOnly());
     QVERIFY(h.find(u"pictureButton"_s)->isEnabled());
@@ -341,7 +288,7 @@ void tst_Products::addStartsFromTheValuesOnAdd()
 
     // The code takes 13 characters.
     h.type(u"pro_no"_s, u"ABCDEFGHIJKLMNOP"_s);
-    QCOMPARE(h.screen->fieldText(u"pro_no"_s), u"ABCDEFGHIJKLM"_s);
+    QCOMPARE(h.fieldText(u"pro_no"_s), u"ABCDEFGHIJKLM"_s);
 }
 
 void tst_Products::saveWritesTheRow_data()
@@ -454,17 +401,17 @@ void tst_Products::saveWritesTheRow()
     QVERIFY(h.click(u"saveButton"_s));
 
     QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
     QCOMPARE(h.count(), seeded.isEmpty() ? before + 1 : before);
     compareRow(h.stored(code), expected);
     if (QTest::currentTestFailed())
         return;
 
     // The row is current and shown as stored: a type that names no type shows empty.
-    QCOMPARE(h.screen->currentRecord().value(u"pro_no"_s).toString(), code);
+    QCOMPARE(h.view()->currentValue(u"pro_no"_s).toString(), code);
     const QString animal = h.stored(code).value(u"animal"_s).toString();
     if (animal.isEmpty())
-        QCOMPARE(h.screen->fieldText(u"animal"_s), QString());
+        QCOMPARE(h.fieldText(u"animal"_s), QString());
     QVERIFY(qobject_cast<QLineEdit*>(h.field(u"pro_name"_s))->isReadOnly());
 }
 
@@ -518,9 +465,9 @@ void tst_Products::badInputWritesNothing()
     compareRow(h.stored(u"A-001"_s),
                {{u"PRO_NAME"_s, u"โคขุน"_s}, {u"PRO_BPRICE"_s, 100.0}, {u"TAX_RATE"_s, 7.0},
                 {u"BIRTH"_s, u"2025-01-02"_s}, {u"PRO_SP2"_s, 9.0}});
-    QCOMPARE(h.screen->stateText(), editing ? u"edit"_s : u"add"_s);
+    QCOMPARE(h.view()->stateText(), editing ? u"edit"_s : u"add"_s);
     QVERIFY(h.field(column)->hasFocus());
-    QCOMPARE(h.screen->fieldText(column), text);
+    QCOMPARE(h.fieldText(column), text);
 }
 
 void tst_Products::quantityOnHand_data()
@@ -561,7 +508,7 @@ void tst_Products::quantityOnHand()
     QVERIFY(!h.db.exec(u"insert into dead (accessory_no, dead_qty, proj_no) "
                        "values ('A-001', 2, 'P02')"_s));
     QVERIFY(h.open());
-    QCOMPARE(h.label(u"quantityLabel"_s), expected);
+    QCOMPARE(h.text(u"quantityLabel"_s), expected);
     QVERIFY(h.dialogs.shown.isEmpty());
 }
 
@@ -588,8 +535,8 @@ void tst_Products::birthAndAge()
     h.seed({{u"PRO_NO"_s, u"A-001"_s}, {u"PRO_TYPE"_s, u"0"_s}, {u"BIRTH"_s, birth},
             {u"CUT_STOCK"_s, u"0"_s}});
     QVERIFY(h.open());
-    QCOMPARE(h.screen->fieldText(u"birth"_s), shown);
-    QCOMPARE(h.label(u"ageLabel"_s), age);
+    QCOMPARE(h.fieldText(u"birth"_s), shown);
+    QCOMPARE(h.text(u"ageLabel"_s), age);
 }
 
 void tst_Products::picturePanel_data()
@@ -623,15 +570,15 @@ void tst_Products::picturePanel()
     QVERIFY(h.open());
     // Every row change shows the row's picture.
     QVERIFY(h.click(u"nextButton"_s));
-    QVERIFY(sameColour(h.screen->shownPicture(), kGreen));
+    QVERIFY(sameColour(h.view()->shownPicture(), kGreen));
     QVERIFY(h.click(u"priorButton"_s));
 
-    QCOMPARE(h.label(u"pictureNameLabel"_s), nameLine);
-    QVERIFY(sameColour(h.screen->shownPicture(), colour));
+    QCOMPARE(h.text(u"pictureNameLabel"_s), nameLine);
+    QVERIFY(sameColour(h.view()->shownPicture(), colour));
     QVERIFY(!h.find<QLabel>(u"pictureLabel"_s)->pixmap().isNull());
-    QCOMPARE(h.screen->pictureName(), stored);
+    QCOMPARE(h.view()->pictureName(), stored);
     // The row is shown all the same, without a message.
-    QCOMPARE(h.screen->fieldText(u"pro_no"_s), u"A-001"_s);
+    QCOMPARE(h.fieldText(u"pro_no"_s), u"A-001"_s);
     QVERIFY(h.dialogs.shown.isEmpty());
 }
 
@@ -675,21 +622,21 @@ void tst_Products::pictureChooser()
     QVERIFY(h.click(u"editButton"_s));
 
     QVERIFY(h.click(u"pictureButton"_s));
-    auto* list = h.find<QListWidget>(u"pictureList"_s);
+    auto* list = h.find<QTableView>(u"pictureList"_s);
     QCOMPARE(h.sidePage()->objectName(), u"picturePage"_s);
     QStringList files;
-    for (int i = 0; i < list->count(); ++i)
-        files << list->item(i)->text();
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        files << list->model()->index(i, 0).data().toString();
     QCOMPARE(files, (QStringList{u"b.jpg"_s, u"cow.jpg"_s, u"picture-of-a-cow.jpg"_s,
                                  u"temp.jpg"_s, u"UPPER.JPG"_s}));
-    QCOMPARE(h.label(u"pictureNameLabel"_s), QString());
+    QCOMPARE(h.text(u"pictureNameLabel"_s), QString());
     QVERIFY(h.find<QLabel>(u"picturePreview"_s)->pixmap().isNull());
 
     if (!clicked.isEmpty()) {
-        QListWidgetItem* item = list->findItems(clicked, Qt::MatchExactly).value(0);
-        QVERIFY(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(item).center());
+        const qsizetype row = files.indexOf(clicked);
+        QVERIFY(row >= 0);
+        const QModelIndex item = list->model()->index(int(row), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
         const QPixmap preview = h.find<QLabel>(u"picturePreview"_s)->pixmap();
         QVERIFY(sameColour(preview.toImage(), kGreen));
     }
@@ -701,13 +648,13 @@ void tst_Products::pictureChooser()
         QVERIFY(h.click(u"cancelPictureButton"_s));
     }
     QCOMPARE(h.sidePage()->objectName(), u"picturePanel"_s);
-    QCOMPARE(h.label(u"pictureNameLabel"_s), picture);
-    QVERIFY(sameColour(h.screen->shownPicture(), colour));
+    QCOMPARE(h.text(u"pictureNameLabel"_s), picture);
+    QVERIFY(sameColour(h.view()->shownPicture(), colour));
 
     QVERIFY(h.click(u"saveButton"_s));
     QVERIFY(h.dialogs.shown.isEmpty());
     QCOMPARE(h.stored(u"A-001"_s).value(u"pro_pict"_s).toString(), picture);
-    QCOMPARE(h.label(u"pictureNameLabel"_s), picture);
+    QCOMPARE(h.text(u"pictureNameLabel"_s), picture);
 }
 
 // The type picker: the tool bar off while it is shown, the list on the type typed, search by
@@ -719,7 +666,7 @@ void tst_Products::typePicker()
     h.seed({{u"PRO_NO"_s, u"A-001"_s}, {u"PRO_TYPE"_s, u"0"_s}, {u"ANIMAL"_s, u"T01"_s},
             {u"CUT_STOCK"_s, u"0"_s}});
     QVERIFY(h.open());
-    QCOMPARE(h.screen->fieldText(u"animal"_s), u"โคเนื้อ"_s);
+    QCOMPARE(h.fieldText(u"animal"_s), u"โคเนื้อ"_s);
     QVERIFY(h.click(u"editButton"_s));
     h.type(u"animal"_s, u"duroc"_s);
     QVERIFY(h.click(u"typeButton"_s));
@@ -728,7 +675,7 @@ void tst_Products::typePicker()
     QVERIFY(!h.find<QWidget>(u"toolBar"_s)->isEnabled());
     QVERIFY(!h.find(u"saveButton"_s)->isEnabled());
     QCOMPARE(h.find<QGroupBox>(u"typeSearchModeBox"_s)->title(), u"   ค้นหาประเภทสัคว์โดย  "_s);
-    QCOMPARE(h.label(u"typeSearchLabel"_s), u"พิมพ์รายการที่ค้นหา"_s);
+    QCOMPARE(h.text(u"typeSearchLabel"_s), u"พิมพ์รายการที่ค้นหา"_s);
     QVERIFY(h.find(u"typeByCodeRadio"_s)->isChecked());
     auto* search = h.find<QLineEdit>(u"typeSearchEdit"_s);
     auto* list = h.find<QTableView>(u"typeList"_s);
@@ -757,7 +704,7 @@ void tst_Products::typePicker()
     QVERIFY(h.click(u"typeOkButton"_s));
     QCOMPARE(h.sidePage()->objectName(), u"picturePanel"_s);
     QVERIFY(h.find<QWidget>(u"toolBar"_s)->isEnabled());
-    QCOMPARE(h.screen->fieldText(u"animal"_s), u"สุกร"_s);
+    QCOMPARE(h.fieldText(u"animal"_s), u"สุกร"_s);
     QVERIFY(h.field(u"pro_unit"_s)->hasFocus());
     QVERIFY(h.click(u"saveButton"_s));
     QCOMPARE(h.stored(u"A-001"_s).value(u"animal"_s).toString(), u"T02"_s);
@@ -778,7 +725,7 @@ void tst_Products::productSearch()
     auto* panel = h.find<QWidget>(u"searchPanel"_s);
     QVERIFY(panel->isVisible());
     QCOMPARE(h.find<QGroupBox>(u"searchModeBox"_s)->title(), u"  ค้นหาสัตว์โดย  "_s);
-    QCOMPARE(h.label(u"searchLabel"_s), u"พิมพ์รายการที่ค้นหา"_s);
+    QCOMPARE(h.text(u"searchLabel"_s), u"พิมพ์รายการที่ค้นหา"_s);
     QCOMPARE(h.find(u"searchByCodeRadio"_s)->text(), u"รหัส"_s);
     QCOMPARE(h.find(u"searchByNameRadio"_s)->text(), u"ชื่อ"_s);
     QVERIFY(h.find(u"searchByCodeRadio"_s)->isChecked());
@@ -787,19 +734,19 @@ void tst_Products::productSearch()
     auto* edit = h.find<QLineEdit>(u"searchEdit"_s);
     typeKeys(edit, u"P"_s);
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(h.screen->fieldText(u"pro_no"_s), u"P-001"_s);
+    QCOMPARE(h.fieldText(u"pro_no"_s), u"P-001"_s);
     QVERIFY(h.find(u"backButton"_s)->hasFocus());
 
     h.find(u"searchByNameRadio"_s)->click();
-    QCOMPARE(h.label(u"searchLabel"_s), u"พิมพ์รายการที่ค้นหา"_s);
+    QCOMPARE(h.text(u"searchLabel"_s), u"พิมพ์รายการที่ค้นหา"_s);
     edit->clear();
     typeKeys(edit, u"ปุ๋ยค"_s);
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(h.screen->fieldText(u"pro_no"_s), u"F-002"_s);
+    QCOMPARE(h.fieldText(u"pro_no"_s), u"F-002"_s);
 
     QVERIFY(h.click(u"backButton"_s));
     QVERIFY(panel->isHidden());
-    QCOMPARE(h.screen->fieldText(u"pro_name"_s), u"ปุ๋ยคอก"_s);
+    QCOMPARE(h.fieldText(u"pro_name"_s), u"ปุ๋ยคอก"_s);
 }
 
 void tst_Products::enterOrder_data()
@@ -860,8 +807,8 @@ void tst_Products::laterActivationKeepsTheEdit()
     QCoreApplication::processEvents();
     h.area->setActiveSubWindow(h.sub);
     QCoreApplication::processEvents();
-    QCOMPARE(h.screen->stateText(), u"add"_s);
-    QCOMPARE(h.screen->fieldText(u"pro_no"_s), u"G-009"_s);
+    QCOMPARE(h.view()->stateText(), u"add"_s);
+    QCOMPARE(h.fieldText(u"pro_no"_s), u"G-009"_s);
 }
 
 void tst_Products::catalogCard_data()
@@ -886,7 +833,7 @@ void tst_Products::catalogCard()
             {u"PRO_PICT"_s, picture},         {u"CUT_STOCK"_s, u"1"_s}});
     QVERIFY(h.open());
     QVERIFY(h.click(u"catalogButton"_s));
-    auto* preview = h.screen->findChild<ReportPreview*>(u"catalogPreview"_s);
+    auto* preview = h.find<ReportPreview>(u"catalogPreview"_s);
     QVERIFY(preview);
     QVERIFY(preview->isVisible());
 

@@ -1,21 +1,16 @@
 #include "database.h"
+#include "fieldeditor.h"
 #include "registerscreen.h"
 #include "registerscreens.h"
-#include "screenregistry.h"
-#include "scripteddialogs.h"
+#include "screenharness.h"
 #include "screenhost.h"
-#include "testfolder.h"
+#include "screenregistry.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,7 +42,7 @@ struct Sample
     QString code1, name1;
     QString code2, name2;
     QString newCode, newName;
-    bool variantB = false;
+    bool codeList = false; // code and name only, the code locked while editing
 };
 
 const QList<Sample>& samples()
@@ -79,95 +74,48 @@ Sample sampleOf(const QString& screen)
     return {};
 }
 
-QList<Sample> variantBSamples()
+QList<Sample> codeListSamples()
 {
     QList<Sample> out;
     for (const Sample& s : samples()) {
-        if (s.variantB)
+        if (s.codeList)
             out << s;
     }
     return out;
 }
 
-// A register screen opened by its menu name in a main window's area, on a fresh database.
-class Harness
+// A register screen made from its registry key and opened in the window area, on a fresh
+// database.
+class Harness : public ScreenHarness
 {
 public:
     explicit Harness(const QString& screenName, bool demo = false)
-        : folder(demo), name(screenName)
+        : ScreenHarness(demo, {1100, 700}), name(screenName)
     {
-        area = new QMdiArea;
-        window.setCentralWidget(area);
-        window.resize(1100, 700);
-        screen = qobject_cast<RegisterScreen*>(ScreenRegistry::create(screenName));
+        makeScreen(screenName);
     }
 
-    // Shows the window; the area activates the register, which reads its list.
-    bool open()
-    {
-        if (!folder.isValid() || !screen)
-            return false;
-        sub = showInArea(window, area, screen);
-        if (!sub)
-            return false;
-        return true;
-    }
-
-    const RegisterDefinition& def() const { return screen->definition(); }
+    RegisterScreen* view() const { return screenAs<RegisterScreen>(); }
+    const RegisterDefinition& def() const { return view()->definition(); }
     QString codeColumn() const { return def().codeField().column; }
     QString nameColumn() const { return def().nameField().column; }
 
-    QWidget* field(const QString& column) const { return screen->field(column); }
-    QLineEdit* line(const QString& column) const
-    {
-        return qobject_cast<QLineEdit*>(screen->field(column));
-    }
+    QWidget* field(const QString& column) const { return view()->fields()->widget(column); }
+    QString fieldText(const QString& column) const { return view()->fields()->text(column); }
+    QLineEdit* line(const QString& column) const { return qobject_cast<QLineEdit*>(field(column)); }
     QLineEdit* code() const { return line(codeColumn()); }
     QLineEdit* nameLine() const { return line(nameColumn()); }
 
-    template <typename T = QAbstractButton>
-    T* find(const QString& objectName) const
-    {
-        return screen->findChild<T*>(objectName);
-    }
-
-    // Presses a button; false when it is missing or disabled.
-    bool click(const QString& objectName)
-    {
-        auto* b = find(objectName);
-        if (!b || !b->isEnabled())
-            return false;
-        b->click();
-        return true;
-    }
-
     // Replaces the text of a field by typing, as a user would; read-only fields stay as they
     // are.
-    void type(const QString& column, const QString& text)
-    {
-        QWidget* w = field(column);
-        QWidget* target = w;
-        if (auto* l = qobject_cast<QLineEdit*>(w)) {
-            l->selectAll();
-            QTest::keyClick(l, Qt::Key_Delete);
-        } else if (auto* box = qobject_cast<QComboBox*>(w)) {
-            target = box->lineEdit();
-            box->lineEdit()->selectAll();
-            QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
-        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-            memo->selectAll();
-            QTest::keyClick(memo, Qt::Key_Delete);
-        }
-        typeKeys(target, text);
-    }
-
+    void type(const QString& column, const QString& text) { retype(field(column), text); }
     void enter(const QString& column) { QTest::keyClick(field(column), Qt::Key_Return); }
 
     // Valid dates in every date field (a project cannot be saved without them).
     void fillDates()
     {
-        for (const RegisterField& f : def().fields) {
-            if (f.kind == RegisterField::Kind::Date)
+        for (const EntryField& f : def().fields) {
+            if (f.kind == EntryField::Kind::Date)
                 type(f.column, u"01/02/2567"_s);
         }
     }
@@ -177,8 +125,8 @@ public:
     {
         QStringList columns{codeColumn(), nameColumn()};
         QStringList values{u":pcode"_s, u":pname"_s};
-        for (const RegisterField& f : def().fields) {
-            if (f.kind == RegisterField::Kind::Number) {
+        for (const EntryField& f : def().fields) {
+            if (f.kind == EntryField::Kind::Number) {
                 columns << f.column;
                 values << u"0"_s;
             }
@@ -187,8 +135,7 @@ public:
             db.exec(u"insert into %1 (%2) values (%3)"_s.arg(def().table, columns.join(u", "_s),
                                                               values.join(u", "_s)),
                     {{u":pcode"_s, codeValue}, {u":pname"_s, nameValue}});
-        if (e)
-            qWarning("seeding failed: %s", qPrintable(e.text));
+        QVERIFY2(!e, qPrintable(e.text));
     }
     void seedSample()
     {
@@ -201,12 +148,14 @@ public:
     {
         return db.value(u"select count(*) from %1"_s.arg(def().table)).toInt();
     }
+    // The stored row of a code; an empty record when there is none or it cannot be read.
     QSqlRecord stored(const QString& codeValue)
     {
         QSqlQuery q;
-        db.exec(q, u"select * from %1 where %2 = :pcode"_s.arg(def().table, codeColumn()),
-                {{u":pcode"_s, codeValue}});
         QSqlRecord r;
+        if (db.exec(q, u"select * from %1 where %2 = :pcode"_s.arg(def().table, codeColumn()),
+                    {{u":pcode"_s, codeValue}}))
+            return r;
         if (q.next())
             r = q.record();
         q.finish();
@@ -216,19 +165,10 @@ public:
     {
         return stored(codeValue).value(nameColumn()).toString();
     }
-    QString currentCode() const
-    {
-        return screen->currentRecord().value(def().codeField().column).toString();
-    }
+    QString currentCode() const { return view()->currentValue(codeColumn()).toString(); }
 
-    TestFolder folder;
-    ScriptedDialogs dialogs;
     Database db;
     QString name;
-    QMainWindow window;
-    QMdiArea* area = nullptr;
-    QMdiSubWindow* sub = nullptr;
-    RegisterScreen* screen = nullptr;
 };
 
 QStringList memberNames()
@@ -282,10 +222,10 @@ private Q_SLOTS:
     void entryLimits();
     void overlongStoredValue_data();
     void overlongStoredValue();
-    void lockedTableVariantB_data();
-    void lockedTableVariantB();
-    void rowGoneVariantB_data();
-    void rowGoneVariantB();
+    void lockedTableInCodeList_data();
+    void lockedTableInCodeList();
+    void rowGoneInCodeList_data();
+    void rowGoneInCodeList();
 };
 
 void tst_Registers::initTestCase()
@@ -315,16 +255,16 @@ void tst_Registers::everyMemberOpensFromItsMenuName()
     QFETCH(QString, title);
     QVERIFY(ScreenRegistry::has(screen));
     Harness h(screen, true);
-    QVERIFY(h.screen);
-    QCOMPARE(h.screen->windowTitle(), title);
+    QVERIFY(h.view());
+    QCOMPARE(h.view()->windowTitle(), title);
     QVERIFY(h.open());
     QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
     QVERIFY(h.count() > 0);
-    QCOMPARE(h.screen->rowCount(), h.count());
-    QCOMPARE(h.screen->currentRow(), h.count() - 1);
+    QCOMPARE(h.view()->rowCount(), h.count());
+    QCOMPARE(h.view()->currentRow(), h.count() - 1);
     QCOMPARE(h.code()->text(), h.currentCode());
-    QCOMPARE(h.nameLine()->text(), h.screen->currentRecord().value(h.nameColumn()).toString());
+    QCOMPARE(h.nameLine()->text(), h.view()->currentValue(h.nameColumn()).toString());
     QVERIFY(h.code()->isReadOnly());
 }
 
@@ -378,11 +318,11 @@ void tst_Registers::add()
     QVERIFY(h.open());
 
     QVERIFY(h.click(u"addButton"_s));
-    QCOMPARE(h.screen->stateText(), u"add"_s);
+    QCOMPARE(h.view()->stateText(), u"add"_s);
     QVERIFY(h.code()->hasFocus());
     QVERIFY(!h.code()->isReadOnly());
-    for (const RegisterField& f : h.def().fields)
-        QCOMPARE(h.screen->fieldText(f.column), f.valueOnAdd);
+    for (const EntryField& f : h.def().fields)
+        QCOMPARE(h.fieldText(f.column), f.onAdd.text);
 
     h.type(h.codeColumn(), s.newCode);
     h.type(h.nameColumn(), s.newName);
@@ -392,7 +332,7 @@ void tst_Registers::add()
     QVERIFY(h.click(u"saveButton"_s));
 
     QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
     QCOMPARE(h.count(), 2);
     const QSqlRecord row = h.stored(s.newCode);
     QCOMPARE(row.value(h.nameColumn()).toString(), s.newName);
@@ -416,8 +356,8 @@ void tst_Registers::editSavesTheAnchoredRow_data()
         QTest::newRow(qPrintable(name)) << name;
 }
 
-// Variant A changes the code of the edited row (found by the code taken when editing began);
-// variant B keeps the code locked.
+// A detailed register changes the code of the edited row (found by the code taken when editing
+// began); a code list keeps the code locked.
 void tst_Registers::editSavesTheAnchoredRow()
 {
     QFETCH(QString, screen);
@@ -428,9 +368,9 @@ void tst_Registers::editSavesTheAnchoredRow()
     QCOMPARE(h.code()->text(), s.code2);
 
     QVERIFY(h.click(u"editButton"_s));
-    QCOMPARE(h.screen->stateText(), u"edit"_s);
+    QCOMPARE(h.view()->stateText(), u"edit"_s);
     QVERIFY(h.nameLine()->hasFocus());
-    QCOMPARE(h.code()->isReadOnly(), s.variantB);
+    QCOMPARE(h.code()->isReadOnly(), s.codeList);
     QVERIFY(!h.nameLine()->isReadOnly());
     QVERIFY(!h.find(u"addButton"_s)->isEnabled());
     QVERIFY(!h.find(u"firstButton"_s)->isEnabled());
@@ -441,12 +381,12 @@ void tst_Registers::editSavesTheAnchoredRow()
     QVERIFY(h.click(u"saveButton"_s));
 
     QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
     QCOMPARE(h.count(), 2);
-    const QString savedCode = s.variantB ? s.code2 : s.newCode;
+    const QString savedCode = s.codeList ? s.code2 : s.newCode;
     QCOMPARE(h.storedName(savedCode), s.newName);
     QCOMPARE(h.storedName(s.code1), s.name1);
-    if (!s.variantB)
+    if (!s.codeList)
         QVERIFY(h.stored(s.code2).isEmpty());
     QCOMPARE(h.currentCode(), savedCode);
     QCOMPARE(h.nameLine()->text(), s.newName);
@@ -483,14 +423,14 @@ void tst_Registers::deleteAsksFirst()
         QCOMPARE(h.count(), 1);
         QVERIFY(h.stored(s.code1).isEmpty());
         // The last row of the list is current and shown.
-        QCOMPARE(h.screen->rowCount(), 1);
+        QCOMPARE(h.view()->rowCount(), 1);
         QCOMPARE(h.code()->text(), s.code2);
         QCOMPARE(h.nameLine()->text(), s.name2);
     } else {
         QCOMPARE(h.count(), 2);
         QCOMPARE(h.code()->text(), s.code1);
     }
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
 }
 
 void tst_Registers::cancelDropsTheChange_data()
@@ -518,7 +458,7 @@ void tst_Registers::cancelDropsTheChange()
     h.type(h.nameColumn(), s.newName);
     QVERIFY(h.click(u"cancelButton"_s));
 
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
     QCOMPARE(h.count(), 2);
     QCOMPARE(h.storedName(s.code2), s.name2);
     QCOMPARE(h.code()->text(), s.code2);
@@ -549,7 +489,7 @@ void tst_Registers::emptyCodeIsRefused()
     QCOMPARE(h.dialogs.texts(), QStringList{kNoCode});
     QCOMPARE(h.dialogs.shown.first().kind, Dialogs::Kind::Plain);
     QCOMPARE(h.count(), 0);
-    QCOMPARE(h.screen->stateText(), u"add"_s);
+    QCOMPARE(h.view()->stateText(), u"add"_s);
     QVERIFY(h.code()->hasFocus());
     QCOMPARE(h.nameLine()->text(), s.newName);
 }
@@ -564,7 +504,7 @@ void tst_Registers::emptyRegisterWritesNothing()
     h.type(u"cust_name"_s, u"ร้านใหม่"_s);
     QVERIFY(h.click(u"saveButton"_s));
     QCOMPARE(h.count(), 0);
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
 
     h.dialogs.answer({true});
     QVERIFY(h.click(u"deleteButton"_s));
@@ -582,7 +522,7 @@ void tst_Registers::navigatorMovesAndShows()
     QVERIFY(h.click(u"priorButton"_s));
     QCOMPARE(h.nameLine()->text(), s.name1);
     QVERIFY(h.click(u"priorButton"_s));
-    QCOMPARE(h.screen->currentRow(), 0);
+    QCOMPARE(h.view()->currentRow(), 0);
     QVERIFY(h.click(u"nextButton"_s));
     QCOMPARE(h.code()->text(), s.code2);
     QVERIFY(h.click(u"firstButton"_s));
@@ -590,14 +530,14 @@ void tst_Registers::navigatorMovesAndShows()
     QVERIFY(h.click(u"lastButton"_s));
     QCOMPARE(h.code()->text(), s.code2);
     // Numbers are shown as stored.
-    QCOMPARE(h.screen->fieldText(u"salary"_s), u"0"_s);
+    QCOMPARE(h.fieldText(u"salary"_s), u"0"_s);
 }
 
 void tst_Registers::refreshKeepsTheRow_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::newRow("variant A") << u"TRef_Cust"_s;
-    QTest::newRow("variant B") << u"TRef_Service"_s;
+    QTest::newRow("detailed") << u"TRef_Cust"_s;
+    QTest::newRow("code list") << u"TRef_Service"_s;
 }
 
 // Refresh shows what other users changed and keeps the current row; a current row deleted
@@ -616,15 +556,15 @@ void tst_Registers::refreshKeepsTheRow()
                        {{u":pcode"_s, s.code1}}));
     h.seed(u"Z9"_s, u"แถวใหม่"_s);
     QVERIFY(h.click(u"refreshButton"_s));
-    QCOMPARE(h.screen->rowCount(), 3);
+    QCOMPARE(h.view()->rowCount(), 3);
     QCOMPARE(h.code()->text(), s.code1);
     QCOMPARE(h.nameLine()->text(), u"ชื่อใหม่"_s);
 
     QVERIFY(!h.db.exec(u"delete from %1 where %2 = :pcode"_s.arg(h.def().table, h.codeColumn()),
                        {{u":pcode"_s, s.code1}}));
     QVERIFY(h.click(u"refreshButton"_s));
-    QCOMPARE(h.screen->rowCount(), 2);
-    QCOMPARE(h.screen->currentRow(), 0);
+    QCOMPARE(h.view()->rowCount(), 2);
+    QCOMPARE(h.view()->currentRow(), 0);
     QCOMPARE(h.code()->text(), s.code2);
     QVERIFY(h.dialogs.shown.isEmpty());
 }
@@ -634,7 +574,7 @@ void tst_Registers::exitClosesTheWindow()
 {
     Harness h(u"TRef_Ill"_s);
     QVERIFY(h.open());
-    QPointer<RegisterScreen> screen = h.screen;
+    QPointer<RegisterScreen> screen = h.view();
     QVERIFY(h.click(u"exitButton"_s));
     QTRY_VERIFY(screen.isNull());
     QVERIFY(h.area->subWindowList().isEmpty());
@@ -650,44 +590,44 @@ void tst_Registers::codeCheck_data()
     QTest::addColumn<QString>("focus");   // field with the focus afterwards
 
     const QString cust = u"TRef_Cust"_s;
-    QTest::newRow("A add: same code") << cust << u"C001"_s << u"add"_s << u"C001"_s << true
-                                      << u"code"_s;
-    QTest::newRow("A add: prefix of a code") << cust << u"C001"_s << u"add"_s << u"C00"_s << true
-                                             << u"code"_s;
-    QTest::newRow("A add: longer than a code") << cust << u"C001"_s << u"add"_s << u"C0012"_s
-                                               << false << u"name"_s;
-    QTest::newRow("A add: other case") << cust << u"C001"_s << u"add"_s << u"c001"_s << false
-                                       << u"name"_s;
-    QTest::newRow("A add: empty code") << cust << u"C001"_s << u"add"_s << u""_s << false
-                                       << u"name"_s;
-    QTest::newRow("A edit: found, nothing happens") << cust << u"C001"_s << u"edit"_s
-                                                    << u"C00"_s << false << u"code"_s;
-    QTest::newRow("A edit: changed code not found") << cust << u"C001"_s << u"edit"_s
-                                                    << u"C009"_s << false << u"name"_s;
-    QTest::newRow("A browse: found, nothing happens") << cust << u"C001"_s << u"normal"_s
-                                                      << u""_s << false << u"code"_s;
-    QTest::newRow("A supplier add: prefix") << u"TRef_Supply"_s << u"S001"_s << u"add"_s
-                                            << u"S0"_s << true << u"code"_s;
-    QTest::newRow("A employee add: prefix") << u"TRef_Sale"_s << u"E01"_s << u"add"_s << u"E"_s
-                                            << true << u"code"_s;
-    QTest::newRow("A project add: longer") << u"TRef_Project"_s << u"P01"_s << u"add"_s
-                                           << u"P012"_s << false << u"name"_s;
+    QTest::newRow("detailed add: same code")
+        << cust << u"C001"_s << u"add"_s << u"C001"_s << true << u"code"_s;
+    QTest::newRow("detailed add: prefix of a code")
+        << cust << u"C001"_s << u"add"_s << u"C00"_s << true << u"code"_s;
+    QTest::newRow("detailed add: longer than a code")
+        << cust << u"C001"_s << u"add"_s << u"C0012"_s << false << u"name"_s;
+    QTest::newRow("detailed add: other case")
+        << cust << u"C001"_s << u"add"_s << u"c001"_s << false << u"name"_s;
+    QTest::newRow("detailed add: empty code")
+        << cust << u"C001"_s << u"add"_s << u""_s << false << u"name"_s;
+    QTest::newRow("detailed edit: found, nothing happens")
+        << cust << u"C001"_s << u"edit"_s << u"C00"_s << false << u"code"_s;
+    QTest::newRow("detailed edit: changed code not found")
+        << cust << u"C001"_s << u"edit"_s << u"C009"_s << false << u"name"_s;
+    QTest::newRow("detailed browse: found, nothing happens")
+        << cust << u"C001"_s << u"normal"_s << u""_s << false << u"code"_s;
+    QTest::newRow("detailed supplier add: prefix")
+        << u"TRef_Supply"_s << u"S001"_s << u"add"_s << u"S0"_s << true << u"code"_s;
+    QTest::newRow("detailed employee add: prefix")
+        << u"TRef_Sale"_s << u"E01"_s << u"add"_s << u"E"_s << true << u"code"_s;
+    QTest::newRow("detailed project add: longer")
+        << u"TRef_Project"_s << u"P01"_s << u"add"_s << u"P012"_s << false << u"name"_s;
 
     const QString ill = u"TRef_Ill"_s;
-    QTest::newRow("B add: same code") << ill << u"I01"_s << u"add"_s << u"I01"_s << true
-                                      << u"code"_s;
-    QTest::newRow("B add: prefix") << ill << u"I01"_s << u"add"_s << u"I0"_s << true
-                                   << u"code"_s;
-    QTest::newRow("B add: not found") << ill << u"I01"_s << u"add"_s << u"I02"_s << false
-                                      << u"name"_s;
-    QTest::newRow("B edit: read-only code finds its own row")
+    QTest::newRow("code list add: same code")
+        << ill << u"I01"_s << u"add"_s << u"I01"_s << true << u"code"_s;
+    QTest::newRow("code list add: prefix")
+        << ill << u"I01"_s << u"add"_s << u"I0"_s << true << u"code"_s;
+    QTest::newRow("code list add: not found")
+        << ill << u"I01"_s << u"add"_s << u"I02"_s << false << u"name"_s;
+    QTest::newRow("code list edit: read-only code finds its own row")
         << ill << u"I01"_s << u"edit"_s << u""_s << true << u"name"_s;
-    QTest::newRow("B browse: found") << ill << u"I01"_s << u"normal"_s << u""_s << false
-                                     << u"name"_s;
-    QTest::newRow("B type add: prefix") << u"TRef_Type"_s << u"T01"_s << u"add"_s << u"T"_s
-                                        << true << u"code"_s;
-    QTest::newRow("B vaccine add: prefix") << u"TRef_Service"_s << u"V01"_s << u"add"_s
-                                           << u"V0"_s << true << u"code"_s;
+    QTest::newRow("code list browse: found")
+        << ill << u"I01"_s << u"normal"_s << u""_s << false << u"name"_s;
+    QTest::newRow("code list type add: prefix")
+        << u"TRef_Type"_s << u"T01"_s << u"add"_s << u"T"_s << true << u"code"_s;
+    QTest::newRow("code list vaccine add: prefix")
+        << u"TRef_Service"_s << u"V01"_s << u"add"_s << u"V0"_s << true << u"code"_s;
 }
 
 void tst_Registers::codeCheck()
@@ -716,7 +656,7 @@ void tst_Registers::codeCheck()
         QCOMPARE(h.dialogs.shown.first().kind, Dialogs::Kind::Plain);
     QVERIFY((focus == u"code"_s ? h.code() : h.nameLine())->hasFocus());
     // The check blocks nothing and changes no state.
-    QCOMPARE(h.screen->stateText(), state);
+    QCOMPARE(h.view()->stateText(), state);
     QCOMPARE(h.count(), 1);
 }
 
@@ -753,9 +693,9 @@ void tst_Registers::activationResets()
     h.seed(u"Z9"_s, u"แถวใหม่"_s);
     h.area->setActiveSubWindow(h.sub);
 
-    QCOMPARE(h.screen->stateText(), u"normal"_s);
-    QCOMPARE(h.screen->rowCount(), 3);
-    QCOMPARE(h.screen->currentRow(), 2);
+    QCOMPARE(h.view()->stateText(), u"normal"_s);
+    QCOMPARE(h.view()->rowCount(), 3);
+    QCOMPARE(h.view()->currentRow(), 2);
     QCOMPARE(h.code()->text(), u"Z9"_s);
     QCOMPARE(h.nameLine()->text(), u"แถวใหม่"_s);
     QVERIFY(h.nameLine()->isReadOnly());
@@ -799,10 +739,10 @@ void tst_Registers::search()
     QVERIFY(h.open());
     QVERIFY(h.click(u"firstButton"_s));
 
-    auto* panel = h.screen->findChild<QWidget*>(u"searchPanel"_s);
-    auto* edit = h.screen->findChild<QLineEdit*>(u"searchEdit"_s);
-    auto* label = h.screen->findChild<QLabel*>(u"searchLabel"_s);
-    auto* list = h.screen->findChild<QTableView*>(u"searchList"_s);
+    auto* panel = h.find<QWidget>(u"searchPanel"_s);
+    auto* edit = h.find<QLineEdit>(u"searchEdit"_s);
+    auto* label = h.find<QLabel>(u"searchLabel"_s);
+    auto* list = h.find<QTableView>(u"searchList"_s);
     QVERIFY(panel && edit && label && list);
     QVERIFY(panel->isHidden());
     QVERIFY(h.click(u"searchButton"_s));
@@ -820,15 +760,15 @@ void tst_Registers::search()
 
     typeKeys(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(h.screen->currentRow(), row);
-    QCOMPARE(h.code()->text(), h.screen->currentRecord().value(h.codeColumn()).toString());
+    QCOMPARE(h.view()->currentRow(), row);
+    QCOMPARE(h.code()->text(), h.view()->currentValue(h.codeColumn()).toString());
     QVERIFY(h.find(u"backButton"_s)->hasFocus());
     QVERIFY(h.dialogs.shown.isEmpty());
 
     // A click in the list makes the row current and copies its code or name.
     const QModelIndex index = list->model()->index(1, 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    QCOMPARE(h.screen->currentRow(), 1);
+    QCOMPARE(h.view()->currentRow(), 1);
     QCOMPARE(h.code()->text(), u"B2"_s);
     QCOMPARE(edit->text(), byCode ? u"B2"_s : u"ขจร"_s);
 
@@ -934,7 +874,7 @@ void tst_Registers::emptyNumberFieldIsRefused()
         QVERIFY(h.dialogs.shown.isEmpty());
         QVERIFY(h.field(u"sale_name"_s)->hasFocus());
     }
-    QCOMPARE(h.screen->stateText(), u"add"_s);
+    QCOMPARE(h.view()->stateText(), u"add"_s);
 }
 
 void tst_Registers::badInputWritesNothing_data()
@@ -981,9 +921,9 @@ void tst_Registers::badInputWritesNothing()
     QCOMPARE(h.dialogs.texts(), QStringList{message});
     QCOMPARE(h.dialogs.shown.first().kind, kind);
     QCOMPARE(h.count(), 0);
-    QCOMPARE(h.screen->stateText(), u"add"_s);
+    QCOMPARE(h.view()->stateText(), u"add"_s);
     QVERIFY(h.field(column)->hasFocus());
-    QCOMPARE(h.screen->fieldText(column), text);
+    QCOMPARE(h.fieldText(column), text);
 }
 
 void tst_Registers::entryLimits_data()
@@ -1029,7 +969,7 @@ void tst_Registers::entryLimits()
     QVERIFY(h.open());
     QVERIFY(h.click(u"addButton"_s));
     h.type(column, QString(typed, u'ก'));
-    QCOMPARE(h.screen->fieldText(column), QString(kept, u'ก'));
+    QCOMPARE(h.fieldText(column), QString(kept, u'ก'));
 }
 
 void tst_Registers::overlongStoredValue_data()
@@ -1060,7 +1000,7 @@ void tst_Registers::overlongStoredValue()
     QVERIFY(!h.db.exec(u"update %1 set %2 = :pvalue"_s.arg(h.def().table, column),
                        {{u":pvalue"_s, value}}));
     QVERIFY(h.open());
-    QCOMPARE(h.screen->fieldText(column), value);
+    QCOMPARE(h.fieldText(column), value);
 
     QVERIFY(h.click(u"editButton"_s));
     if (column != h.nameColumn())
@@ -1068,7 +1008,7 @@ void tst_Registers::overlongStoredValue()
     QVERIFY(h.click(u"saveButton"_s));
     QCOMPARE(h.dialogs.texts(), QStringList{message});
     QCOMPARE(h.dialogs.shown.first().kind, Dialogs::Kind::Error);
-    QCOMPARE(h.screen->stateText(), u"edit"_s);
+    QCOMPARE(h.view()->stateText(), u"edit"_s);
     QVERIFY(h.field(column)->hasFocus());
     QCOMPARE(h.stored(s.code1).value(column).toString(), value);
     QCOMPARE(h.storedName(s.code1), column == h.nameColumn() ? value : s.name1);
@@ -1081,12 +1021,12 @@ void tst_Registers::overlongStoredValue()
     QCOMPARE(h.stored(s.code1).value(column).toString(), value.left(1));
 }
 
-void tst_Registers::lockedTableVariantB_data()
+void tst_Registers::lockedTableInCodeList_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<bool>("retry");
-    for (const Sample& s : variantBSamples()) {
+    for (const Sample& s : codeListSamples()) {
         for (const QString& op : {u"delete"_s, u"edit"_s, u"add"_s}) {
             for (const bool retry : {true, false}) {
                 QTest::addRow("%s: %s, %s", qPrintable(s.screen), qPrintable(op),
@@ -1100,7 +1040,7 @@ void tst_Registers::lockedTableVariantB_data()
 // Another connection holds the write lock: the shared handler asks whether to try again. Yes
 // (with the lock released meanwhile) completes the change; No gives it up without a further
 // message and the screen keeps its state.
-void tst_Registers::lockedTableVariantB()
+void tst_Registers::lockedTableInCodeList()
 {
     QFETCH(QString, screen);
     QFETCH(QString, operation);
@@ -1147,25 +1087,25 @@ void tst_Registers::lockedTableVariantB()
     if (operation == u"delete"_s) {
         QCOMPARE(h.count(), retry ? 1 : 2);
         QCOMPARE(h.stored(s.code2).isEmpty(), retry);
-        QCOMPARE(h.screen->stateText(), u"normal"_s);
+        QCOMPARE(h.view()->stateText(), u"normal"_s);
         QCOMPARE(h.code()->text(), retry ? s.code1 : s.code2);
     } else if (operation == u"edit"_s) {
         QCOMPARE(h.storedName(s.code2), retry ? s.newName : s.name2);
-        QCOMPARE(h.screen->stateText(), retry ? u"normal"_s : u"edit"_s);
+        QCOMPARE(h.view()->stateText(), retry ? u"normal"_s : u"edit"_s);
         QCOMPARE(h.nameLine()->text(), s.newName);
     } else {
         QCOMPARE(h.count(), retry ? 3 : 2);
         QCOMPARE(h.storedName(s.newCode), retry ? s.newName : QString());
-        QCOMPARE(h.screen->stateText(), retry ? u"normal"_s : u"add"_s);
+        QCOMPARE(h.view()->stateText(), retry ? u"normal"_s : u"add"_s);
         QCOMPARE(h.code()->text(), s.newCode);
     }
 }
 
-void tst_Registers::rowGoneVariantB_data()
+void tst_Registers::rowGoneInCodeList_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<bool>("deleting");
-    for (const Sample& s : variantBSamples()) {
+    for (const Sample& s : codeListSamples()) {
         QTest::addRow("%s: delete", qPrintable(s.screen)) << s.screen << true;
         QTest::addRow("%s: edit", qPrintable(s.screen)) << s.screen << false;
     }
@@ -1173,7 +1113,7 @@ void tst_Registers::rowGoneVariantB_data()
 
 // The row shown was deleted by another user: the handler's message shows once, the list is
 // read again and nothing is written.
-void tst_Registers::rowGoneVariantB()
+void tst_Registers::rowGoneInCodeList()
 {
     QFETCH(QString, screen);
     QFETCH(bool, deleting);
@@ -1189,16 +1129,16 @@ void tst_Registers::rowGoneVariantB()
         h.dialogs.answer({true});
         QVERIFY(h.click(u"deleteButton"_s));
         QCOMPARE(h.dialogs.texts(), (QStringList{kAskDelete, kGoneOnDelete}));
-        QCOMPARE(h.screen->stateText(), u"normal"_s);
+        QCOMPARE(h.view()->stateText(), u"normal"_s);
     } else {
         QVERIFY(h.click(u"editButton"_s));
         h.type(h.nameColumn(), s.newName);
         QVERIFY(h.click(u"saveButton"_s));
         QCOMPARE(h.dialogs.texts(), QStringList{kGoneOnEdit});
-        QCOMPARE(h.screen->stateText(), u"edit"_s);
+        QCOMPARE(h.view()->stateText(), u"edit"_s);
     }
     QCOMPARE(h.dialogs.shown.last().kind, Dialogs::Kind::Warning);
-    QCOMPARE(h.screen->rowCount(), 1);
+    QCOMPARE(h.view()->rowCount(), 1);
     QCOMPARE(h.count(), 1);
     QCOMPARE(h.storedName(s.code1), s.name1);
 }
