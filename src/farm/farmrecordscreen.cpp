@@ -3,21 +3,18 @@
 #include "dialogs.h"
 #include "fieldeditor.h"
 #include "gridview.h"
+#include "productpicture.h"
 #include "screenactivation.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -718,21 +715,8 @@ void FarmRecordScreen::showAnimal()
 
 void FarmRecordScreen::setPicture(const QString& name)
 {
-    // Pictures come from the picture folder only; a missing or unreadable file shows the
-    // stand-by picture, without a message.
-    const QDir folder(QDir::current().filePath(u"picture"_s));
-    QImage image;
-    const QString file = QFileInfo(name).fileName();
-    if (file.isEmpty() || !image.load(folder.filePath(file))) {
-        if (!image.load(folder.filePath(u"temp.jpg"_s)))
-            image = QImage();
-    }
-    if (image.isNull()) {
-        m_picture->clear();
-        return;
-    }
-    m_picture->setPixmap(QPixmap::fromImage(image.scaled(
-        m_picture->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    // A missing or unreadable file shows the stand-by picture, without a message.
+    ProductPicture::show(m_picture, ProductPicture::loadOrStandBy(name));
 }
 
 bool FarmRecordScreen::readRecords()

@@ -4,6 +4,7 @@
 #include "fieldeditor.h"
 #include "gridview.h"
 #include "numbermask.h"
+#include "productpicture.h"
 #include "report/reportpreview.h"
 #include "rowtablemodel.h"
 #include "sharedstate.h"
@@ -79,14 +80,6 @@ QLabel* pictureBox(const QString& objectName)
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
     return label;
-}
-
-// Loads a picture of the picture folder; false when the file is missing or unreadable.
-bool loadPicture(const QString& name, QImage* image)
-{
-    if (name.isEmpty())
-        return false;
-    return image->load(QDir(ProductRegister::pictureFolder()).filePath(name));
 }
 
 } // namespace
@@ -276,34 +269,15 @@ QWidget* ProductRegister::buildPicturePage()
     return page;
 }
 
-QString ProductRegister::pictureFolder()
-{
-    return QDir::current().filePath(u"picture"_s);
-}
-
-void ProductRegister::showImage(QLabel* label, const QImage& image)
-{
-    if (image.isNull()) {
-        label->clear();
-        return;
-    }
-    const QSize box = label->contentsRect().size();
-    label->setPixmap(
-        QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
-
 void ProductRegister::setPicture(const QString& name)
 {
     // A missing or unreadable file, and a row without a picture, show the stand-by picture;
     // only the missing file says so in the name line. The name itself is kept for the save.
     m_pictureName = name;
-    QImage image;
-    const bool found = loadPicture(name, &image);
-    if (!found && !loadPicture(standByPicture(), &image))
-        image = QImage();
-    m_picture = image;
+    bool found = false;
+    m_picture = ProductPicture::loadOrStandBy(name, &found);
     m_pictureNameLabel->setText(found || name.isEmpty() ? name : Text::pictureNotFound);
-    showImage(m_pictureLabel, image);
+    ProductPicture::show(m_pictureLabel, m_picture);
 }
 
 void ProductRegister::setToolBarEnabled(bool enabled)
@@ -393,7 +367,7 @@ void ProductRegister::showRow(int row)
 void ProductRegister::clearForAdd()
 {
     RegisterScreen::clearForAdd();
-    setPicture(standByPicture());
+    setPicture(ProductPicture::standBy());
     m_quantity->setText(u"0"_s);
     m_age->setText(u"0"_s);
 }
@@ -471,7 +445,7 @@ void ProductRegister::choosePicture()
     if (state() == State::Normal)
         return;
     const QStringList files =
-        QDir(pictureFolder())
+        QDir(ProductPicture::folder())
             .entryList({u"*.jpg"_s}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     QList<RowTableModel::Row> rows;
     for (const QString& file : files)
@@ -490,9 +464,7 @@ void ProductRegister::choosePicture()
 void ProductRegister::candidateChosen(int row)
 {
     m_candidate = m_pictureFiles->text(row, kFile);
-    QImage image;
-    loadPicture(m_candidate, &image);
-    showImage(m_preview, image);
+    ProductPicture::show(m_preview, ProductPicture::load(m_candidate));
 }
 
 void ProductRegister::usePicture()

@@ -41,10 +41,6 @@ public:
     // The picture shown in the panel, unscaled.
     QImage shownPicture() const { return m_picture; }
 
-    // The picture folder: "picture" under the current folder, and its stand-by picture.
-    static QString pictureFolder();
-    static QString standByPicture() { return QStringLiteral("temp.jpg"); }
-
     // The birth date as typed and shown: day/month/year with the Christian-era year in four
     // digits ("10/06/2025", "1/6/2025"). An empty text is no date; an invalid QDate for a text
     // that is not such a date.
@@ -77,7 +73,6 @@ private:
     QWidget* buildPicturePanel();
     QWidget* buildPicturePage();
     void setPicture(const QString& name);
-    void showImage(QLabel* label, const QImage& image);
     void candidateChosen(int row);
     void closePages();
     void setToolBarEnabled(bool enabled);
