@@ -7,6 +7,7 @@
 #include "reportscreen.h"
 #include "reportscreens.h"
 #include "screenregistry.h"
+#include "screenhost.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
 #include "testfolder.h"
@@ -128,7 +129,8 @@ void addFarm()
     addDead(db, u"MGO-0001"_s, u"03"_s, u"แห้งตาย"_s, QDate(2026, 5, 10), 1, u"P2569-03"_s);
 }
 
-// A new window of `screen` as the menu opens it: the variant code set first, then shown.
+// A new window of `screen` as the menu opens it: the variant code set first, then shown and
+// activated. nullptr when it was not made or not activated.
 template<typename T = ReportScreen>
 std::unique_ptr<T> openScreen(const QString& screen, const QString& variant = QString())
 {
@@ -140,8 +142,11 @@ std::unique_ptr<T> openScreen(const QString& screen, const QString& variant = QS
     if (codes.contains(screen))
         sharedState().*codes.value(screen) = variant;
     std::unique_ptr<T> window(qobject_cast<T*>(ScreenRegistry::create(screen)));
-    if (window)
+    if (window) {
         window->show();
+        if (!awaitActivation(window.get()))
+            window.reset();
+    }
     return window;
 }
 
@@ -414,6 +419,7 @@ void tst_FarmReports::windowKeepsItsVariant()
     ScriptedDialogs dialogs;
     auto byAnimal = openScreen(u"Trep_vacine"_s, u"0"_s);
     auto byProject = openScreen(u"Trep_vacine"_s, u"1"_s);
+    QVERIFY(byAnimal && byProject);
     QCOMPARE(sharedState().vaccinationReportVariant, u"1"_s);
 
     enterCode(byAnimal.get(), u"COW-0001"_s);
@@ -435,6 +441,7 @@ void tst_FarmReports::pickLists()
     addFarm();
     ScriptedDialogs dialogs;
     auto window = openScreen(u"Trep_vacine"_s, u"0"_s);
+    QVERIFY(window);
     auto* pages = child<QStackedWidget>(window.get(), u"pages"_s);
 
     // Animals and plants bought into stock, each once, named from the register.
@@ -470,6 +477,7 @@ void tst_FarmReports::pickLists()
 
     // By project: the projects of purchase lines only.
     auto byProject = openScreen(u"Trep_dead"_s, u"1"_s);
+    QVERIFY(byProject);
     QStringList projects;
     for (const ReportRow& row : byProject->pickListRows(u"projects"_s))
         projects.append(row.value(u"code"_s).toString());
@@ -670,7 +678,7 @@ void tst_FarmReports::sexAge()
         for (const ReportRow& row : window->rows())
             out.append(u"%1 %2 %3"_s.arg(reportField(row, u"accessory_no"_s).toString(),
                                          reportField(row, u"m_day"_s).toString(),
-                                         reportCellText(reportField(row, u"m_qty"_s))));
+                                         reportValueText(reportField(row, u"m_qty"_s))));
         return out;
     };
     // Before a project is picked: the females bought without a project.
@@ -755,6 +763,7 @@ void tst_FarmReports::printedPages()
     }
     ScriptedDialogs dialogs;
     auto window = openScreen(u"Trep_vacine"_s, u"1"_s);
+    QVERIFY(window);
 
     // Before any run: one page with the headings, the footer and an empty project.
     LaidOutReport report = window->layOutReport();
