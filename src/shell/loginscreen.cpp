@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "mainwindow.h"
 #include "password.h"
+#include "screenactivation.h"
 #include "sharedstate.h"
 
 #include <QButtonGroup>
@@ -71,6 +72,12 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     m_workButton->hide();
     m_accountPanel->hide();
     setPanelState(PanelState::Browse);
+
+    auto* activation = new ScreenActivation(this);
+    connect(activation, &ScreenActivation::activated, this, [this](bool first) {
+        if (first)
+            firstActivation();
+    });
 }
 
 LoginScreen::~LoginScreen() = default;
@@ -192,16 +199,7 @@ void LoginScreen::buildAccountPanel()
     connect(m_cancelButton, &QPushButton::clicked, this, &LoginScreen::cancelClick);
 }
 
-void LoginScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_activated) {
-        m_activated = true;
-        formActivate();
-    }
-}
-
-void LoginScreen::formActivate()
+void LoginScreen::firstActivation()
 {
     readAccounts();
     m_loginButton->setEnabled(true);

@@ -28,9 +28,6 @@ public:
 
     static QString levelsLine();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     enum class PanelState { Browse, Add, Edit };
 
@@ -44,7 +41,8 @@ private:
 
     void buildLoginPanel();
     void buildAccountPanel();
-    void formActivate();
+    // The first activation: the accounts read, the login panel alone, the focus on the name.
+    void firstActivation();
 
     void loginClick();
     void workClick();
@@ -64,7 +62,6 @@ private:
     void closeScreen();
 
     Database m_db;
-    bool m_activated = false;
 
     QLineEdit* m_loginName = nullptr;
     QLineEdit* m_password = nullptr;

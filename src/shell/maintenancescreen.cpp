@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "maintenance.h"
+#include "screenactivation.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,6 +77,14 @@ MaintenanceScreen::MaintenanceScreen(QWidget* parent) : QWidget(parent)
     connect(m_compact, &QPushButton::clicked, this, &MaintenanceScreen::compactClick);
     connect(m_repair, &QPushButton::clicked, this, &MaintenanceScreen::repairClick);
     connect(exit, &QPushButton::clicked, this, &MaintenanceScreen::exitClick);
+
+    auto* activation = new ScreenActivation(this);
+    connect(activation, &ScreenActivation::activated, this, [this](bool first) {
+        // Once, after the area has placed the new child window.
+        if (first)
+            QMetaObject::invokeMethod(this, &MaintenanceScreen::centreInArea,
+                                      Qt::QueuedConnection);
+    });
 }
 
 MaintenanceScreen::~MaintenanceScreen() = default;
@@ -137,13 +146,12 @@ void MaintenanceScreen::readEstablishment()
 {
     if (!m_db.isOpen() && !openAlone())
         return;
-    StoreError e;
-    const QVariant name = m_db.value(u"Select of_name from orbitsys"_s, {}, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<QVariant> name = m_db.firstValue(u"Select of_name from orbitsys"_s);
+    if (name.error) {
+        reportError(name.error);
         return;
     }
-    m_name->setText(name.toString());
+    m_name->setText(name.value.toString());
 }
 
 void MaintenanceScreen::exitClick()
@@ -152,16 +160,6 @@ void MaintenanceScreen::exitClick()
         frame->close();
     else
         close();
-}
-
-void MaintenanceScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        // After the area has placed the new child window.
-        QMetaObject::invokeMethod(this, &MaintenanceScreen::centreInArea, Qt::QueuedConnection);
-    }
 }
 
 void MaintenanceScreen::centreInArea()

@@ -29,9 +29,6 @@ public Q_SLOTS:
     void repairClick();
     void exitClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     bool openAlone();
     void setOperationsEnabled(bool enabled);
@@ -42,5 +39,4 @@ private:
     QPushButton* m_compact = nullptr;
     QPushButton* m_repair = nullptr;
     QLineEdit* m_name = nullptr;
-    bool m_centred = false;
 };
