@@ -44,14 +44,14 @@ private:
     // The first activation: the accounts read, the login panel alone, the focus on the name.
     void firstActivation();
 
-    void loginClick();
-    void workClick();
-    void logoutClick();
+    void logIn();
+    void goToWork();
+    void logOut();
 
-    void addClick();
-    void editClick();
-    void saveClick();
-    void cancelClick();
+    void addAccount();
+    void editAccount();
+    void saveAccount();
+    void cancelAccountEdit();
     void moveBy(int step);
 
     bool readAccounts();

@@ -74,9 +74,9 @@ MaintenanceScreen::MaintenanceScreen(QWidget* parent) : QWidget(parent)
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(m_compact, &QPushButton::clicked, this, &MaintenanceScreen::compactClick);
-    connect(m_repair, &QPushButton::clicked, this, &MaintenanceScreen::repairClick);
-    connect(exit, &QPushButton::clicked, this, &MaintenanceScreen::exitClick);
+    connect(m_compact, &QPushButton::clicked, this, &MaintenanceScreen::compact);
+    connect(m_repair, &QPushButton::clicked, this, &MaintenanceScreen::repair);
+    connect(exit, &QPushButton::clicked, this, &MaintenanceScreen::exitScreen);
 
     auto* activation = new ScreenActivation(this);
     connect(activation, &ScreenActivation::activated, this, [this](bool first) {
@@ -111,7 +111,7 @@ bool MaintenanceScreen::openAlone()
 
 // The operations run on the exclusive connection itself, so that no other connection can
 // open the file between the check that it is free and the operation.
-void MaintenanceScreen::compactClick()
+void MaintenanceScreen::compact()
 {
     setOperationsEnabled(false);
     if (!openAlone())
@@ -126,7 +126,7 @@ void MaintenanceScreen::compactClick()
     readEstablishment();
 }
 
-void MaintenanceScreen::repairClick()
+void MaintenanceScreen::repair()
 {
     setOperationsEnabled(false);
     if (!openAlone())
@@ -154,7 +154,7 @@ void MaintenanceScreen::readEstablishment()
     m_name->setText(name.value.toString());
 }
 
-void MaintenanceScreen::exitClick()
+void MaintenanceScreen::exitScreen()
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->close();

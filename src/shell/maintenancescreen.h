@@ -25,9 +25,9 @@ public:
     static QString doneMessage();
 
 public Q_SLOTS:
-    void compactClick();
-    void repairClick();
-    void exitClick();
+    void compact();
+    void repair();
+    void exitScreen();
 
 private:
     bool openAlone();

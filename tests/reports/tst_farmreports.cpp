@@ -61,7 +61,7 @@ void addSale(Database& db, const QString& code, const QString& project, double q
           {u":pproj"_s, project}});
 }
 
-void addVacine(Database& db, const QString& animal, const QString& vacNo, const QString& vacName,
+void addVaccination(Database& db, const QString& animal, const QString& vacNo, const QString& vacName,
                const QDate& date, double qty, const QString& project)
 {
     exec(db,
@@ -71,7 +71,7 @@ void addVacine(Database& db, const QString& animal, const QString& vacNo, const 
           {u":pqty"_s, qty}, {u":pproj"_s, project}});
 }
 
-void addIll(Database& db, const QString& animal, const QString& illNo, const QString& illName,
+void addIllness(Database& db, const QString& animal, const QString& illNo, const QString& illName,
             const QDate& begin, const QDate& end, const QString& project)
 {
     exec(db,
@@ -81,7 +81,7 @@ void addIll(Database& db, const QString& animal, const QString& illNo, const QSt
           {u":pend"_s, end.isValid() ? QVariant(end) : QVariant()}, {u":pproj"_s, project}});
 }
 
-void addDead(Database& db, const QString& animal, const QString& deadNo, const QString& deadName,
+void addDeath(Database& db, const QString& animal, const QString& deadNo, const QString& deadName,
              const QDate& date, double qty, const QString& project)
 {
     exec(db,
@@ -110,23 +110,23 @@ void addFarm()
     // P2569-03 is found on a sale line only.
     addSale(db, u"COW-0001"_s, u"P2569-03"_s, 1);
 
-    addVacine(db, u"COW-0001"_s, u"V01"_s, kFmd, QDate(2026, 4, 1), 2, u"P2569-01"_s);
-    addVacine(db, u"COW-0001"_s, u"V02"_s, kPasteurella, QDate(2026, 5, 1), 1.5, u"P2569-01"_s);
-    addVacine(db, u"COW-0002"_s, u"V01"_s, kFmd, QDate(2026, 5, 20), 2, u"P2569-01"_s);
-    addVacine(db, u"PIG-0001"_s, u"V03"_s, kWormer, QDate(2026, 5, 10), 1, u"P2569-02"_s);
+    addVaccination(db, u"COW-0001"_s, u"V01"_s, kFmd, QDate(2026, 4, 1), 2, u"P2569-01"_s);
+    addVaccination(db, u"COW-0001"_s, u"V02"_s, kPasteurella, QDate(2026, 5, 1), 1.5, u"P2569-01"_s);
+    addVaccination(db, u"COW-0002"_s, u"V01"_s, kFmd, QDate(2026, 5, 20), 2, u"P2569-01"_s);
+    addVaccination(db, u"PIG-0001"_s, u"V03"_s, kWormer, QDate(2026, 5, 10), 1, u"P2569-02"_s);
     // No product has this code.
-    addVacine(db, u"X-999"_s, u"V03"_s, kWormer, QDate(2026, 5, 21), 1, u"P2569-03"_s);
+    addVaccination(db, u"X-999"_s, u"V03"_s, kWormer, QDate(2026, 5, 21), 1, u"P2569-03"_s);
 
-    addIll(db, u"COW-0001"_s, u"I02"_s, u"ท้องเสีย"_s, QDate(2026, 4, 30), QDate(2026, 5, 5),
+    addIllness(db, u"COW-0001"_s, u"I02"_s, u"ท้องเสีย"_s, QDate(2026, 4, 30), QDate(2026, 5, 5),
            u"P2569-01"_s);
-    addIll(db, u"COW-0001"_s, u"I01"_s, u"ปากและเท้าเปื่อย"_s, QDate(2026, 5, 1), QDate(2026, 5, 8),
+    addIllness(db, u"COW-0001"_s, u"I01"_s, u"ปากและเท้าเปื่อย"_s, QDate(2026, 5, 1), QDate(2026, 5, 8),
            u"P2569-01"_s);
-    addIll(db, u"PIG-0001"_s, u"I03"_s, u"ปอดบวม"_s, QDate(2026, 5, 20), QDate(), u"P2569-02"_s);
+    addIllness(db, u"PIG-0001"_s, u"I03"_s, u"ปอดบวม"_s, QDate(2026, 5, 20), QDate(), u"P2569-02"_s);
 
-    addDead(db, u"COW-0002"_s, u"01"_s, u"โรคระบาด"_s, QDate(2026, 5, 10), 1, u"P2569-01"_s);
-    addDead(db, u"PIG-0001"_s, u"02"_s, u"อุบัติเหตุ"_s, QDate(2026, 5, 1), 2, u"P2569-02"_s);
-    addDead(db, u"COW-0001"_s, u"01"_s, u"โรคระบาด"_s, QDate(2026, 5, 20), 1, u"P2569-01"_s);
-    addDead(db, u"MGO-0001"_s, u"03"_s, u"แห้งตาย"_s, QDate(2026, 5, 10), 1, u"P2569-03"_s);
+    addDeath(db, u"COW-0002"_s, u"01"_s, u"โรคระบาด"_s, QDate(2026, 5, 10), 1, u"P2569-01"_s);
+    addDeath(db, u"PIG-0001"_s, u"02"_s, u"อุบัติเหตุ"_s, QDate(2026, 5, 1), 2, u"P2569-02"_s);
+    addDeath(db, u"COW-0001"_s, u"01"_s, u"โรคระบาด"_s, QDate(2026, 5, 20), 1, u"P2569-01"_s);
+    addDeath(db, u"MGO-0001"_s, u"03"_s, u"แห้งตาย"_s, QDate(2026, 5, 10), 1, u"P2569-03"_s);
 }
 
 // A new window of `screen` as the menu opens it: the variant code set first, then shown and
@@ -758,7 +758,7 @@ void tst_FarmReports::printedPages()
     {
         Database db;
         for (int i = 0; i < 44; ++i)
-            addVacine(db, u"PIG-0001"_s, u"V03"_s, kWormer, QDate(2026, 6, 1).addDays(i), 1,
+            addVaccination(db, u"PIG-0001"_s, u"V03"_s, kWormer, QDate(2026, 6, 1).addDays(i), 1,
                       u"P2569-02"_s);
     }
     ScriptedDialogs dialogs;

@@ -90,17 +90,17 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void officeSave();
-    void officeCancelKeepsTyping();
+    void establishmentSave();
+    void establishmentCancelKeepsTyping();
     void lockDuringSave_data();
     void lockDuringSave();
-    void sysFarmSave_data();
-    void sysFarmSave();
-    void sysFarmChoices();
-    void sysFarmClosingMessage_data();
-    void sysFarmClosingMessage();
-    void dataTools_data();
-    void dataTools();
+    void systemSettingsSave_data();
+    void systemSettingsSave();
+    void systemSettingsChoices();
+    void systemSettingsClosingMessage_data();
+    void systemSettingsClosingMessage();
+    void maintenanceOperations_data();
+    void maintenanceOperations();
 
 private:
     // Opens the screen of the menu entry `entry` in a shown main window, logged in at `level`.
@@ -144,7 +144,7 @@ T* tst_Settings::open(const QString& entry, int level)
 
 // ---- establishment ----
 
-void tst_Settings::officeSave()
+void tst_Settings::establishmentSave()
 {
     setStored(u"orbitsys"_s, u"of_add0"_s, u"ADD0-KEEP"_s);
     setStored(u"orbitsys"_s, u"of_add3"_s, u"ไม่ใช้"_s);
@@ -191,7 +191,7 @@ void tst_Settings::officeSave()
     QVERIFY(screen->field(u"OF_NAME"_s)->isReadOnly());
 }
 
-void tst_Settings::officeCancelKeepsTyping()
+void tst_Settings::establishmentCancelKeepsTyping()
 {
     auto* screen = open<EstablishmentSettings>(u"mnuRefOffice"_s);
     QVERIFY(screen);
@@ -227,9 +227,9 @@ void tst_Settings::lockDuringSave()
     QFETCH(QString, question);
     QFETCH(bool, retry);
 
-    const bool office = entry == u"mnuRefOffice"_s;
-    const QString table = office ? u"orbitsys"_s : u"farmsys"_s;
-    const QString column = office ? u"OF_NAME"_s : u"PREFIX3"_s;
+    const bool establishment = entry == u"mnuRefOffice"_s;
+    const QString table = establishment ? u"orbitsys"_s : u"farmsys"_s;
+    const QString column = establishment ? u"OF_NAME"_s : u"PREFIX3"_s;
     const QString before = storedRow(table).value(column).toString();
     auto* screen = open<QWidget>(entry);
     QVERIFY(screen);
@@ -253,7 +253,7 @@ void tst_Settings::lockDuringSave()
 
 // ---- system settings ----
 
-void tst_Settings::sysFarmSave_data()
+void tst_Settings::systemSettingsSave_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
@@ -282,7 +282,7 @@ void tst_Settings::sysFarmSave_data()
         << u"COM_PORT"_s << u"2"_s << u"x"_s << QStringList{skinError} << u"2"_s;
 }
 
-void tst_Settings::sysFarmSave()
+void tst_Settings::systemSettingsSave()
 {
     QFETCH(QString, column);
     QFETCH(QString, typed);
@@ -319,7 +319,7 @@ void tst_Settings::sysFarmSave()
         QCOMPARE(screen->value(column), stored); // the controls show the stored row
 }
 
-void tst_Settings::sysFarmChoices()
+void tst_Settings::systemSettingsChoices()
 {
     auto* screen = open<SystemSettings>(u"mnuRefSysFarm"_s);
     QVERIFY(screen);
@@ -367,7 +367,7 @@ void tst_Settings::sysFarmChoices()
     QCOMPARE(screen->skin(), 2);
 }
 
-void tst_Settings::sysFarmClosingMessage_data()
+void tst_Settings::systemSettingsClosingMessage_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("messages");
@@ -377,7 +377,7 @@ void tst_Settings::sysFarmClosingMessage_data()
     QTest::newRow("main window closed") << u"main"_s << QStringList{kClosing, kReminder};
 }
 
-void tst_Settings::sysFarmClosingMessage()
+void tst_Settings::systemSettingsClosingMessage()
 {
     QFETCH(QString, how);
     QFETCH(QStringList, messages);
@@ -400,7 +400,7 @@ void tst_Settings::sysFarmClosingMessage()
 
 // ---- maintenance ----
 
-void tst_Settings::dataTools_data()
+void tst_Settings::maintenanceOperations_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("otherConnection");
@@ -413,7 +413,7 @@ void tst_Settings::dataTools_data()
     QTest::newRow("repair with findings") << u"repairButton"_s << false << true;
 }
 
-void tst_Settings::dataTools()
+void tst_Settings::maintenanceOperations()
 {
     QFETCH(QString, button);
     QFETCH(bool, otherConnection);

@@ -1,6 +1,5 @@
 #include "database.h"
 #include "mainwindow.h"
-#include "maker.h"
 #include "menuharness.h"
 #include "password.h"
 #include "screenregistry.h"
@@ -285,8 +284,8 @@ void tst_Shell::menuBeforeLogin()
 {
     MainWindow window;
     QVERIFY(m_dialogs->shown.isEmpty());
-    QCOMPARE(window.windowTitle(), u"  Norva AgroNEST 1.02 < โปรแกรมบริหารเกษตรไฮเทค >     "_s
-                                       + Maker::creditLine());
+    QCOMPARE(window.windowTitle(), u"  Norva AgroNEST 1.02 < โปรแกรมบริหารเกษตรไฮเทค >     "
+                                   "agroNEST  https://www.example.org/agronest"_s);
     QCOMPARE(enabledEntries(&window), kAlways);
 
     // Hidden entries, and the picture-only entry.
@@ -297,7 +296,7 @@ void tst_Shell::menuBeforeLogin()
     QVERIFY(!picture->icon().isNull());
     QVERIFY(picture->isVisible() && picture->isEnabled());
     QCOMPARE(action(&window, u"mnuExit"_s)->text(), u"เ&ลิกการทำงาน ( EXIT )"_s);
-    QCOMPARE(action(&window, u"mnuHelpWeb"_s)->text(), u"อื่น ๆ "_s + Maker::webAddress());
+    QCOMPARE(action(&window, u"mnuHelpWeb"_s)->text(), u"อื่น ๆ https://www.example.org/agronest"_s);
 }
 
 void tst_Shell::skinReading_data()
@@ -556,7 +555,8 @@ void tst_Shell::pagesAndAddresses_data()
     QTest::newRow("picture entry") << u"mnuPicture"_s << u"Product/product.html"_s << QString()
                                    << false;
     QTest::newRow("help page") << u"mnuHelpHow"_s << u"HB_AgroNEST.html"_s << QString() << false;
-    QTest::newRow("web address") << u"mnuHelpWeb"_s << QString() << Maker::webAddress() << false;
+    QTest::newRow("web address") << u"mnuHelpWeb"_s << QString()
+                               << u"https://www.example.org/agronest"_s << false;
     QTest::newRow("help page missing")
         << u"mnuHelpHow"_s << u"HB_AgroNEST.html"_s << QString() << true;
     QTest::newRow("product page missing")
@@ -619,7 +619,7 @@ void tst_Shell::aboutWindow()
     action(&window, u"mnuHelpAbout"_s)->trigger();
     QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
     QPointer<QMdiSubWindow> about = window.mdiArea()->subWindowList().first();
-    QCOMPARE(about->windowTitle(), Maker::name());
+    QCOMPARE(about->windowTitle(), u"agroNEST"_s);
     QVERIFY(!(about->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(about->windowFlags() & Qt::WindowSystemMenuHint));
     auto* text = child<QPlainTextEdit>(about, u"aboutText"_s);
