@@ -289,19 +289,26 @@ StoreError Database::records(QList<QSqlRecord>& rows, const QString& sql,
     return e;
 }
 
-QVariant Database::value(const QString& sql, const QVariantMap& params, StoreError* error)
+StoreResult<QVariant> Database::firstValue(const QString& sql, const QVariantMap& params)
 {
     StoreError e = isOpen() ? StoreError() : tryOpen();
     QSqlQuery q = newQuery();
     if (!e)
         e = exec(q, sql, params);
-    QVariant v;
+    StoreResult<QVariant> result;
     if (!e && q.next())
-        v = q.value(0);
+        result.value = q.value(0);
     q.finish();
+    result.error = e;
+    return result;
+}
+
+QVariant Database::value(const QString& sql, const QVariantMap& params, StoreError* error)
+{
+    StoreResult<QVariant> result = firstValue(sql, params);
     if (error)
-        *error = e;
-    return v;
+        *error = result.error;
+    return result.value;
 }
 
 StoreError Database::startTransaction(const QString& statement)

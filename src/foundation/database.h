@@ -72,7 +72,10 @@ public:
     StoreError records(QList<QSqlRecord>& rows, const QString& sql,
                        const QVariantMap& params = {});
 
-    // The first column of the first row, or an invalid QVariant when there is no row.
+    // The first column of the first row (an invalid QVariant when there is no row), or the
+    // error that stopped the statement.
+    StoreResult<QVariant> firstValue(const QString& sql, const QVariantMap& params = {});
+    // The same value where a failure counts as no row; `error`, when given, receives it.
     QVariant value(const QString& sql, const QVariantMap& params = {}, StoreError* error = nullptr);
 
     // Write transactions take the write lock at their start (BEGIN IMMEDIATE), so a lock held

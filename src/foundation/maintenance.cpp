@@ -24,6 +24,9 @@ constexpr qint64 kLastId = std::numeric_limits<qint64>::max();
 // Findings quoted in the log; the rest are counted.
 constexpr int kFindingsShown = 20;
 
+const QString kSequencesUnread = u"The last issued row ids could not all be read; new rows "
+                                 "continue after the highest id kept."_s;
+
 // A name read from the file, as an identifier in a statement.
 QString quoted(const QString& name)
 {
@@ -106,13 +109,14 @@ QList<SchemaEntry> readSchema(Database& db, QStringList* notes)
     return entries;
 }
 
-QStringList columnsOf(Database& db, const QString& table, StoreError* error)
+StoreResult<QStringList> columnsOf(Database& db, const QString& table)
 {
-    QStringList columns;
+    StoreResult<QStringList> columns;
     QSqlQuery q = db.newQuery();
-    *error = db.exec(q, u"SELECT name FROM pragma_table_info(:ptable)"_s, {{u":ptable"_s, table}});
-    while (!*error && q.next())
-        columns << q.value(0).toString();
+    columns.error =
+        db.exec(q, u"SELECT name FROM pragma_table_info(:ptable)"_s, {{u":ptable"_s, table}});
+    while (columns.ok() && q.next())
+        columns.value << q.value(0).toString();
     q.finish();
     return columns;
 }
@@ -173,12 +177,12 @@ TableRecovery copyTable(Database& source, Database& target, const QString& table
 {
     TableRecovery r;
     r.table = table;
-    StoreError e;
-    const QStringList columns = columnsOf(target, table, &e);
-    if (e) {
-        *fatal = e.text;
+    const StoreResult<QStringList> read = columnsOf(target, table);
+    if (read.error) {
+        *fatal = read.error.text;
         return r;
     }
+    const QStringList& columns = read.value;
     QStringList cols{u"rowid"_s};
     QStringList params{u":p0"_s};
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -268,26 +272,38 @@ TableRecovery copyTable(Database& source, Database& target, const QString& table
 }
 
 // The last values handed out by AUTOINCREMENT columns, so that no row id is given twice.
-void copySequences(Database& source, Database& target, QStringList* notes)
+// Returns what went wrong in writing them, empty on success: a rebuilt file that would hand
+// out a row id again is no repair.
+QString copySequences(Database& source, Database& target, QStringList* notes)
 {
     QSqlQuery q = source.newQuery();
-    if (source.exec(q, u"SELECT name, seq FROM sqlite_sequence"_s))
-        return; // no AUTOINCREMENT table
+    if (source.exec(q, u"SELECT name, seq FROM sqlite_sequence"_s)) {
+        q.finish();
+        // Without an AUTOINCREMENT table the file keeps no such record; else it is unreadable.
+        const StoreResult<QVariant> kept = source.firstValue(
+            u"SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'"_s);
+        if (kept.error || kept.value.isValid())
+            notes->append(kSequencesUnread);
+        return {};
+    }
     QList<std::pair<QString, qint64>> rows;
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toLongLong()});
     if (q.lastError().isValid())
-        notes->append(u"The last issued row ids could not all be read; new rows continue after "
-                      "the highest id kept."_s);
+        notes->append(kSequencesUnread);
     q.finish();
     for (const auto& [name, seq] : rows) {
         const QVariantMap p{{u":pname"_s, name}, {u":pseq"_s, seq}};
-        target.exec(u"UPDATE sqlite_sequence SET seq = :pseq WHERE name = :pname AND seq < :pseq"_s,
-                    p);
-        target.exec(u"INSERT INTO sqlite_sequence (name, seq) SELECT :pname, :pseq WHERE NOT "
-                    "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = :pname)"_s,
-                    p);
+        if (StoreError e = target.exec(
+                u"UPDATE sqlite_sequence SET seq = :pseq WHERE name = :pname AND seq < :pseq"_s, p))
+            return u"sqlite_sequence (%1): %2"_s.arg(name, e.text);
+        if (StoreError e = target.exec(
+                u"INSERT INTO sqlite_sequence (name, seq) SELECT :pname, :pseq WHERE NOT "
+                "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = :pname)"_s,
+                p))
+            return u"sqlite_sequence (%1): %2"_s.arg(name, e.text);
     }
+    return {};
 }
 
 // Writes the readable content of `source` into a new file at `path`. Returns what went wrong,
@@ -324,7 +340,8 @@ QString rebuild(Database& source, const QString& path, RepairResult& result, QSt
         if (!fatal.isEmpty())
             return u"%1: %2"_s.arg(s.name, fatal);
     }
-    copySequences(source, target, notes);
+    if (QString failure = copySequences(source, target, notes); !failure.isEmpty())
+        return failure;
     // Indexes are built afresh from the rows, never copied.
     for (const SchemaEntry& s : schema) {
         if (s.type == u"table"_s)
@@ -334,12 +351,12 @@ QString rebuild(Database& source, const QString& path, RepairResult& result, QSt
     }
     if (StoreError e = tx.commit())
         return e.text;
-    StoreError checkError;
-    const QStringList check = integrityCheck(target, &checkError);
-    if (checkError)
-        return checkError.text;
-    if (check != QStringList{u"ok"_s})
-        return u"the rebuilt file does not check sound either: %1"_s.arg(check.join(u"; "_s));
+    const StoreResult<QStringList> check = integrityCheck(target);
+    if (check.error)
+        return check.error.text;
+    if (check.value != QStringList{u"ok"_s})
+        return u"the rebuilt file does not check sound either: %1"_s.arg(
+            check.value.join(u"; "_s));
     target.close();
     return {};
 }
@@ -438,18 +455,16 @@ StoreError compact(Database& db)
     return db.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
 }
 
-QStringList integrityCheck(Database& db, StoreError* error)
+StoreResult<QStringList> integrityCheck(Database& db)
 {
-    QStringList lines;
+    StoreResult<QStringList> lines;
     QSqlQuery q = db.newQuery();
-    StoreError e = db.exec(q, u"PRAGMA integrity_check"_s);
-    while (!e && q.next())
-        lines << q.value(0).toString();
-    if (!e && q.lastError().isValid())
-        e = StoreError::fromSql(q.lastError());
+    lines.error = db.exec(q, u"PRAGMA integrity_check"_s);
+    while (lines.ok() && q.next())
+        lines.value << q.value(0).toString();
+    if (lines.ok() && q.lastError().isValid())
+        lines.error = StoreError::fromSql(q.lastError());
     q.finish();
-    if (error)
-        *error = e;
     return lines;
 }
 
@@ -461,13 +476,13 @@ RepairResult repair(Database& db)
         r.log = e.text;
         return r;
     }
-    StoreError checkError;
-    r.findings = integrityCheck(db, &checkError);
-    if (checkError)
-        r.findings << checkError.text;
+    const StoreResult<QStringList> check = integrityCheck(db);
+    r.findings = check.value;
+    if (check.error)
+        r.findings << check.error.text;
     // One finding may span several lines.
     r.findings = r.findings.join(u'\n').split(u'\n', Qt::SkipEmptyParts);
-    if (!checkError && r.findings == QStringList{u"ok"_s}) {
+    if (check.ok() && r.findings == QStringList{u"ok"_s}) {
         r.findings.clear();
         return r;
     }
@@ -532,13 +547,12 @@ StoreError backup(Database& db, const QString& destination, QString* writtenTo)
     if (!e)
         e = copy.exec(u"PRAGMA journal_mode = WAL"_s);
     if (!e) {
-        StoreError checkError;
-        const QStringList check = integrityCheck(copy, &checkError);
-        if (checkError)
-            e = checkError;
-        else if (check != QStringList{u"ok"_s})
+        const StoreResult<QStringList> check = integrityCheck(copy);
+        if (check.error)
+            e = check.error;
+        else if (check.value != QStringList{u"ok"_s})
             e = StoreError::message(u"The copy %1 does not check sound: %2"_s.arg(
-                nativePath(target), check.join(u"; "_s)));
+                nativePath(target), check.value.join(u"; "_s)));
     }
     copy.close();
     if (e)
@@ -546,25 +560,24 @@ StoreError backup(Database& db, const QString& destination, QString* writtenTo)
     return e;
 }
 
-QMap<QString, qint64> rowCounts(Database& db, StoreError* error)
+StoreResult<QMap<QString, qint64>> rowCounts(Database& db)
 {
-    QMap<QString, qint64> counts;
+    StoreResult<QMap<QString, qint64>> counts;
     QStringList tables;
     QSqlQuery q = db.newQuery();
-    StoreError e = db.exec(q, u"SELECT name FROM sqlite_master WHERE type = 'table' "
+    counts.error = db.exec(q, u"SELECT name FROM sqlite_master WHERE type = 'table' "
                               "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"_s);
-    while (!e && q.next())
+    while (counts.ok() && q.next())
         tables << q.value(0).toString();
     q.finish();
     for (const QString& t : std::as_const(tables)) {
-        if (e)
+        if (!counts.ok())
             break;
-        const QVariant n = db.value(u"SELECT count(*) FROM %1"_s.arg(quoted(t)), {}, &e);
-        if (!e)
-            counts.insert(t, n.toLongLong());
+        const StoreResult<QVariant> n = db.firstValue(u"SELECT count(*) FROM %1"_s.arg(quoted(t)));
+        counts.error = n.error;
+        if (n.ok())
+            counts.value.insert(t, n.value.toLongLong());
     }
-    if (error)
-        *error = e;
     return counts;
 }
 

@@ -57,9 +57,9 @@ RepairResult repair(Database& db);
 StoreError backup(Database& db, const QString& destination, QString* writtenTo = nullptr);
 
 // Rows in every table of the file, by table name.
-QMap<QString, qint64> rowCounts(Database& db, StoreError* error = nullptr);
+StoreResult<QMap<QString, qint64>> rowCounts(Database& db);
 
 // The integrity check's report; {"ok"} for a sound file.
-QStringList integrityCheck(Database& db, StoreError* error = nullptr);
+StoreResult<QStringList> integrityCheck(Database& db);
 
 } // namespace Maintenance

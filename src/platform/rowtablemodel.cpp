@@ -1,10 +1,11 @@
 #include "rowtablemodel.h"
 
 #include "numbermask.h"
+#include "report/reporttypes.h"
 #include "thaitext.h"
 
 #include <QDate>
-#include <QLocale>
+#include <QSet>
 #include <QSqlRecord>
 
 RowTableModel::RowTableModel(QList<Column> columns, QObject* parent)
@@ -62,6 +63,30 @@ void RowTableModel::setRecords(const QList<QSqlRecord>& records)
     setRows(fields, std::move(rows));
 }
 
+void RowTableModel::setRowMaps(const QList<QVariantMap>& rows)
+{
+    QStringList fields;
+    QSet<QString> known;
+    for (const QVariantMap& row : rows) {
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            if (!known.contains(it.key())) {
+                known.insert(it.key());
+                fields.append(it.key());
+            }
+        }
+    }
+    QList<Row> values;
+    values.reserve(rows.size());
+    for (const QVariantMap& row : rows) {
+        Row r;
+        r.reserve(fields.size());
+        for (const QString& field : std::as_const(fields))
+            r.append(row.value(field));
+        values.append(std::move(r));
+    }
+    setRows(fields, std::move(values));
+}
+
 void RowTableModel::appendRows(QList<Row> rows)
 {
     if (rows.isEmpty())
@@ -99,6 +124,15 @@ QVariantMap RowTableModel::rowMap(int row) const
     return map;
 }
 
+QList<QVariantMap> RowTableModel::rowMaps() const
+{
+    QList<QVariantMap> maps;
+    maps.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        maps.append(rowMap(i));
+    return maps;
+}
+
 int RowTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -111,38 +145,27 @@ int RowTableModel::columnCount(const QModelIndex& parent) const
 
 QString RowTableModel::cellText(const QVariant& value, Format format, const QString& mask)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    const int type = value.typeId();
-    const bool isNumber = type == QMetaType::Double || type == QMetaType::Float
-                          || type == QMetaType::Int || type == QMetaType::LongLong
-                          || type == QMetaType::UInt || type == QMetaType::ULongLong;
     switch (format) {
     case Format::Date: {
+        if (!value.isValid() || value.isNull())
+            return {};
         const QDate date = value.toDate();
         return date.isValid() ? FormatThaiDate(date) : value.toString();
     }
     case Format::Number: {
+        if (!value.isValid() || value.isNull())
+            return {};
         bool ok = false;
         const double number = value.toDouble(&ok);
         return ok ? PlainNumber(number) : value.toString();
     }
-    case Format::Mask: {
-        bool ok = false;
-        const double number =
-            isNumber ? value.toDouble(&ok) : value.toString().trimmed().toDouble(&ok);
-        return ok ? FormatMask(number, mask) : value.toString();
-    }
+    case Format::Mask:
+        // As the value prints on a report.
+        return reportValueText(value, mask);
     case Format::Text:
         break;
     }
-    if (type == QMetaType::QDate) {
-        const QDate date = value.toDate();
-        return date.isValid() ? FormatThaiDate(date) : QString();
-    }
-    if (type == QMetaType::Double || type == QMetaType::Float)
-        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-    return value.toString();
+    return reportValueText(value);
 }
 
 QVariant RowTableModel::data(const QModelIndex& index, int role) const

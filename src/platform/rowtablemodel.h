@@ -23,10 +23,11 @@ class RowTableModel final : public QAbstractTableModel
 public:
     // How a value reads on the screen.
     enum class Format {
-        Text,   // as stored; a floating-point value in its shortest form
-        Date,   // the program's date form (dd/mm/yyyy, Buddhist Era)
+        Text,   // as a report prints it (reportValueText()): dates in the program's date form,
+                // a floating-point value in its shortest form, anything else as stored
+        Date,   // the program's date form (dd/mm/yyyy, Buddhist Era), also for date text
         Number, // a number in its shortest plain form ("1", "2.5")
-        Mask,   // a number by the column's display mask ("##,###,##0.00")
+        Mask,   // a number by the column's display mask ("##,###,##0.00"), as a report prints it
     };
 
     struct Column {
@@ -46,6 +47,9 @@ public:
     void setRows(const QStringList& fields, QList<Row> rows);
     // Replaces every row with the records a statement read (the field names of the first).
     void setRecords(const QList<QSqlRecord>& records);
+    // Replaces every row with rows given as field name -> value; the fields are every name any
+    // row has, and a row without one of them holds an invalid value there.
+    void setRowMaps(const QList<QVariantMap>& rows);
     // Adds rows under the field names already set (streaming); the grid shows them at once.
     void appendRows(QList<Row> rows);
     void clear();
@@ -59,6 +63,8 @@ public:
     QString text(int row, const QString& field) const { return value(row, field).toString(); }
     // The row as a record of field name -> value (for a form that shows one row).
     QVariantMap rowMap(int row) const;
+    // Every row so (a copy).
+    QList<QVariantMap> rowMaps() const;
     // Index of a field name, -1 when unknown.
     int fieldIndex(const QString& field) const;
 

@@ -1,17 +1,16 @@
 #include "addresslabels.h"
 
-#include "reportrowsmodel.h"
+#include "gridview.h"
+#include "rowtablemodel.h"
 #include "storeerror.h"
 
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -173,14 +172,7 @@ AddressLabelReport::AddressLabelReport(QWidget* parent)
 
     // The list shows in the place of the result grid, which holds the selection.
     m_resultGrid = resultGrid();
-    m_listGrid = new QTableView(this);
-    m_listGrid->setObjectName(u"listGrid"_s);
-    m_listGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listGrid->horizontalHeader()->setStretchLastSection(true);
-    m_listGrid->verticalHeader()->setDefaultSectionSize(
-        m_resultGrid->verticalHeader()->defaultSectionSize());
+    m_listGrid = newGrid(u"listGrid"_s, nullptr, this);
     addUnderGrid(m_listGrid, 1);
     connect(m_listGrid, &QTableView::clicked, this, [this] {
         if (m_option == ByName || m_option == ByProvince)
@@ -195,10 +187,9 @@ QString AddressLabelReport::table() const
     return variant() == u"1"_s ? u"supply"_s : u"customer"_s;
 }
 
-const ReportRows& AddressLabelReport::listRows() const
+ReportRows AddressLabelReport::listRows() const
 {
-    static const ReportRows none;
-    return m_listModel ? m_listModel->rows() : none;
+    return m_listModel ? m_listModel->rowMaps() : ReportRows();
 }
 
 QString AddressLabelReport::listField() const
@@ -209,9 +200,8 @@ QString AddressLabelReport::listField() const
 QString AddressLabelReport::listCurrentValue() const
 {
     const QModelIndex index = m_listGrid->currentIndex();
-    if (!index.isValid() || index.row() >= listRows().size())
-        return {};
-    return text(listRows().at(index.row()), listField());
+    return index.isValid() && m_listModel ? m_listModel->text(index.row(), listField())
+                                          : QString();
 }
 
 void AddressLabelReport::chooseOption(int option)
@@ -233,29 +223,17 @@ void AddressLabelReport::chooseOption(int option)
         u"select distinct cust_add4 from %1 order by cust_add4 collate thai"_s,
         u"select distinct cust_add5 from %1 order by cust_add5"_s,
         u"select distinct cust_group from %1 order by cust_group"_s};
-    ReportRows list;
-    QSqlQuery q = database().newQuery();
-    if (StoreError e = database().exec(q, statements.at(m_option).arg(table()))) {
+    QList<QSqlRecord> list;
+    if (StoreError e = database().records(list, statements.at(m_option).arg(table())))
         reportError(e);
-    } else {
-        while (q.next()) {
-            const QSqlRecord record = q.record();
-            ReportRow item;
-            for (int i = 0; i < record.count(); ++i)
-                item.insert(record.fieldName(i).toUpper(), record.value(i));
-            list.append(item);
-        }
-    }
-    q.finish();
 
-    QList<ReportRowsModel::Column> columns;
+    QList<RowTableModel::Column> columns;
     if (m_option == ByCode || m_option == ByName)
-        columns = {{u"CUST_NO"_s, Text::code, Qt::AlignLeft, QString()},
-                   {u"CUST_NAME"_s, Text::name, Qt::AlignLeft, QString()}};
+        columns = {{u"CUST_NO"_s, Text::code}, {u"CUST_NAME"_s, Text::name}};
     else
-        columns = {{listField(), Text::options.at(m_option), Qt::AlignLeft, QString()}};
-    auto* model = new ReportRowsModel(columns, this);
-    model->setRows(list);
+        columns = {{listField(), Text::options.at(m_option)}};
+    auto* model = new RowTableModel(columns, this);
+    model->setRecords(list);
     m_listGrid->setModel(model);
     delete m_listModel;
     m_listModel = model;

@@ -6,7 +6,7 @@ class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class ReportRowsModel;
+class RowTableModel;
 
 // Address labels and the address list of the customers (productClassVariant "0") or the suppliers
 // ("1").
@@ -35,7 +35,8 @@ public:
     QLineEdit* toBox() const { return m_toBox; }
     QPushButton* startButton() const { return m_startButton; }
     QPushButton* endButton() const { return m_endButton; }
-    const ReportRows& listRows() const;
+    // The list's rows (a copy).
+    ReportRows listRows() const;
     bool isShowingList() const { return m_showingList; }
 
     // The label sheet and the address list of the selection, laid out.
@@ -81,5 +82,5 @@ private:
     QPushButton* m_endButton = nullptr;
     QTableView* m_resultGrid = nullptr;
     QTableView* m_listGrid = nullptr;
-    ReportRowsModel* m_listModel = nullptr;
+    RowTableModel* m_listModel = nullptr;
 };

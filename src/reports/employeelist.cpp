@@ -4,7 +4,6 @@
 #include "report/reportpreview.h"
 #include "storeerror.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
@@ -87,40 +86,27 @@ EmployeeListReport::EmployeeListReport()
         .setFont(kText);
 }
 
-LaidOutReport EmployeeListReport::layOut(Database& db, QString* error) const
+StoreResult<LaidOutReport> EmployeeListReport::layOut(Database& db) const
 {
-    QSqlQuery q = db.newQuery();
+    QList<QSqlRecord> records;
     // Names in Thai dictionary order.
-    if (StoreError e = db.exec(q, u"select * from Sale order by sale_Name collate thai"_s)) {
-        if (error)
-            *error = e.text;
-        return {};
-    }
-    ReportRows rows;
-    while (q.next()) {
-        const QSqlRecord record = q.record();
-        ReportRow row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i).toUpper(), record.value(i));
-        rows.append(row);
-    }
-    q.finish();
-    return m_def.layOut(rows);
+    if (StoreError e = db.records(records, u"select * from Sale order by sale_Name collate thai"_s))
+        return e;
+    return m_def.layOut(reportRows(records));
 }
 
 ReportPreview* EmployeeListReport::showPreview(QWidget* parent)
 {
-    LaidOutReport report;
-    QString error;
+    StoreResult<LaidOutReport> report;
     {
         Database db;
-        report = EmployeeListReport().layOut(db, &error);
+        report = EmployeeListReport().layOut(db);
     }
-    if (!error.isEmpty()) {
-        reportError(error);
+    if (report.error) {
+        reportError(report.error);
         return nullptr;
     }
-    auto* preview = new ReportPreview(report, parent);
+    auto* preview = new ReportPreview(report.value, parent);
     preview->setObjectName(u"TrepSale"_s);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->show();

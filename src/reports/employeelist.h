@@ -2,6 +2,7 @@
 
 #include "report/laidoutreport.h"
 #include "report/reportdefinition.h"
+#include "storeerror.h"
 
 class Database;
 class ReportPreview;
@@ -14,9 +15,8 @@ class EmployeeListReport
 public:
     EmployeeListReport();
 
-    // Reads the employees and lays the list out. On a store failure the result has no pages
-    // and `error` says why.
-    LaidOutReport layOut(Database& db, QString* error = nullptr) const;
+    // Reads the employees and lays the list out, or the store's failure.
+    StoreResult<LaidOutReport> layOut(Database& db) const;
     const ReportDefinition& definition() const { return m_def; }
 
     // The menu command: reads the list on a connection of its own, closed once the pages are

@@ -28,9 +28,9 @@ const QString headIllBegin = u"วันที่ป่วย"_s;
 const QString headIllEnd = u"วันที่หายป่วย"_s;
 const QString headDeadDate = u"วันที่ตาย"_s;
 
-const QString titleVacine = u"รายงานการให้วัคซีน-ปุ๋ย"_s;
-const QString titleIll = u"รายงานการป่วย"_s;
-const QString titleDead = u"รายงานการตาย"_s;
+const QString titleVaccination = u"รายงานการให้วัคซีน-ปุ๋ย"_s;
+const QString titleIllness = u"รายงานการป่วย"_s;
+const QString titleDeath = u"รายงานการตาย"_s;
 } // namespace Text
 
 const QString kAnimals = u"animals"_s;
@@ -54,7 +54,7 @@ ReportColumn right(const QString& field, const QString& heading, double width)
 }
 
 // The columns of the vaccination, illness and death lists.
-QList<ReportColumn> vacineColumns(const QString& vaccineHeading, const QString& dateHeading)
+QList<ReportColumn> vaccinationColumns(const QString& vaccineHeading, const QString& dateHeading)
 {
     return {{u"accessory_no"_s, Text::headCode, kCode},
             {u"m_accessory_name"_s, Text::headName, kName},
@@ -85,14 +85,14 @@ QList<ReportColumn> deadColumns(const QString& nameField, const QString& kindHea
 
 // Statements. Names are ordered in Thai dictionary order; the record number settles ties so a
 // list always comes in the same order.
-const QString kVacineSelect = u"select vac_id, accessory_no, vac_no, vac_name, vac_type, vac_date, "
+const QString kVaccinationSelect = u"select vac_id, accessory_no, vac_no, vac_name, vac_type, vac_date, "
                               "vac_qty, vac_unit, proj_no from vacine"_s;
 const QString kIllSelect = u"select ill_id, accessory_no, ill_no, ill_name, ill_type, "
                            "ill_begin_date, ill_end_date, proj_no from ill"_s;
-const QString kDeadSelect = u"select dead_id, accessory_no, dead_no, dead_name, dead_type, "
+const QString kDeathSelect = u"select dead_id, accessory_no, dead_no, dead_name, dead_type, "
                             "dead_date, dead_qty, dead_unit, proj_no from dead"_s;
 
-const QList<ReportSortOption> kVacineSorts = {
+const QList<ReportSortOption> kVaccinationSorts = {
     {u"ชื่อวัคซีน"_s, u" order by vac_name collate thai, vac_id"_s},
     {u"วันที่ให้"_s, u" order by vac_date, vac_id"_s}};
 // The first option is captioned with the disease name and orders by the disease code.
@@ -174,14 +174,14 @@ VaccinationReport::VaccinationReport(QWidget* parent)
               s.definition.variantCode = &SharedState::vaccinationReportVariant;
               s.definition.captions = {{u"0"_s, u" รายงานการให้วัคซีน-ปุ๋ย"_s},
                                        {u"1"_s, u" รายงานการให้วัคซีน-ปุ๋ย (โครงการ)"_s}};
-              s.definition.title = Text::titleVacine;
-              s.definition.columns = vacineColumns(u"ชื่อวัคซีน-ปุ๋ย"_s, u"วันที่ให้"_s);
+              s.definition.title = Text::titleVaccination;
+              s.definition.columns = vaccinationColumns(u"ชื่อวัคซีน-ปุ๋ย"_s, u"วันที่ให้"_s);
               s.definition.lookups = {
                   NameLookup::product(u"m_accessory_name"_s, u"accessory_no"_s)};
-              s.select = kVacineSelect;
+              s.select = kVaccinationSelect;
               s.animalCodeLabel = u"รหัสสัตว์-พืช ที่ต้องการค้นหา"_s;
               s.animalSearchLabel = u"รหัสสัตว์-พืช ที่ต้องการค้นหา"_s;
-              s.sorts = kVacineSorts;
+              s.sorts = kVaccinationSorts;
               return s;
           }(),
           parent)
@@ -196,7 +196,7 @@ IllnessReport::IllnessReport(QWidget* parent)
               s.definition.variantCode = &SharedState::illnessReportVariant;
               s.definition.captions = {{u"0"_s, u" รายงานสัตว์ - พืช ป่วย"_s},
                                        {u"1"_s, u" รายงานสัตว์ - พืช ป่วย (โครงการ)"_s}};
-              s.definition.title = Text::titleIll;
+              s.definition.title = Text::titleIllness;
               s.definition.columns = illColumns();
               s.definition.lookups = {
                   NameLookup::product(u"m_accessory_name"_s, u"accessory_no"_s)};
@@ -218,11 +218,11 @@ DeathReport::DeathReport(QWidget* parent)
               s.definition.variantCode = &SharedState::deathReportVariant;
               s.definition.captions = {{u"0"_s, u" รายงานการตาย"_s},
                                        {u"1"_s, u" รายงานการตาย (โครงการ)"_s}};
-              s.definition.title = Text::titleDead;
+              s.definition.title = Text::titleDeath;
               s.definition.columns = deadColumns(u"m_accessory_name"_s, u"ประเภทการตาย"_s);
               s.definition.lookups = {
                   NameLookup::product(u"m_accessory_name"_s, u"accessory_no"_s)};
-              s.select = kDeadSelect;
+              s.select = kDeathSelect;
               s.animalCodeLabel = u"รหัสสัตว์-พืช ที่ต้องการค้นหา"_s;
               s.animalSearchLabel = u"รหัสสัตว์-พืช ที่ต้องการค้นหา"_s;
               s.sorts = {{u"การตาย"_s, u" order by dead_name collate thai, dead_id"_s},
@@ -261,13 +261,13 @@ VaccinationByDateReport::VaccinationByDateReport(QWidget* parent)
               Setup s;
               s.definition.screen = u"Trep_vacine_by_date"_s;
               s.definition.captions = {{QString(), u"  รายงานการให้วัคซีน กำหนดโดยวันที่ ..."_s}};
-              s.definition.title = Text::titleVacine;
-              s.definition.columns = vacineColumns(u"ชื่อวัคซีน"_s, u"วันที่ให้วัคซีน"_s);
+              s.definition.title = Text::titleVaccination;
+              s.definition.columns = vaccinationColumns(u"ชื่อวัคซีน"_s, u"วันที่ให้วัคซีน"_s);
               s.definition.lookups = {
                   NameLookup::product(u"m_accessory_name"_s, u"accessory_no"_s)};
-              s.statement = kVacineSelect + u" where vac_date between :mbegin and :mend"_s;
+              s.statement = kVaccinationSelect + u" where vac_date between :mbegin and :mend"_s;
               s.dateLabel = u"  วันที่ให้วัคซีน   "_s;
-              s.sorts = kVacineSorts;
+              s.sorts = kVaccinationSorts;
               return s;
           }(),
           parent)
@@ -281,7 +281,7 @@ IllnessByDateReport::IllnessByDateReport(QWidget* parent)
               s.definition.screen = u"Trep_ill_by_date"_s;
               s.definition.captions = {
                   {QString(), u" รายงานสัตว์ - พืช ป่วย กำหนดโดยวันที่ ..."_s}};
-              s.definition.title = Text::titleIll;
+              s.definition.title = Text::titleIllness;
               s.definition.columns = illColumns();
               s.definition.lookups = {
                   NameLookup::product(u"m_accessory_name"_s, u"accessory_no"_s)};
@@ -302,7 +302,7 @@ DeathByDateReport::DeathByDateReport(QWidget* parent)
               s.definition.screen = u"Trep_service_by_date"_s;
               s.definition.variantCode = &SharedState::byDateReportVariant;
               s.definition.captions = {{QString(), u" รายงานการตาย กำหนดโดยวันที่"_s}};
-              s.definition.title = Text::titleDead;
+              s.definition.title = Text::titleDeath;
               s.definition.columns = deadColumns(u"accessory_name"_s, u"ประเภท"_s);
               // Deaths of animals and plants bought into stock (purchase lines of class "0"),
               // each death once however many purchase lines its animal has; the name is the

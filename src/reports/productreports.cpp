@@ -125,9 +125,9 @@ QString ProductReport::searchPattern() const
 
 void ProductReport::rowClicked(int row)
 {
-    if (row < 0 || row >= rows().size())
+    if (row < 0 || row >= rowCount())
         return;
-    m_searchBox->setText(clickedText(rows().at(row)));
+    m_searchBox->setText(clickedText(record(row)));
     m_searchBox->setFocus();
 }
 
@@ -429,8 +429,8 @@ FeedUseReport::FeedUseReport(QWidget* parent)
     });
 
     connect(resultGrid(), &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.row() < rows().size())
-            codeBox()->setText(reportField(rows().at(index.row()), u"proj_no"_s).toString());
+        if (index.row() < rowCount())
+            codeBox()->setText(reportField(record(index.row()), u"proj_no"_s).toString());
     });
 
     // The totals under the grid.

@@ -1,6 +1,7 @@
 #include "profitlossreport.h"
 
 #include "numbermask.h"
+#include "screenactivation.h"
 #include "storeerror.h"
 #include "thaidateedit.h"
 #include "thaitext.h"
@@ -124,19 +125,16 @@ ProfitLossReport::ProfitLossReport(QWidget* parent) : QWidget(parent)
 
     showFigures();
     resize(720, 400);
+
+    auto* activation = new ScreenActivation(this);
+    connect(activation, &ScreenActivation::activated, this, [this](bool first) {
+        if (first)
+            firstActivation();
+    });
 }
 
-void ProfitLossReport::showEvent(QShowEvent* event)
+void ProfitLossReport::firstActivation()
 {
-    QWidget::showEvent(event);
-    activate();
-}
-
-void ProfitLossReport::activate()
-{
-    if (m_activated)
-        return;
-    m_activated = true;
     setWindowTitle(Text::caption);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->setWindowTitle(Text::caption);

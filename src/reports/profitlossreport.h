@@ -37,11 +37,11 @@ public Q_SLOTS:
     void quit();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void activate();
+    // The first activation: the caption, the window's place, an empty pie.
+    void firstActivation();
     // Sum of TOTAL over the lines of `table` dated from..to, in ten-thousandths.
     bool sumOf(const QString& table, const QDate& from, const QDate& to, qint64* sum);
     void showFigures();
@@ -49,7 +49,6 @@ private:
     void toMonthEnd();
 
     Database m_db;
-    bool m_activated = false;
     qint64 m_purchases = 0;
     qint64 m_sales = 0;
     ThaiDateEdit* m_fromDate = nullptr;

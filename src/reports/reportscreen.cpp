@@ -1,10 +1,11 @@
 #include "reportscreen.h"
 
 #include "dialogs.h"
-#include "numbermask.h"
+#include "gridview.h"
 #include "report/reportpreview.h"
-#include "reportrowsmodel.h"
+#include "rowtablemodel.h"
 #include "schema.h"
+#include "screenactivation.h"
 #include "thaidateedit.h"
 #include "thaitext.h"
 
@@ -13,10 +14,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,30 +74,6 @@ QVariantMap textsNotNull(QVariantMap params)
     return params;
 }
 
-// The text box of column `index` in a band, one millimetre in from the column's edges.
-QRectF cellRect(const QList<ReportColumn>& columns, int index, double top, double height)
-{
-    double x = 0;
-    for (int i = 0; i < index; ++i)
-        x += columns.at(i).width;
-    return QRectF(x + 1, top, columns.at(index).width - 2, height);
-}
-
-int columnOf(const QList<ReportColumn>& columns, const QString& field)
-{
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-Qt::Alignment horizontal(Qt::Alignment alignment)
-{
-    const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
-    return h ? h : Qt::AlignLeft;
-}
-
 // Sums under their columns with the caption right-aligned in the column before the first sum
 // (or at the left edge when the first sum is in the first column).
 void addSums(ReportBand& band, const QList<ReportColumn>& columns, const QList<ReportSum>& sums,
@@ -107,30 +82,53 @@ void addSums(ReportBand& band, const QList<ReportColumn>& columns, const QList<R
 {
     int first = int(columns.size());
     for (const ReportSum& sum : sums) {
-        const int column = columnOf(columns, sum.field);
+        const int column = columnIndex(columns, sum.field);
         if (column < 0)
             continue;
         first = std::min(first, column);
-        band.addSum(sumPrefix + lowered(sum.field), cellRect(columns, column, top, height),
+        band.addSum(sumPrefix + lowered(sum.field), columnRect(columns, column, top, height),
                     sum.field, scope)
             .setMask(sum.mask)
             .setFont(kHeadingFont)
-            .setAlignment(horizontal(columns.at(column).alignment));
+            .setAlignment(horizontalAlignment(columns.at(column).alignment));
     }
     if (caption.isEmpty() || columns.isEmpty())
         return;
     if (first > 0 && first < columns.size())
-        band.addText(captionName, cellRect(columns, first - 1, top, height), caption)
+        band.addText(captionName, columnRect(columns, first - 1, top, height), caption)
             .setFont(kHeadingFont)
             .setAlignment(Qt::AlignRight);
     else
-        band.addText(captionName, cellRect(columns, 0, top, height), caption)
+        band.addText(captionName, columnRect(columns, 0, top, height), caption)
             .setFont(kHeadingFont);
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+QRectF columnRect(const QList<ReportColumn>& columns, int index, double top, double height)
+{
+    double x = 0;
+    for (int i = 0; i < index; ++i)
+        x += columns.at(i).width;
+    return QRectF(x + 1, top, columns.at(index).width - 2, height);
+}
+
+int columnIndex(const QList<ReportColumn>& columns, const QString& field)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+Qt::Alignment horizontalAlignment(Qt::Alignment alignment)
+{
+    const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
+    return h ? h : Qt::AlignLeft;
+}
 
 NameLookup NameLookup::product(const QString& field, const QString& codeField)
 {
@@ -142,30 +140,6 @@ NameLookup NameLookup::project(const QString& field, const QString& codeField)
 {
     return {field, codeField,
             u"select proj_no, proj_name from project where proj_no = :q_t_no order by proj_no"_s};
-}
-
-QString reportCellText(const QVariant& value, const QString& mask)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    const int type = value.typeId();
-    if (type == QMetaType::QDate) {
-        const QDate date = value.toDate();
-        return date.isValid() ? FormatThaiDate(date) : QString();
-    }
-    const bool number = type == QMetaType::Double || type == QMetaType::Float
-                        || type == QMetaType::Int || type == QMetaType::LongLong
-                        || type == QMetaType::UInt || type == QMetaType::ULongLong;
-    if (!mask.isEmpty()) {
-        bool ok = false;
-        const double v = number ? value.toDouble(&ok) : value.toString().trimmed().toDouble(&ok);
-        if (ok)
-            return FormatMask(v, mask);
-        return value.toString();
-    }
-    if (type == QMetaType::Double || type == QMetaType::Float)
-        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-    return value.toString();
 }
 
 ReportDefinition standardReportLayout(const ReportPrintSpec& spec)
@@ -199,9 +173,9 @@ ReportDefinition standardReportLayout(const ReportPrintSpec& spec)
     heads.addLine(u"ruleAbove"_s, {0, 0.5, width, 0.5});
     for (int i = 0; i < columns.size(); ++i) {
         const ReportColumn& c = columns.at(i);
-        heads.addText(u"head_"_s + lowered(c.field), cellRect(columns, i, 1, 7), c.heading)
+        heads.addText(u"head_"_s + lowered(c.field), columnRect(columns, i, 1, 7), c.heading)
             .setFont(kHeadingFont)
-            .setAlignment(horizontal(c.alignment));
+            .setAlignment(horizontalAlignment(c.alignment));
     }
     heads.addLine(u"ruleBelow"_s, {0, 8.5, width, 8.5});
 
@@ -220,10 +194,10 @@ ReportDefinition standardReportLayout(const ReportPrintSpec& spec)
     ReportBand& detail = d.addBand(ReportBandKind::Detail, u"detail"_s, kDetailHeight);
     for (int i = 0; i < columns.size(); ++i) {
         const ReportColumn& c = columns.at(i);
-        detail.addField(lowered(c.field), cellRect(columns, i, 0, kDetailHeight), c.field)
+        detail.addField(lowered(c.field), columnRect(columns, i, 0, kDetailHeight), c.field)
             .setMask(c.mask)
             .setFont(kDetailFont)
-            .setAlignment(horizontal(c.alignment));
+            .setAlignment(horizontalAlignment(c.alignment));
     }
 
     // Footers from the innermost group out.
@@ -272,6 +246,11 @@ ReportScreen::ReportScreen(ReportScreenDefinition definition, QWidget* parent)
     for (const QString& field : std::as_const(m_def.dateFields))
         m_dateFields.insert(lowered(field), true);
     buildWindow();
+    auto* activation = new ScreenActivation(this);
+    connect(activation, &ScreenActivation::activated, this, [this](bool first) {
+        if (first)
+            activate();
+    });
 }
 
 ReportScreen::~ReportScreen()
@@ -327,22 +306,23 @@ void ReportScreen::buildWindow()
     page->addLayout(m_criteriaLayout);
     addCriteriaRow();
 
-    QList<ReportRowsModel::Column> columns;
+    QList<RowTableModel::Column> columns;
     const QList<ReportColumn>& shown = m_def.gridColumns.isEmpty() ? m_def.columns
                                                                    : m_def.gridColumns;
-    for (const ReportColumn& c : shown)
-        columns.append({c.field, c.heading, horizontal(c.alignment), c.mask});
-    m_model = new ReportRowsModel(columns, this);
-    m_grid = new QTableView(m_criteriaPage);
-    m_grid->setObjectName(u"resultGrid"_s);
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+    for (const ReportColumn& c : shown) {
+        RowTableModel::Column column;
+        column.field = c.field;
+        column.title = c.heading;
+        // Values show as they print.
+        column.format = c.mask.isEmpty() ? RowTableModel::Format::Text : RowTableModel::Format::Mask;
+        column.mask = c.mask;
+        column.alignment = horizontalAlignment(c.alignment) | Qt::AlignVCenter;
+        columns.append(column);
+    }
+    m_model = new RowTableModel(columns, this);
+    m_grid = newGrid(u"resultGrid"_s, m_model, m_criteriaPage);
     for (int i = 0; i < shown.size(); ++i)
         m_grid->setColumnWidth(i, int(mmToPx(shown.at(i).width)));
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 m_current = current.isValid() ? current.row() : -1;
@@ -574,17 +554,10 @@ void ReportScreen::addPickList(const PickListDefinition& list)
     top->addStretch(1);
     layout->addLayout(top);
 
-    p->model = new ReportRowsModel({{u"code"_s, list.codeHeading, Qt::AlignLeft, QString()},
-                                    {u"name"_s, list.nameHeading, Qt::AlignLeft, QString()}},
-                                   p->page);
-    p->list = new QTableView(p->page);
-    p->list->setObjectName(list.name + u"List"_s);
-    p->list->setModel(p->model);
-    p->list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    p->list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    p->list->setSelectionMode(QAbstractItemView::SingleSelection);
+    p->model = new RowTableModel({{u"code"_s, list.codeHeading}, {u"name"_s, list.nameHeading}},
+                                 p->page);
+    p->list = newGrid(list.name + u"List"_s, p->model, p->page);
     p->list->setColumnWidth(0, 140);
-    p->list->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(p->list, 1);
     m_pages->addWidget(p->page);
     m_pickPages.append(p);
@@ -594,7 +567,7 @@ void ReportScreen::addPickList(const PickListDefinition& list)
             pickSearch(*p);
     });
     connect(p->list, &QTableView::clicked, this, [p, back](const QModelIndex& index) {
-        p->search->setText(reportField(p->rows.value(index.row()), u"code"_s).toString());
+        p->search->setText(pickText(*p, index.row(), u"code"_s));
         back->setFocus();
     });
     connect(back, &QPushButton::clicked, this, [this, p] { pickBack(*p); });
@@ -632,34 +605,34 @@ void ReportScreen::setPickSearchBy(const QString& list, PickListDefinition::Sear
         p->def.searchBy = by;
 }
 
-const ReportRows& ReportScreen::pickListRows(const QString& name) const
+ReportRows ReportScreen::pickListRows(const QString& name) const
 {
-    static const ReportRows none;
     const PickPage* p = pickPage(name);
-    return p ? p->rows : none;
+    return p ? p->model->rowMaps() : ReportRows();
+}
+
+QString ReportScreen::pickText(const PickPage& page, int row, const QString& field)
+{
+    return page.model->text(row, field);
 }
 
 void ReportScreen::readPickList(PickPage& page)
 {
     // Names as the register holds them now.
     m_nameCache.remove(page.def.names.sql);
-    ReportRows rows;
+    QList<RowTableModel::Row> rows;
     QSqlQuery q = m_db.newQuery();
     if (StoreError e = m_db.exec(q, page.def.sql)) {
         reportError(e);
     } else {
         while (q.next()) {
-            ReportRow row;
             const QString code = q.value(0).toString();
-            row.insert(u"code"_s, code);
-            row.insert(u"name"_s, q.record().count() > 1 ? q.value(1).toString()
-                                                         : lookUpName(page.def.names, code));
-            rows.append(row);
+            rows.append({code, q.record().count() > 1 ? q.value(1).toString()
+                                                      : lookUpName(page.def.names, code)});
         }
     }
     q.finish();
-    page.rows = rows;
-    page.model->setRows(rows);
+    page.model->setRows({u"code"_s, u"name"_s}, rows);
     if (!rows.isEmpty())
         page.list->selectRow(0);
 }
@@ -683,7 +656,7 @@ void ReportScreen::openPickList(const QString& name)
     } else {
         const QString field =
             p->def.prefill == PickListDefinition::Prefill::Code ? u"code"_s : u"name"_s;
-        p->search->setText(p->rows.at(row).value(field).toString());
+        p->search->setText(pickText(*p, row, field));
     }
     m_pages->setCurrentWidget(p->page);
     p->search->setFocus();
@@ -694,12 +667,11 @@ void ReportScreen::pickSearch(PickPage& page)
     const QString text = page.search->text();
     const bool byName = page.def.searchBy == PickListDefinition::SearchBy::Name;
     const QString field = byName ? u"name"_s : u"code"_s;
-    for (int i = 0; i < page.rows.size(); ++i) {
-        const ReportRow& row = page.rows.at(i);
-        if (row.value(field).toString().startsWith(text, Qt::CaseSensitive)) {
+    for (int i = 0; i < page.model->rowCount(); ++i) {
+        if (pickText(page, i, field).startsWith(text, Qt::CaseSensitive)) {
             page.list->selectRow(i);
             if (byName || page.def.foundCodeIntoSearch)
-                page.search->setText(row.value(u"code"_s).toString());
+                page.search->setText(pickText(page, i, u"code"_s));
             break;
         }
     }
@@ -712,15 +684,15 @@ void ReportScreen::pickBack(PickPage& page)
     QString name;
     if (page.def.takes == PickListDefinition::Takes::SearchText) {
         code = page.search->text();
-        for (const ReportRow& row : std::as_const(page.rows)) {
-            if (row.value(u"code"_s).toString() == code) {
-                name = row.value(u"name"_s).toString();
+        for (int i = 0; i < page.model->rowCount(); ++i) {
+            if (pickText(page, i, u"code"_s) == code) {
+                name = pickText(page, i, u"name"_s);
                 break;
             }
         }
     } else if (const int row = pickCurrent(page); row >= 0) {
-        code = page.rows.at(row).value(u"code"_s).toString();
-        name = page.rows.at(row).value(u"name"_s).toString();
+        code = pickText(page, row, u"code"_s);
+        name = pickText(page, row, u"name"_s);
     }
     showCriteriaPage();
     pickListChosen(page.def.name, code, name);
@@ -743,12 +715,6 @@ void ReportScreen::showCriteriaPage()
 QMdiSubWindow* ReportScreen::frame() const
 {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
-}
-
-void ReportScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    activate();
 }
 
 void ReportScreen::activate()
@@ -862,26 +828,40 @@ bool ReportScreen::runQuery()
 
 void ReportScreen::setRows(const ReportRows& rows)
 {
-    m_rows = rows;
-    m_model->setRows(rows);
+    m_model->setRowMaps(rows);
     m_current = -1;
     setCurrentRow(0);
     updateNavigator();
 }
 
-ReportRow ReportScreen::currentRecord() const
+int ReportScreen::rowCount() const
 {
-    return m_current >= 0 && m_current < m_rows.size() ? m_rows.at(m_current) : ReportRow();
+    return m_model->rowCount();
+}
+
+QVariant ReportScreen::value(int row, const QString& field) const
+{
+    return m_model->value(row, field);
+}
+
+ReportRow ReportScreen::record(int row) const
+{
+    return m_model->rowMap(row);
+}
+
+ReportRows ReportScreen::rows() const
+{
+    return m_model->rowMaps();
 }
 
 void ReportScreen::setCurrentRow(int row)
 {
-    if (m_rows.isEmpty()) {
+    if (rowCount() == 0) {
         m_current = -1;
         updateNavigator();
         return;
     }
-    m_current = std::clamp(row, 0, int(m_rows.size()) - 1);
+    m_current = std::clamp(row, 0, rowCount() - 1);
     m_grid->selectRow(m_current);
     m_grid->setCurrentIndex(m_model->index(m_current, 0));
     updateNavigator();
@@ -889,13 +869,14 @@ void ReportScreen::setCurrentRow(int row)
 
 void ReportScreen::updateNavigator()
 {
-    const bool any = !m_rows.isEmpty();
+    const int count = rowCount();
+    const bool any = count > 0;
     if (m_navigator.size() != 4)
         return;
     m_navigator.at(0)->setEnabled(any && m_current > 0);
     m_navigator.at(1)->setEnabled(any && m_current > 0);
-    m_navigator.at(2)->setEnabled(any && m_current < m_rows.size() - 1);
-    m_navigator.at(3)->setEnabled(any && m_current < m_rows.size() - 1);
+    m_navigator.at(2)->setEnabled(any && m_current < count - 1);
+    m_navigator.at(3)->setEnabled(any && m_current < count - 1);
 }
 
 void ReportScreen::goFirst()
@@ -915,7 +896,7 @@ void ReportScreen::goNext()
 
 void ReportScreen::goLast()
 {
-    setCurrentRow(int(m_rows.size()) - 1);
+    setCurrentRow(rowCount() - 1);
 }
 
 ReportPrintSpec ReportScreen::printSpec()
@@ -931,7 +912,7 @@ LaidOutReport ReportScreen::layOutReport()
     const ReportPrintSpec spec = printSpec();
     ReportDefinition layout = standardReportLayout(spec);
     adjustLayout(layout, spec);
-    return layout.layOut(m_rows);
+    return layout.layOut(rows());
 }
 
 void ReportScreen::print()

@@ -24,7 +24,7 @@ class QTableView;
 class QToolButton;
 class QVBoxLayout;
 class ReportPreview;
-class ReportRowsModel;
+class RowTableModel;
 class ThaiDateEdit;
 
 // ---------------------------------------------------------------------------------------------
@@ -69,7 +69,8 @@ class ThaiDateEdit;
 //   the window is created (the main window sets it just before), and variant() gives it when
 //   the query is built and when the report is printed. A later window of the same screen opened
 //   with another value does not change this one.
-// - First activation (the first showing; once per window): the caption, the member's labels,
+// - First activation (the window first becomes the active one, ScreenActivation; once per
+//   window): the caption, the member's labels,
 //   empty pick-list search boxes, the pick lists read (those with rereadOnOpen again each time
 //   their page opens), the criteria page shown. The result query does not run: the grid stays
 //   empty until the user asks for rows.
@@ -83,7 +84,9 @@ class ThaiDateEdit;
 //   from date after the to date selects nothing. Both pickers start at today.
 // - Dates read from the store (columns the schema declares as dates, plus
 //   ReportScreenDefinition::dateFields) become QDate values, shown dd/mm/yyyy in the Buddhist Era;
-//   numbers show in their shortest form unless a column has a mask.
+//   numbers show in their shortest form unless a column has a mask: the grid shows each value
+//   as the page prints it (reportValueText()).
+// - The result rows live in the grid's model (RowTableModel), the one copy the screen keeps.
 // - Page layout: Letter, portrait, margins 9.906 mm; page header with the title (EucrosiaUPC
 //   16 bold underlined, centred), an optional sub-title line (CordiaUPC 16), the column headings
 //   (EucrosiaUPC 14 bold) between two rules; detail lines in CordiaUPC 14; page footer with
@@ -214,9 +217,13 @@ struct ReportScreenDefinition
     QString printCaption = QStringLiteral("พิมพ์");
 };
 
-// The text a value shows in the grid: the print rules (dates in the Buddhist Era, numbers in
-// their shortest form or by the mask).
-QString reportCellText(const QVariant& value, const QString& mask = QString());
+// Page layouts of report columns, laid side by side from the left edge in their widths:
+// the text box of column `index` in a band, one millimetre in from the column's edges; the
+// index of the column of `field` (without regard to case), -1 when there is none; and the
+// horizontal part of a column's alignment (left when it has none).
+QRectF columnRect(const QList<ReportColumn>& columns, int index, double top, double height);
+int columnIndex(const QList<ReportColumn>& columns, const QString& field);
+Qt::Alignment horizontalAlignment(Qt::Alignment alignment);
 
 // The standard page layout of a ReportPrintSpec (used by ReportScreen::layOutReport()). Elements are
 // named for tests: "title", "subTitleLeft/Centre/Right", "head_<field>", the detail field
@@ -243,9 +250,15 @@ public:
     QString variant() const { return m_variant; }
     bool isActivated() const { return m_activated; }
 
-    const ReportRows& rows() const { return m_rows; }
+    // The result rows: how many, a value (invalid when there is no such row or field), a row as
+    // a record (empty when there is none), and all of them as records (a copy, as a print lays
+    // them out).
+    int rowCount() const;
+    QVariant value(int row, const QString& field) const;
+    ReportRow record(int row) const;
+    ReportRows rows() const;
     int currentRow() const { return m_current; }
-    ReportRow currentRecord() const;
+    ReportRow currentRecord() const { return record(m_current); }
     void setCurrentRow(int row);
 
     // The statement of the last run and its parameters (empty before the first run).
@@ -256,7 +269,7 @@ public:
     LaidOutReport layOutReport();
 
     // The pick-list page called `name`: its rows (fields "code" and "name").
-    const ReportRows& pickListRows(const QString& name) const;
+    ReportRows pickListRows(const QString& name) const;
 
 public Q_SLOTS:
     // The first activation; later calls change nothing.
@@ -281,7 +294,7 @@ protected:
     virtual void onFirstActivation() {}
     // Calculated columns of a row, after the name lookups.
     virtual void addCalculated(ReportRow& row) { Q_UNUSED(row); }
-    // After every run that reached the statement, with rows() as the run left them: the new
+    // After every run that reached the statement, with the rows as the run left them: the new
     // rows, or none when the statement failed. Not after buildQuery() stopped a run (the rows
     // did not change).
     virtual void afterRun() {}
@@ -361,8 +374,6 @@ protected:
     // What Enter in the search box of `list` looks for from now on.
     void setPickSearchBy(const QString& list, PickListDefinition::SearchBy by);
 
-    void showEvent(QShowEvent* event) override;
-
 private:
     struct PickPage
     {
@@ -372,8 +383,7 @@ private:
         QPushButton* back = nullptr;
         QTableView* list = nullptr;
         int added = 0; // widgets the member added to the page
-        ReportRowsModel* model = nullptr;
-        ReportRows rows;
+        RowTableModel* model = nullptr; // fields "code" and "name"
     };
 
     void buildWindow();
@@ -386,13 +396,14 @@ private:
     int pickCurrent(const PickPage& page) const;
     void setRows(const ReportRows& rows);
     void updateNavigator();
+    // The code or name of a pick list's row.
+    static QString pickText(const PickPage& page, int row, const QString& field);
     QMdiSubWindow* frame() const;
 
     ReportScreenDefinition m_def;
     QString m_variant;
     Database m_db;
     bool m_activated = false;
-    ReportRows m_rows;
     int m_current = -1;
     ReportQuery m_lastQuery;
     QHash<QString, QHash<QString, QString>> m_nameCache;
@@ -409,7 +420,7 @@ private:
     QPushButton* m_quitButton = nullptr;
     QList<QAbstractButton*> m_navigator;
     QTableView* m_grid = nullptr;
-    ReportRowsModel* m_model = nullptr;
+    RowTableModel* m_model = nullptr; // the result rows
     QLineEdit* m_codeBox = nullptr;
     QLabel* m_codeLabel = nullptr;
     ThaiDateEdit* m_fromDate = nullptr;

@@ -73,20 +73,6 @@ QString fixedText(qint64 tenThousandths)
     return FormatMask(double(tenThousandths) / 10000, kTotalMask);
 }
 
-QRectF cell(const QList<ReportColumn>& columns, int index, double top, double height)
-{
-    double x = 0;
-    for (int i = 0; i < index; ++i)
-        x += columns.at(i).width;
-    return QRectF(x + 1, top, columns.at(index).width - 2, height);
-}
-
-Qt::Alignment horizontal(Qt::Alignment alignment)
-{
-    const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
-    return h ? h : Qt::AlignLeft;
-}
-
 // The page of the tax reports. Columns: date, number, party, value, tax. The detailed form
 // prints the headings, every line and the grand sums; the summary form keeps the heading band
 // empty and prints one footer per run of lines of a document, then the grand sums.
@@ -113,9 +99,9 @@ ReportDefinition taxLayout(const ReportPrintSpec& spec, bool summary)
     ReportBand& heads = d.addBand(ReportBandKind::ColumnHeader, u"columns"_s, 9);
     for (int i = 0; i < columns.size(); ++i) {
         const ReportColumn& c = columns.at(i);
-        heads.addText(u"head_"_s + c.field.toLower(), cell(columns, i, 0.5, 8), c.heading)
+        heads.addText(u"head_"_s + c.field.toLower(), columnRect(columns, i, 0.5, 8), c.heading)
             .setFont(kHeadingFont)
-            .setAlignment(horizontal(c.alignment))
+            .setAlignment(horizontalAlignment(c.alignment))
             .setVisible(!summary);
     }
 
@@ -124,10 +110,10 @@ ReportDefinition taxLayout(const ReportPrintSpec& spec, bool summary)
     ReportBand& detail = d.addBand(ReportBandKind::Detail, u"detail"_s, kDetailHeight);
     for (int i = 0; i < columns.size(); ++i) {
         const ReportColumn& c = columns.at(i);
-        detail.addField(c.field.toLower(), cell(columns, i, 0, kDetailHeight), c.field)
+        detail.addField(c.field.toLower(), columnRect(columns, i, 0, kDetailHeight), c.field)
             .setMask(c.mask)
             .setFont(kDetailFont)
-            .setAlignment(horizontal(c.alignment));
+            .setAlignment(horizontalAlignment(c.alignment));
     }
     detail.setVisible(!summary);
 
@@ -139,8 +125,8 @@ ReportDefinition taxLayout(const ReportPrintSpec& spec, bool summary)
     foot.addText(u"billDateCaption"_s, {60, 0, 11, kLine}, Text::footerDate)
         .setFont(kDetailFont);
     foot.addField(u"billDate"_s, {71, 0, 27, kLine}, u"bill_date"_s).setFont(kDetailFont);
-    const QRectF valueCell = cell(columns, 3, 0, kLine);
-    const QRectF taxCell = cell(columns, 4, 0, kLine);
+    const QRectF valueCell = columnRect(columns, 3, 0, kLine);
+    const QRectF taxCell = columnRect(columns, 4, 0, kLine);
     foot.addText(u"billCaption"_s, {99, 0, valueCell.left() - 100, kLine}, Text::footerTotal)
         .setFont(kBoldFont)
         .setAlignment(Qt::AlignRight);
@@ -156,7 +142,7 @@ ReportDefinition taxLayout(const ReportPrintSpec& spec, bool summary)
     foot.setVisible(summary);
 
     ReportBand& sums = d.addBand(ReportBandKind::Summary, u"summary"_s, 2 * kLine + 2);
-    const QRectF captionCell = cell(columns, 2, 0, kLine);
+    const QRectF captionCell = columnRect(columns, 2, 0, kLine);
     sums.addLine(u"summaryRuleAbove"_s, {0, 0.5, width, 0.5});
     sums.addText(u"summaryCaption"_s, captionCell.translated(0, 1), Text::summaryValue)
         .setFont(kBoldFont)
@@ -276,15 +262,15 @@ void TaxReport::showTotals()
 {
     m_value = 0;
     m_tax = 0;
-    for (const ReportRow& row : rows()) {
-        m_value += roundedToSatang(reportField(row, u"total"_s).toDouble());
-        m_tax += roundedToSatang(reportField(row, u"m_tax"_s).toDouble());
+    for (int row = 0; row < rowCount(); ++row) {
+        m_value += roundedToSatang(value(row, u"total"_s).toDouble());
+        m_tax += roundedToSatang(value(row, u"m_tax"_s).toDouble());
     }
     m_valueLabel->setText(fixedText(m_value));
     m_taxLabel->setText(fixedText(m_tax));
     m_grandLabel->setText(fixedText(m_value + m_tax));
     if (isActivated()) {
-        const bool any = !rows().isEmpty();
+        const bool any = rowCount() > 0;
         reportButton()->setEnabled(any);
         summaryButton()->setEnabled(any);
     }

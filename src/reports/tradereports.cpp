@@ -64,29 +64,6 @@ constexpr double kFooterHeight = 8;
 // The line columns that share a name with a header column arrive under another name.
 const QStringList kRenamed = {u"BILL_NO"_s, u"BILL_DATE"_s, u"TOTAL"_s, u"SALE_NO"_s};
 
-QRectF cell(const QList<ReportColumn>& columns, int index, double top, double height)
-{
-    double x = 0;
-    for (int i = 0; i < index; ++i)
-        x += columns.at(i).width;
-    return QRectF(x + 1, top, columns.at(index).width - 2, height);
-}
-
-int columnOf(const QList<ReportColumn>& columns, const QString& field)
-{
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-Qt::Alignment horizontal(Qt::Alignment alignment)
-{
-    const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
-    return h ? h : Qt::AlignLeft;
-}
-
 struct LinesStyle
 {
     bool ruledHeadings = false;
@@ -136,9 +113,9 @@ ReportDefinition linesLayout(const ReportPrintSpec& spec, const LinesStyle& styl
     }
     for (int i = 0; i < columns.size(); ++i) {
         const ReportColumn& c = columns.at(i);
-        heads.addText(u"head_"_s + c.field.toLower(), cell(columns, i, 1, 7), c.heading)
+        heads.addText(u"head_"_s + c.field.toLower(), columnRect(columns, i, 1, 7), c.heading)
             .setFont(headFont)
-            .setAlignment(horizontal(c.alignment))
+            .setAlignment(horizontalAlignment(c.alignment))
             .setVisible(!style.summary || summed.contains(c.field.toLower()));
     }
 
@@ -148,10 +125,10 @@ ReportDefinition linesLayout(const ReportPrintSpec& spec, const LinesStyle& styl
     ReportBand& detail = d.addBand(ReportBandKind::Detail, u"detail"_s, kDetailHeight);
     for (int i = 0; i < columns.size(); ++i) {
         const ReportColumn& c = columns.at(i);
-        detail.addField(c.field.toLower(), cell(columns, i, 0, kDetailHeight), c.field)
+        detail.addField(c.field.toLower(), columnRect(columns, i, 0, kDetailHeight), c.field)
             .setMask(c.mask)
             .setFont(kDetailFont)
-            .setAlignment(horizontal(c.alignment));
+            .setAlignment(horizontalAlignment(c.alignment));
     }
     detail.setVisible(!style.summary);
 
@@ -162,19 +139,19 @@ ReportDefinition linesLayout(const ReportPrintSpec& spec, const LinesStyle& styl
                                                 kFooterHeight - 0.3});
         int first = int(columns.size());
         for (const ReportSum& s : g->sums) {
-            const int column = columnOf(columns, s.field);
+            const int column = columnIndex(columns, s.field);
             if (column < 0)
                 continue;
             first = std::min(first, column);
             foot.addSum(g->name + u"_sum_"_s + s.field.toLower(),
-                        cell(columns, column, 0.5, kFooterHeight - 1), s.field,
+                        columnRect(columns, column, 0.5, kFooterHeight - 1), s.field,
                         ReportSumScope::Group)
                 .setMask(s.mask)
                 .setFont(kDetailFont)
                 .setAlignment(Qt::AlignRight);
         }
         if (first > 0 && first < columns.size())
-            foot.addText(g->name + u"Caption"_s, cell(columns, first - 1, 0.5, kFooterHeight - 1),
+            foot.addText(g->name + u"Caption"_s, columnRect(columns, first - 1, 0.5, kFooterHeight - 1),
                          g->footerCaption)
                 .setFont(kBoldFont)
                 .setAlignment(Qt::AlignRight);
@@ -327,9 +304,9 @@ void TradeLinesReport::showTotals()
 {
     m_total = 0;
     m_vat = 0;
-    for (const ReportRow& row : rows()) {
-        m_total += reportField(row, u"TOTAL_1"_s).toDouble();
-        m_vat += reportField(row, u"total_rate_vat"_s).toDouble();
+    for (int row = 0; row < rowCount(); ++row) {
+        m_total += value(row, u"TOTAL_1"_s).toDouble();
+        m_vat += value(row, u"total_rate_vat"_s).toDouble();
     }
     m_totalLabel->setText(FormatMask(m_total, kScreenMask));
     m_vatLabel->setText(FormatMask(m_vat, kScreenMask));
@@ -339,7 +316,7 @@ void TradeLinesReport::showTotals()
 
 void TradeLinesReport::updateReportButtons()
 {
-    const bool any = !rows().isEmpty();
+    const bool any = rowCount() > 0;
     if (reportButton())
         reportButton()->setVisible(any);
     summaryButton()->setVisible(any);

@@ -63,7 +63,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
 
     // The text is read again each time the window becomes active.
     auto* activation = new ScreenActivation(this);
-    connect(activation, &ScreenActivation::activated, this, &AboutWindow::formActivate);
+    connect(activation, &ScreenActivation::activated, this, &AboutWindow::readText);
 }
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
@@ -76,7 +76,7 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void AboutWindow::formActivate()
+void AboutWindow::readText()
 {
     QFile file(QDir::current().absoluteFilePath(textFileName()));
     // A missing text leaves the box empty; the window has nothing else to report.

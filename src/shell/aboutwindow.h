@@ -20,7 +20,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void formActivate();
+    void readText();
     void closeScreen();
 
     QPlainTextEdit* m_text = nullptr;

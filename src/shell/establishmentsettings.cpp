@@ -1,6 +1,7 @@
 #include "establishmentsettings.h"
 
 #include "dialogs.h"
+#include "gridview.h"
 #include "schema.h"
 #include "sharedhandlers.h"
 
@@ -8,7 +9,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -50,25 +50,6 @@ const QString kUpdate =
     "of_add1 = :pof_add1, of_add2 = :pof_add2, of_add4 = :pof_add4, of_zip = :pof_zip, "
     "of_tel = :pof_tel, of_fax = :pof_fax, of_email = :pof_email where of_id = :pof_id"_s;
 
-int widthOf(const QString& column)
-{
-    if (const Schema::Table* t = Schema::table(u"orbitsys"_s)) {
-        for (const Schema::Column& c : t->columns) {
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-                return c.width;
-        }
-    }
-    return 0;
-}
-
-bool isEnter(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 EstablishmentSettings::EstablishmentSettings(QWidget* parent) : SettingsScreen(u"TRef_Office"_s, Text::title, parent)
@@ -82,10 +63,11 @@ EstablishmentSettings::EstablishmentSettings(QWidget* parent) : SettingsScreen(u
         const QString column = QString::fromUtf16(spec.column);
         auto* edit = new QLineEdit(this);
         edit->setObjectName(column.toLower() + u"Edit"_s);
-        const int width = widthOf(column);
+        const int width = Schema::textWidth(u"orbitsys"_s, column);
         if (width > 0)
             edit->setMaxLength(width);
-        edit->installEventFilter(this);
+        // Enter moves to the next field shown.
+        onEnter(edit, [this, index = int(m_fields.size())] { focusNext(index); });
         if (width > 0 && width <= 25)
             edit->setFixedWidth(fm.averageCharWidth() * (std::max(width, 10) + 2) + 16);
         else
@@ -223,17 +205,4 @@ void EstablishmentSettings::focusNext(int index)
             return;
         }
     }
-}
-
-bool EstablishmentSettings::eventFilter(QObject* watched, QEvent* event)
-{
-    if (isEnter(event)) {
-        for (qsizetype i = 0; i < m_fields.size(); ++i) {
-            if (m_fields.at(i).edit == watched) {
-                focusNext(int(i));
-                return true;
-            }
-        }
-    }
-    return SettingsScreen::eventFilter(watched, event);
 }

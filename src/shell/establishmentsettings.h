@@ -37,8 +37,6 @@ protected:
     bool storeRow() override;
     void cancelEdit() override {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct Field
     {

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "mainwindow.h"
 #include "password.h"
+#include "screenactivation.h"
 #include "sharedstate.h"
 
 #include <QButtonGroup>
@@ -22,11 +23,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The level an account's AC1 grants: 1 to 5, anything else none.
-int levelOf(const QVariant& ac1)
+// The level an account's stored level value (AC1) grants: 1 to 5, anything else none.
+int levelOf(const QVariant& stored)
 {
     bool ok = false;
-    const int level = ac1.toInt(&ok);
+    const int level = stored.toInt(&ok);
     return ok && level >= 1 && level <= 5 ? level : 0;
 }
 
@@ -71,6 +72,12 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     m_workButton->hide();
     m_accountPanel->hide();
     setPanelState(PanelState::Browse);
+
+    auto* activation = new ScreenActivation(this);
+    connect(activation, &ScreenActivation::activated, this, [this](bool first) {
+        if (first)
+            firstActivation();
+    });
 }
 
 LoginScreen::~LoginScreen() = default;
@@ -110,9 +117,9 @@ void LoginScreen::buildLoginPanel()
     connect(m_loginName, &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
     connect(m_password, &QLineEdit::returnPressed, m_loginButton,
             [this] { m_loginButton->setFocus(); });
-    connect(m_loginButton, &QPushButton::clicked, this, &LoginScreen::loginClick);
-    connect(m_workButton, &QPushButton::clicked, this, &LoginScreen::workClick);
-    connect(m_logoutButton, &QPushButton::clicked, this, &LoginScreen::logoutClick);
+    connect(m_loginButton, &QPushButton::clicked, this, &LoginScreen::logIn);
+    connect(m_workButton, &QPushButton::clicked, this, &LoginScreen::goToWork);
+    connect(m_logoutButton, &QPushButton::clicked, this, &LoginScreen::logOut);
 }
 
 void LoginScreen::buildAccountPanel()
@@ -186,22 +193,13 @@ void LoginScreen::buildAccountPanel()
     });
     connect(m_priorButton, &QToolButton::clicked, this, [this] { moveBy(-1); });
     connect(m_nextButton, &QToolButton::clicked, this, [this] { moveBy(1); });
-    connect(m_addButton, &QPushButton::clicked, this, &LoginScreen::addClick);
-    connect(m_editButton, &QPushButton::clicked, this, &LoginScreen::editClick);
-    connect(m_saveButton, &QPushButton::clicked, this, &LoginScreen::saveClick);
-    connect(m_cancelButton, &QPushButton::clicked, this, &LoginScreen::cancelClick);
+    connect(m_addButton, &QPushButton::clicked, this, &LoginScreen::addAccount);
+    connect(m_editButton, &QPushButton::clicked, this, &LoginScreen::editAccount);
+    connect(m_saveButton, &QPushButton::clicked, this, &LoginScreen::saveAccount);
+    connect(m_cancelButton, &QPushButton::clicked, this, &LoginScreen::cancelAccountEdit);
 }
 
-void LoginScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_activated) {
-        m_activated = true;
-        formActivate();
-    }
-}
-
-void LoginScreen::formActivate()
+void LoginScreen::firstActivation()
 {
     readAccounts();
     m_loginButton->setEnabled(true);
@@ -213,7 +211,7 @@ void LoginScreen::formActivate()
 
 // ---- login panel ----
 
-void LoginScreen::loginClick()
+void LoginScreen::logIn()
 {
     SharedState& state = sharedState();
     state.loginLevel = 0;
@@ -223,14 +221,14 @@ void LoginScreen::loginClick()
     bool found = false;
     QString stored;
     QString name;
-    QVariant ac1;
+    QVariant storedLevel;
     if (m_db.run(query, u"select USRNAME, PASSWD, NAME, AC1 from market order by rowid"_s)) {
         while (query.next()) {
             if (query.value(0).toString().compare(typedName, Qt::CaseInsensitive) == 0) {
                 found = true;
                 stored = query.value(1).toString();
                 name = query.value(2).toString();
-                ac1 = query.value(3);
+                storedLevel = query.value(3);
                 break;
             }
         }
@@ -240,7 +238,7 @@ void LoginScreen::loginClick()
     if (found) {
         if (Password::verify(m_password->text(), stored)) {
             state.loginUser = typedName;
-            state.loginLevel = levelOf(ac1);
+            state.loginLevel = levelOf(storedLevel);
             m_logoutButton->setEnabled(true);
             m_workButton->show();
             m_greeting->setText(u"Hello "_s + name);
@@ -256,7 +254,7 @@ void LoginScreen::loginClick()
     showAccountPanel(state.loginLevel == 1);
 }
 
-void LoginScreen::workClick()
+void LoginScreen::goToWork()
 {
     m_loginName->clear();
     m_password->clear();
@@ -264,7 +262,7 @@ void LoginScreen::workClick()
     closeScreen();
 }
 
-void LoginScreen::logoutClick()
+void LoginScreen::logOut()
 {
     if (MainWindow* main = MainWindow::instance())
         main->applyLevel(0);
@@ -370,7 +368,7 @@ void LoginScreen::moveBy(int step)
     showCurrent();
 }
 
-void LoginScreen::addClick()
+void LoginScreen::addAccount()
 {
     setPanelState(PanelState::Add);
     m_pendingLevel = QVariant();
@@ -382,7 +380,7 @@ void LoginScreen::addClick()
     m_nameEdit->setFocus();
 }
 
-void LoginScreen::editClick()
+void LoginScreen::editAccount()
 {
     if (m_current < 0 || m_current >= m_accounts.size())
         return;
@@ -392,7 +390,7 @@ void LoginScreen::editClick()
     m_nameEdit->setFocus();
 }
 
-void LoginScreen::saveClick()
+void LoginScreen::saveAccount()
 {
     if (m_state == PanelState::Browse)
         return;
@@ -458,7 +456,7 @@ void LoginScreen::saveClick()
     showCurrent();
 }
 
-void LoginScreen::cancelClick()
+void LoginScreen::cancelAccountEdit()
 {
     if (m_state == PanelState::Browse)
         return;

@@ -28,9 +28,6 @@ public:
 
     static QString levelsLine();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     enum class PanelState { Browse, Add, Edit };
 
@@ -44,16 +41,17 @@ private:
 
     void buildLoginPanel();
     void buildAccountPanel();
-    void formActivate();
+    // The first activation: the accounts read, the login panel alone, the focus on the name.
+    void firstActivation();
 
-    void loginClick();
-    void workClick();
-    void logoutClick();
+    void logIn();
+    void goToWork();
+    void logOut();
 
-    void addClick();
-    void editClick();
-    void saveClick();
-    void cancelClick();
+    void addAccount();
+    void editAccount();
+    void saveAccount();
+    void cancelAccountEdit();
     void moveBy(int step);
 
     bool readAccounts();
@@ -64,7 +62,6 @@ private:
     void closeScreen();
 
     Database m_db;
-    bool m_activated = false;
 
     QLineEdit* m_loginName = nullptr;
     QLineEdit* m_password = nullptr;

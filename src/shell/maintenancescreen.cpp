@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "maintenance.h"
+#include "screenactivation.h"
 #include "serverdialect.h"
 
 #include <QGridLayout>
@@ -74,9 +75,17 @@ MaintenanceScreen::MaintenanceScreen(QWidget* parent) : QWidget(parent)
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(m_compact, &QPushButton::clicked, this, &MaintenanceScreen::compactClick);
-    connect(m_repair, &QPushButton::clicked, this, &MaintenanceScreen::repairClick);
-    connect(exit, &QPushButton::clicked, this, &MaintenanceScreen::exitClick);
+    connect(m_compact, &QPushButton::clicked, this, &MaintenanceScreen::compact);
+    connect(m_repair, &QPushButton::clicked, this, &MaintenanceScreen::repair);
+    connect(exit, &QPushButton::clicked, this, &MaintenanceScreen::exitScreen);
+
+    auto* activation = new ScreenActivation(this);
+    connect(activation, &ScreenActivation::activated, this, [this](bool first) {
+        // Once, after the area has placed the new child window.
+        if (first)
+            QMetaObject::invokeMethod(this, &MaintenanceScreen::centreInArea,
+                                      Qt::QueuedConnection);
+    });
 }
 
 MaintenanceScreen::~MaintenanceScreen() = default;
@@ -104,7 +113,7 @@ bool MaintenanceScreen::openAlone()
 
 // The operations run on the exclusive connection itself, so that no other connection can
 // open the file between the check that it is free and the operation.
-void MaintenanceScreen::compactClick()
+void MaintenanceScreen::compact()
 {
     if (m_db.isServer()) {
         Ask::information(ServerDialect::compactMessage());
@@ -123,7 +132,7 @@ void MaintenanceScreen::compactClick()
     readEstablishment();
 }
 
-void MaintenanceScreen::repairClick()
+void MaintenanceScreen::repair()
 {
     if (m_db.isServer()) {
         Ask::information(ServerDialect::repairMessage());
@@ -147,31 +156,20 @@ void MaintenanceScreen::readEstablishment()
 {
     if (!m_db.isOpen() && !openAlone())
         return;
-    StoreError e;
-    const QVariant name = m_db.value(u"Select of_name from orbitsys"_s, {}, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<QVariant> name = m_db.firstValue(u"Select of_name from orbitsys"_s);
+    if (name.error) {
+        reportError(name.error);
         return;
     }
-    m_name->setText(name.toString());
+    m_name->setText(name.value.toString());
 }
 
-void MaintenanceScreen::exitClick()
+void MaintenanceScreen::exitScreen()
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->close();
     else
         close();
-}
-
-void MaintenanceScreen::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        // After the area has placed the new child window.
-        QMetaObject::invokeMethod(this, &MaintenanceScreen::centreInArea, Qt::QueuedConnection);
-    }
 }
 
 void MaintenanceScreen::centreInArea()

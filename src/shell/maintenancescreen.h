@@ -25,12 +25,9 @@ public:
     static QString doneMessage();
 
 public Q_SLOTS:
-    void compactClick();
-    void repairClick();
-    void exitClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void compact();
+    void repair();
+    void exitScreen();
 
 private:
     bool openAlone();
@@ -42,5 +39,4 @@ private:
     QPushButton* m_compact = nullptr;
     QPushButton* m_repair = nullptr;
     QLineEdit* m_name = nullptr;
-    bool m_centred = false;
 };

@@ -95,14 +95,13 @@ void MainWindow::applyLevel(int level)
 void MainWindow::readSkin()
 {
     Database db;
-    StoreError error;
-    const QVariant value = db.value(u"select skin1 from farmsys"_s, {}, &error);
-    if (error) {
-        reportError(error);
+    const StoreResult<QVariant> value = db.firstValue(u"select skin1 from farmsys"_s);
+    if (value.error) {
+        reportError(value.error);
         return;
     }
     // The value picks no look of its own; a value that is no whole number is an error.
-    const QString text = value.toString();
+    const QString text = value.value.toString();
     bool ok = false;
     const int skin = text.toInt(&ok);
     if (!ok) {

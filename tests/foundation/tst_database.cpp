@@ -64,7 +64,7 @@ void tst_Database::missingFileIsReportedNotCreated()
     QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown.first().kind, Dialogs::Kind::Error);
     QCOMPARE(dialogs.shown.first().title, u"agroNEST 1.0"_s);
-    QVERIFY(dialogs.shown.first().text.contains(Database::fileName()));
+    QVERIFY(dialogs.shown.first().text.contains(u"dat_farm.ABS"_s));
     QVERIFY(!QFile::exists(QDir(dir.path()).absoluteFilePath(Database::fileName())));
     QVERIFY(QDir(dir.path()).isEmpty());
 }

@@ -18,7 +18,10 @@ namespace {
 QMap<QString, QStringList> dump(Database& db)
 {
     QMap<QString, QStringList> out;
-    const QMap<QString, qint64> counts = Maintenance::rowCounts(db);
+    const StoreResult<QMap<QString, qint64>> read = Maintenance::rowCounts(db);
+    if (read.error)
+        return {};
+    const QMap<QString, qint64>& counts = read.value;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         QSqlQuery q = db.newQuery();
         if (db.exec(q, u"select rowid, * from %1 order by rowid"_s.arg(it.key())))
@@ -154,10 +157,9 @@ void tst_Maintenance::exclusiveOpen()
     // Once the other connection is gone the file is this connection's alone.
     other.close();
     QVERIFY(!Maintenance::openExclusive(db));
-    StoreError shut;
     Database third;
-    third.value(u"select of_name from orbitsys"_s, {}, &shut);
-    QCOMPARE(shut.code, StoreCode::TableLocked);
+    QCOMPARE(third.firstValue(u"select of_name from orbitsys"_s).error.code,
+             StoreCode::TableLocked);
     db.close();
     QVERIFY(third.value(u"select of_name from orbitsys"_s).isValid());
 }
@@ -230,7 +232,9 @@ void tst_Maintenance::backupIsIdentical()
     QVERIFY(original.value(u"customer"_s).size() > 0);
     {
         Database copy(written);
-        QCOMPARE(Maintenance::rowCounts(copy), Maintenance::rowCounts(db));
+        const StoreResult<QMap<QString, qint64>> copied = Maintenance::rowCounts(copy);
+        QVERIFY(copied.ok());
+        QCOMPARE(copied.value, Maintenance::rowCounts(db).value);
         QCOMPARE(dump(copy), original);
         QCOMPARE(copy.value(u"pragma journal_mode"_s).toString(), u"wal"_s);
     }
@@ -307,7 +311,9 @@ void tst_Maintenance::repairOfDamagedFile()
     QVERIFY(!r.originalCopy.isEmpty());
     QCOMPARE(contentsOf(r.originalCopy), damaged);
     QVERIFY(r.log.contains(QDir::toNativeSeparators(r.originalCopy)));
-    QCOMPARE(Maintenance::integrityCheck(db), QStringList{u"ok"_s});
+    const StoreResult<QStringList> check = Maintenance::integrityCheck(db);
+    QVERIFY(check.ok());
+    QCOMPARE(check.value, QStringList{u"ok"_s});
 
     const QMap<QString, QStringList> after = dump(db);
     QCOMPARE(after.keys(), before.keys());

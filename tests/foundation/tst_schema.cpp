@@ -21,6 +21,7 @@ class tst_Schema : public QObject
 
 private Q_SLOTS:
     void tablesMatchDefinition();
+    void createdColumns();
     void indexesExist();
     void initialRows();
     void supportFiles();
@@ -42,6 +43,127 @@ static QList<std::pair<QString, QString>> declaredColumns(Database& db, const QS
         cols.append({q.value(0).toString(), q.value(1).toString()});
     return cols;
 }
+
+// Every table of a created file, its columns in order with their declared types.
+const QList<std::pair<QString, QString>> kCreatedColumns = {
+    {u"orbitsys"_s,
+     u"OF_ID INTEGER, OF_NAME VARCHAR(80), OF_ADD0 VARCHAR(20), OF_ADD1 VARCHAR(80), "
+     "OF_ADD2 VARCHAR(80), OF_ADD3 VARCHAR(80), OF_ADD4 VARCHAR(80), OF_ZIP VARCHAR(5), "
+     "OF_ADD5 VARCHAR(1), OF_TAXID VARCHAR(13), OF_TEL VARCHAR(25), OF_FAX VARCHAR(25), "
+     "OF_EMAIL VARCHAR(50), OF_MENU BLOB, OF_PHEAD VARCHAR(1), OF_STATE VARCHAR(1), "
+     "PREFIX1 VARCHAR(4), PREFIX2 VARCHAR(4), PREFIX3 VARCHAR(4), PREFIX4 VARCHAR(4), "
+     "PREFIX5 VARCHAR(4), PREFIX6 VARCHAR(4), PREFIX7 VARCHAR(4), PREFIX8 VARCHAR(4), "
+     "PREFIX9 VARCHAR(4), LINE1 VARCHAR(1), LINE2 VARCHAR(1), LINE3 VARCHAR(1), "
+     "LINE4 VARCHAR(1), LINE5 VARCHAR(1), VIEW1 VARCHAR(1), VIEW2 VARCHAR(1), "
+     "VIEW3 VARCHAR(1), VIEW4 VARCHAR(1), HEAD1 VARCHAR(80), HEAD2 VARCHAR(80), "
+     "HEAD3 VARCHAR(80), HEAD4 VARCHAR(80), FOOT1 VARCHAR(80), FOOT2 VARCHAR(80), "
+     "FOOT3 VARCHAR(80), FOOT4 VARCHAR(80), OF_LOGO BLOB, PRN_TYPE VARCHAR(1), "
+     "PRN_TOP DOUBLE, PRN_LEFT DOUBLE, PRN_PREVIEW VARCHAR(1), PRN_LOGO VARCHAR(1), "
+     "TAX_STATUS VARCHAR(1), COM_PORT VARCHAR(1)"_s},
+    {u"farmsys"_s,
+     u"OF_ID INTEGER, OF_NAME VARCHAR(80), OF_ADD0 VARCHAR(20), OF_ADD1 VARCHAR(80), "
+     "OF_ADD2 VARCHAR(80), OF_ADD3 VARCHAR(80), OF_ADD4 VARCHAR(80), OF_ZIP VARCHAR(5), "
+     "OF_ADD5 VARCHAR(1), OF_TAXID VARCHAR(13), OF_TEL VARCHAR(25), OF_FAX VARCHAR(25), "
+     "OF_EMAIL VARCHAR(50), OF_MENU BLOB, OF_PHEAD VARCHAR(1), OF_STATE VARCHAR(1), "
+     "PREFIX1 VARCHAR(4), PREFIX2 VARCHAR(4), PREFIX3 VARCHAR(4), PREFIX4 VARCHAR(4), "
+     "PREFIX5 VARCHAR(4), PREFIX6 VARCHAR(4), PREFIX7 VARCHAR(4), PREFIX8 VARCHAR(4), "
+     "PREFIX9 VARCHAR(4), LINE1 VARCHAR(1), LINE2 VARCHAR(1), LINE3 VARCHAR(1), "
+     "LINE4 VARCHAR(1), LINE5 VARCHAR(1), VIEW1 VARCHAR(1), VIEW2 VARCHAR(1), "
+     "VIEW3 VARCHAR(1), VIEW4 VARCHAR(1), HEAD1 VARCHAR(80), HEAD2 VARCHAR(80), "
+     "HEAD3 VARCHAR(80), HEAD4 VARCHAR(80), FOOT1 VARCHAR(80), FOOT2 VARCHAR(80), "
+     "FOOT3 VARCHAR(80), FOOT4 VARCHAR(80), OF_LOGO BLOB, BILL_DEFAULT VARCHAR(1), "
+     "PRN_TYPE VARCHAR(1), PRN_TOP DOUBLE, PRN_LEFT DOUBLE, PRN_PREVIEW VARCHAR(1), "
+     "PRN_LOGO VARCHAR(1), TAX_STATUS VARCHAR(1), TAX_RATE DOUBLE, COM_PORT VARCHAR(1), "
+     "SKIN1 VARCHAR(1), SKIN2 VARCHAR(1), VIEW5 VARCHAR(1), VIEW6 VARCHAR(1), "
+     "VIEW7 VARCHAR(1), VIEW8 VARCHAR(1), VIEW9 VARCHAR(1), VIEW10 VARCHAR(1)"_s},
+    {u"que"_s,
+     u"QUE_SRV_N VARCHAR(11), QUE_SRV_V VARCHAR(11), QUE_ORD_N VARCHAR(11), "
+     "QUE_ORD_V VARCHAR(11), QUE_QUO_N VARCHAR(11), QUE_QUO_V VARCHAR(11), "
+     "QUE_INV_N VARCHAR(11), QUE_INV_V VARCHAR(11), QUE_QUO2_N VARCHAR(11), "
+     "QUE_QUO2_V VARCHAR(11), QUE_REN_N VARCHAR(11), QUE_REN_V VARCHAR(11), "
+     "QUE_RET_N VARCHAR(11), QUE_RET_V VARCHAR(11)"_s},
+    {u"market"_s,
+     u"USRNAME VARCHAR(16), PASSWD VARCHAR(128), NAME VARCHAR(40), POSITION VARCHAR(20), "
+     "AC1 SMALLINT, AC2 SMALLINT, AC3 SMALLINT, AC4 SMALLINT, AC5 SMALLINT, AC6 SMALLINT, "
+     "AC7 SMALLINT, AC8 SMALLINT, AC9 SMALLINT, AC10 SMALLINT, AC11 SMALLINT, "
+     "AC12 SMALLINT, AC13 SMALLINT, AC14 SMALLINT, AC15 SMALLINT, AC16 SMALLINT, "
+     "AC17 SMALLINT, AC18 SMALLINT, AC19 SMALLINT, AC20 SMALLINT, AC21 SMALLINT, "
+     "AC22 SMALLINT, AC23 SMALLINT, AC24 SMALLINT, AC25 SMALLINT, AC26 SMALLINT, "
+     "AC27 SMALLINT, AC28 SMALLINT, AC29 SMALLINT, AC30 SMALLINT"_s},
+    {u"customer"_s,
+     u"CUST_NO VARCHAR(5), CUST_FLAG VARCHAR(1), CUST_HEAD VARCHAR(6), "
+     "CUST_NAME VARCHAR(100), CUST_CARD VARCHAR(13), CUST_BIRTH VARCHAR(10), "
+     "CUST_ATTN VARCHAR(50), CUST_ADD1 VARCHAR(80), CUST_ADD2 VARCHAR(80), "
+     "CUST_ADD4 VARCHAR(80), CUST_ADD5 VARCHAR(1), CUST_ZIP VARCHAR(5), "
+     "CUST_TEL VARCHAR(25), CUST_FAX VARCHAR(25), CUST_EMAIL VARCHAR(80), "
+     "CUST_CRE VARCHAR(6), CUST_DISC DOUBLE, CUST_GROUP VARCHAR(1)"_s},
+    {u"supply"_s,
+     u"CUST_NO VARCHAR(5), CUST_FLAG VARCHAR(1), CUST_HEAD VARCHAR(6), "
+     "CUST_NAME VARCHAR(100), CUST_CARD VARCHAR(13), CUST_BIRTH VARCHAR(10), "
+     "CUST_ATTN VARCHAR(50), CUST_ADD1 VARCHAR(80), CUST_ADD2 VARCHAR(80), "
+     "CUST_ADD4 VARCHAR(80), CUST_ADD5 VARCHAR(1), CUST_ZIP VARCHAR(5), "
+     "CUST_TEL VARCHAR(25), CUST_FAX VARCHAR(25), CUST_EMAIL VARCHAR(80), "
+     "CUST_CRE VARCHAR(6), CUST_DISC DOUBLE, CUST_GROUP VARCHAR(1)"_s},
+    {u"sale"_s,
+     u"SALE_NO VARCHAR(5), SALE_NAME VARCHAR(80), SALE_COM DOUBLE, SALE_ADD1 VARCHAR(80), "
+     "SALE_ADD2 VARCHAR(80), SALE_ADD4 VARCHAR(80), SALE_ZIP VARCHAR(5), "
+     "SALE_TEL VARCHAR(25), SALARY DOUBLE"_s},
+    {u"project"_s,
+     u"PROJ_NO VARCHAR(10), PROJ_NAME VARCHAR(50), PROJ_TYPE VARCHAR(1), PROJ_BEG DATE, "
+     "PROJ_END DATE, PROJ_MEMO TEXT"_s},
+    {u"t_animal"_s,
+     u"animal_no VARCHAR(5), animal_name VARCHAR(30)"_s},
+    {u"t_vacine"_s,
+     u"vac_no VARCHAR(5), vac_name VARCHAR(40), vac_type VARCHAR(5), vac_unit VARCHAR(10)"_s},
+    {u"t_ill"_s,
+     u"ill_no VARCHAR(5), ill_name VARCHAR(40)"_s},
+    {u"t_dead"_s,
+     u"dead_no VARCHAR(5), dead_name VARCHAR(40)"_s},
+    {u"product"_s,
+     u"PRO_NO VARCHAR(15), PRO_NAME VARCHAR(50), PRO_TYPE VARCHAR(3), ANIMAL VARCHAR(30), "
+     "PRO_PICT VARCHAR(16), PRO_UNIT VARCHAR(10), PRO_GROUP VARCHAR(5), "
+     "FATHER VARCHAR(50), MOTHER VARCHAR(50), BIRTH DATE, SEX VARCHAR(6), "
+     "COLOR VARCHAR(20), ATTRIB VARCHAR(40), PRO_BPRICE DOUBLE, PRO_SPRICE DOUBLE, "
+     "PRO_SP2 DOUBLE, PRO_SP3 DOUBLE, PRO_SP4 DOUBLE, PRO_SP5 DOUBLE, EARN DOUBLE, "
+     "FG_VAT VARCHAR(1), TAX_STATUS VARCHAR(1), TAX_RATE DOUBLE, CUT_STOCK VARCHAR(1), "
+     "WARN_TERM VARCHAR(10), PRO_TOTAL DOUBLE, PRO_PACK VARCHAR(15), PRO_RORDER DOUBLE, "
+     "FP VARCHAR(1), PRO_MEMO TEXT"_s},
+    {u"instock"_s,
+     u"BILL_ID INTEGER, BILL_NO VARCHAR(11), BILL_DATE DATE, CUST_NO VARCHAR(10), "
+     "ACCESSORY_NO VARCHAR(15), ACCESSORY_NAME VARCHAR(45), ACCESSORY_TYPE VARCHAR(1), "
+     "ACCESSORY_SN VARCHAR(40), QTY DOUBLE, UNIT_NAME VARCHAR(10), PRICE DOUBLE, "
+     "DISC_RATE DOUBLE, TAX_STATUS VARCHAR(1), TAX_RATE DOUBLE, WARN_TERM VARCHAR(10), "
+     "WARN_DATE VARCHAR(10), TOTAL DOUBLE, P_BILL VARCHAR(11), FG_CLEAR VARCHAR(1), "
+     "FG_END VARCHAR(1), STK_POST DOUBLE, PROJ_NO VARCHAR(10), SALE_NO VARCHAR(5), "
+     "STAFF_NO VARCHAR(5), CUT_STOCK VARCHAR(1), PROJ_TYPE VARCHAR(3)"_s},
+    {u"outstock"_s,
+     u"BILL_ID INTEGER, BILL_NO VARCHAR(11), BILL_DATE DATE, CUST_NO VARCHAR(10), "
+     "ACCESSORY_NO VARCHAR(15), ACCESSORY_NAME VARCHAR(45), ACCESSORY_TYPE VARCHAR(1), "
+     "ACCESSORY_SN VARCHAR(40), QTY DOUBLE, UNIT_NAME VARCHAR(10), PRICE DOUBLE, "
+     "DISC_RATE DOUBLE, TAX_STATUS VARCHAR(1), TAX_RATE DOUBLE, WARN_TERM VARCHAR(10), "
+     "WARN_DATE VARCHAR(10), TOTAL DOUBLE, P_BILL VARCHAR(11), FG_CLEAR VARCHAR(1), "
+     "FG_END VARCHAR(1), STK_POST DOUBLE, PROJ_NO VARCHAR(10), SALE_NO VARCHAR(5), "
+     "STAFF_NO VARCHAR(5), CUT_STOCK VARCHAR(1), PROJ_TYPE VARCHAR(3)"_s},
+    {u"g_buy"_s,
+     u"bill_no VARCHAR(11), bill_date DATE, credit_rate VARCHAR(20), due_date DATE, "
+     "total DOUBLE, discount DOUBLE, aft_discount DOUBLE, vat DOUBLE, grand_total DOUBLE, "
+     "sale_no VARCHAR(5), fg_paid VARCHAR(1)"_s},
+    {u"g_sale"_s,
+     u"bill_no VARCHAR(11), bill_date DATE, discount DOUBLE, vat DOUBLE, "
+     "sale_no VARCHAR(5), fg_paid VARCHAR(1)"_s},
+    {u"vacine"_s,
+     u"vac_id INTEGER, accessory_no VARCHAR(40), vac_no VARCHAR(5), vac_name VARCHAR(40), "
+     "vac_type VARCHAR(3), vac_date DATE, vac_qty DOUBLE, vac_unit VARCHAR(10), "
+     "proj_no VARCHAR(10)"_s},
+    {u"ill"_s,
+     u"ill_id INTEGER, accessory_no VARCHAR(40), ill_no VARCHAR(5), ill_name VARCHAR(40), "
+     "ill_type VARCHAR(3), ill_begin_date DATE, ill_end_date DATE, ill_desc VARCHAR(40), "
+     "ill_memo TEXT, proj_no VARCHAR(10)"_s},
+    {u"dead"_s,
+     u"dead_id INTEGER, accessory_no VARCHAR(40), dead_no VARCHAR(5), "
+     "dead_name VARCHAR(40), dead_date DATE, dead_qty DOUBLE, dead_unit VARCHAR(10), "
+     "dead_type VARCHAR(3), proj_no VARCHAR(10)"_s},
+};
 
 void tst_Schema::tablesMatchDefinition()
 {
@@ -74,32 +196,37 @@ void tst_Schema::tablesMatchDefinition()
                      qPrintable(t.name + u'.' + cols.at(i).first + u": "_s + cols.at(i).second));
         }
     }
+}
 
-    // A few columns checked against the table definitions directly, in stored order.
-    const QList<std::tuple<QString, int, QString, QString>> spots = {
-        {u"orbitsys"_s, 50, u"COM_PORT"_s, u"VARCHAR(1)"_s},
-        {u"farmsys"_s, 44, u"BILL_DEFAULT"_s, u"VARCHAR(1)"_s},
-        {u"farmsys"_s, 53, u"SKIN1"_s, u"VARCHAR(1)"_s},
-        {u"farmsys"_s, 60, u"VIEW10"_s, u"VARCHAR(1)"_s},
-        {u"que"_s, 8, u"QUE_INV_V"_s, u"VARCHAR(11)"_s},
-        {u"market"_s, 34, u"AC30"_s, u"SMALLINT"_s},
-        {u"customer"_s, 18, u"CUST_GROUP"_s, u"VARCHAR(1)"_s},
-        {u"product"_s, 30, u"PRO_MEMO"_s, u"TEXT"_s},
-        {u"outstock"_s, 26, u"PROJ_TYPE"_s, u"VARCHAR(3)"_s},
-        {u"g_buy"_s, 11, u"fg_paid"_s, u"VARCHAR(1)"_s},
-        {u"g_sale"_s, 6, u"fg_paid"_s, u"VARCHAR(1)"_s},
-        {u"ill"_s, 10, u"proj_no"_s, u"VARCHAR(10)"_s},
-        {u"dead"_s, 6, u"dead_qty"_s, u"DOUBLE"_s},
-        // codes of 15 fit products and lines; the farm records take up to 40
-        {u"product"_s, 1, u"PRO_NO"_s, u"VARCHAR(15)"_s},
-        {u"instock"_s, 5, u"ACCESSORY_NO"_s, u"VARCHAR(15)"_s},
-        {u"vacine"_s, 2, u"accessory_no"_s, u"VARCHAR(40)"_s},
-    };
-    for (const auto& [table, position, name, type] : spots) {
-        const auto cols = declaredColumns(db, table);
-        QCOMPARE(cols.size() >= position, true);
-        QCOMPARE(cols.at(position - 1).first, name);
-        QCOMPARE(cols.at(position - 1).second, type);
+// The columns of every table as the created file declares them, against the list below: it is
+// written out here rather than taken from the schema definition, so that a changed type or
+// width in the definition (VARCHAR(80) made VARCHAR(8), say) shows as a difference.
+void tst_Schema::createdColumns()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    Database db;
+    QVERIFY(!db.tryOpen());
+
+    QStringList created;
+    QSqlQuery q = db.newQuery();
+    QVERIFY(!db.exec(q, u"SELECT name FROM sqlite_master WHERE type = 'table' "
+                        "AND name NOT LIKE 'sqlite_%' ORDER BY name"_s));
+    while (q.next())
+        created << q.value(0).toString();
+    q.finish();
+    QStringList expectedTables;
+    for (const auto& [table, columns] : kCreatedColumns)
+        expectedTables << table;
+    expectedTables.sort();
+    QCOMPARE(created, expectedTables);
+
+    for (const auto& [table, columns] : kCreatedColumns) {
+        QStringList declared;
+        for (const auto& [name, type] : declaredColumns(db, table))
+            declared << name + u' ' + type;
+        QVERIFY2(!declared.isEmpty(), qPrintable(table));
+        QCOMPARE(declared, columns.split(u", "_s));
     }
 }
 
@@ -220,7 +347,7 @@ void tst_Schema::existingDatabaseLeftAlone()
         QVERIFY(!db.exec(u"INSERT INTO customer (CUST_NO) VALUES ('C0001')"_s));
     }
     const QString err = WorkingFolder::create(folder.path(), {u"other"_s, u"pw"_s, false});
-    QVERIFY(err.contains(Database::fileName()));
+    QVERIFY(err.contains(u"dat_farm.ABS"_s));
     Database db;
     QCOMPARE(db.value(u"SELECT count(*) FROM customer"_s).toInt(), 1);
     QCOMPARE(db.value(u"SELECT count(*) FROM market"_s).toInt(), 1);

@@ -94,7 +94,7 @@ void tst_ThaiText::bahtTextRejects()
     QCOMPARE(ThaiBahtText(amount), QString());
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.first().kind, Dialogs::Kind::Error);
-    QCOMPARE(dialogs.shown.first().title, Dialogs::applicationTitle());
+    QCOMPARE(dialogs.shown.first().title, u"agroNEST 1.0"_s);
     QCOMPARE(dialogs.shown.first().text, message);
 }
 

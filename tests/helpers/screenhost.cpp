@@ -1,5 +1,7 @@
 #include "screenhost.h"
 
+#include "screenactivation.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -28,4 +30,12 @@ QMdiSubWindow* showInArea(QMainWindow& window, QMdiArea* area, QWidget* screen)
     area->setActiveSubWindow(sub);
     QCoreApplication::processEvents();
     return sub;
+}
+
+bool awaitActivation(QWidget* screen)
+{
+    const auto* activation =
+        screen ? screen->findChild<ScreenActivation*>(QString(), Qt::FindDirectChildrenOnly)
+               : nullptr;
+    return activation && QTest::qWaitFor([activation] { return activation->hasActivated(); });
 }

@@ -14,3 +14,8 @@ void typeKeys(QWidget* widget, const QString& text);
 // main window shown and the child made the active one. nullptr when the window never became
 // active.
 QMdiSubWindow* showInArea(QMainWindow& window, QMdiArea* area, QWidget* screen);
+
+// Waits until `screen` has had its first activation (ScreenActivation): a window of its own
+// once it became the active window, a screen in an area once its frame became the area's
+// active child. False when that did not happen within the usual time-out.
+bool awaitActivation(QWidget* screen);

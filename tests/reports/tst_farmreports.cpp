@@ -7,6 +7,7 @@
 #include "reportscreen.h"
 #include "reportscreens.h"
 #include "screenregistry.h"
+#include "screenhost.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
 #include "testfolder.h"
@@ -60,7 +61,7 @@ void addSale(Database& db, const QString& code, const QString& project, double q
           {u":pproj"_s, project}});
 }
 
-void addVacine(Database& db, const QString& animal, const QString& vacNo, const QString& vacName,
+void addVaccination(Database& db, const QString& animal, const QString& vacNo, const QString& vacName,
                const QDate& date, double qty, const QString& project)
 {
     exec(db,
@@ -70,7 +71,7 @@ void addVacine(Database& db, const QString& animal, const QString& vacNo, const 
           {u":pqty"_s, qty}, {u":pproj"_s, project}});
 }
 
-void addIll(Database& db, const QString& animal, const QString& illNo, const QString& illName,
+void addIllness(Database& db, const QString& animal, const QString& illNo, const QString& illName,
             const QDate& begin, const QDate& end, const QString& project)
 {
     exec(db,
@@ -80,7 +81,7 @@ void addIll(Database& db, const QString& animal, const QString& illNo, const QSt
           {u":pend"_s, end.isValid() ? QVariant(end) : QVariant()}, {u":pproj"_s, project}});
 }
 
-void addDead(Database& db, const QString& animal, const QString& deadNo, const QString& deadName,
+void addDeath(Database& db, const QString& animal, const QString& deadNo, const QString& deadName,
              const QDate& date, double qty, const QString& project)
 {
     exec(db,
@@ -109,26 +110,27 @@ void addFarm()
     // P2569-03 is found on a sale line only.
     addSale(db, u"COW-0001"_s, u"P2569-03"_s, 1);
 
-    addVacine(db, u"COW-0001"_s, u"V01"_s, kFmd, QDate(2026, 4, 1), 2, u"P2569-01"_s);
-    addVacine(db, u"COW-0001"_s, u"V02"_s, kPasteurella, QDate(2026, 5, 1), 1.5, u"P2569-01"_s);
-    addVacine(db, u"COW-0002"_s, u"V01"_s, kFmd, QDate(2026, 5, 20), 2, u"P2569-01"_s);
-    addVacine(db, u"PIG-0001"_s, u"V03"_s, kWormer, QDate(2026, 5, 10), 1, u"P2569-02"_s);
+    addVaccination(db, u"COW-0001"_s, u"V01"_s, kFmd, QDate(2026, 4, 1), 2, u"P2569-01"_s);
+    addVaccination(db, u"COW-0001"_s, u"V02"_s, kPasteurella, QDate(2026, 5, 1), 1.5, u"P2569-01"_s);
+    addVaccination(db, u"COW-0002"_s, u"V01"_s, kFmd, QDate(2026, 5, 20), 2, u"P2569-01"_s);
+    addVaccination(db, u"PIG-0001"_s, u"V03"_s, kWormer, QDate(2026, 5, 10), 1, u"P2569-02"_s);
     // No product has this code.
-    addVacine(db, u"X-999"_s, u"V03"_s, kWormer, QDate(2026, 5, 21), 1, u"P2569-03"_s);
+    addVaccination(db, u"X-999"_s, u"V03"_s, kWormer, QDate(2026, 5, 21), 1, u"P2569-03"_s);
 
-    addIll(db, u"COW-0001"_s, u"I02"_s, u"ท้องเสีย"_s, QDate(2026, 4, 30), QDate(2026, 5, 5),
+    addIllness(db, u"COW-0001"_s, u"I02"_s, u"ท้องเสีย"_s, QDate(2026, 4, 30), QDate(2026, 5, 5),
            u"P2569-01"_s);
-    addIll(db, u"COW-0001"_s, u"I01"_s, u"ปากและเท้าเปื่อย"_s, QDate(2026, 5, 1), QDate(2026, 5, 8),
+    addIllness(db, u"COW-0001"_s, u"I01"_s, u"ปากและเท้าเปื่อย"_s, QDate(2026, 5, 1), QDate(2026, 5, 8),
            u"P2569-01"_s);
-    addIll(db, u"PIG-0001"_s, u"I03"_s, u"ปอดบวม"_s, QDate(2026, 5, 20), QDate(), u"P2569-02"_s);
+    addIllness(db, u"PIG-0001"_s, u"I03"_s, u"ปอดบวม"_s, QDate(2026, 5, 20), QDate(), u"P2569-02"_s);
 
-    addDead(db, u"COW-0002"_s, u"01"_s, u"โรคระบาด"_s, QDate(2026, 5, 10), 1, u"P2569-01"_s);
-    addDead(db, u"PIG-0001"_s, u"02"_s, u"อุบัติเหตุ"_s, QDate(2026, 5, 1), 2, u"P2569-02"_s);
-    addDead(db, u"COW-0001"_s, u"01"_s, u"โรคระบาด"_s, QDate(2026, 5, 20), 1, u"P2569-01"_s);
-    addDead(db, u"MGO-0001"_s, u"03"_s, u"แห้งตาย"_s, QDate(2026, 5, 10), 1, u"P2569-03"_s);
+    addDeath(db, u"COW-0002"_s, u"01"_s, u"โรคระบาด"_s, QDate(2026, 5, 10), 1, u"P2569-01"_s);
+    addDeath(db, u"PIG-0001"_s, u"02"_s, u"อุบัติเหตุ"_s, QDate(2026, 5, 1), 2, u"P2569-02"_s);
+    addDeath(db, u"COW-0001"_s, u"01"_s, u"โรคระบาด"_s, QDate(2026, 5, 20), 1, u"P2569-01"_s);
+    addDeath(db, u"MGO-0001"_s, u"03"_s, u"แห้งตาย"_s, QDate(2026, 5, 10), 1, u"P2569-03"_s);
 }
 
-// A new window of `screen` as the menu opens it: the variant code set first, then shown.
+// A new window of `screen` as the menu opens it: the variant code set first, then shown and
+// activated. nullptr when it was not made or not activated.
 template<typename T = ReportScreen>
 std::unique_ptr<T> openScreen(const QString& screen, const QString& variant = QString())
 {
@@ -140,8 +142,11 @@ std::unique_ptr<T> openScreen(const QString& screen, const QString& variant = QS
     if (codes.contains(screen))
         sharedState().*codes.value(screen) = variant;
     std::unique_ptr<T> window(qobject_cast<T*>(ScreenRegistry::create(screen)));
-    if (window)
+    if (window) {
         window->show();
+        if (!awaitActivation(window.get()))
+            window.reset();
+    }
     return window;
 }
 
@@ -414,6 +419,7 @@ void tst_FarmReports::windowKeepsItsVariant()
     ScriptedDialogs dialogs;
     auto byAnimal = openScreen(u"Trep_vacine"_s, u"0"_s);
     auto byProject = openScreen(u"Trep_vacine"_s, u"1"_s);
+    QVERIFY(byAnimal && byProject);
     QCOMPARE(sharedState().vaccinationReportVariant, u"1"_s);
 
     enterCode(byAnimal.get(), u"COW-0001"_s);
@@ -435,6 +441,7 @@ void tst_FarmReports::pickLists()
     addFarm();
     ScriptedDialogs dialogs;
     auto window = openScreen(u"Trep_vacine"_s, u"0"_s);
+    QVERIFY(window);
     auto* pages = child<QStackedWidget>(window.get(), u"pages"_s);
 
     // Animals and plants bought into stock, each once, named from the register.
@@ -470,6 +477,7 @@ void tst_FarmReports::pickLists()
 
     // By project: the projects of purchase lines only.
     auto byProject = openScreen(u"Trep_dead"_s, u"1"_s);
+    QVERIFY(byProject);
     QStringList projects;
     for (const ReportRow& row : byProject->pickListRows(u"projects"_s))
         projects.append(row.value(u"code"_s).toString());
@@ -670,7 +678,7 @@ void tst_FarmReports::sexAge()
         for (const ReportRow& row : window->rows())
             out.append(u"%1 %2 %3"_s.arg(reportField(row, u"accessory_no"_s).toString(),
                                          reportField(row, u"m_day"_s).toString(),
-                                         reportCellText(reportField(row, u"m_qty"_s))));
+                                         reportValueText(reportField(row, u"m_qty"_s))));
         return out;
     };
     // Before a project is picked: the females bought without a project.
@@ -750,11 +758,12 @@ void tst_FarmReports::printedPages()
     {
         Database db;
         for (int i = 0; i < 44; ++i)
-            addVacine(db, u"PIG-0001"_s, u"V03"_s, kWormer, QDate(2026, 6, 1).addDays(i), 1,
+            addVaccination(db, u"PIG-0001"_s, u"V03"_s, kWormer, QDate(2026, 6, 1).addDays(i), 1,
                       u"P2569-02"_s);
     }
     ScriptedDialogs dialogs;
     auto window = openScreen(u"Trep_vacine"_s, u"1"_s);
+    QVERIFY(window);
 
     // Before any run: one page with the headings, the footer and an empty project.
     LaidOutReport report = window->layOutReport();

@@ -86,7 +86,9 @@ void tst_Reports::employeeList()
                       {u"E02"_s, u"เกียรติ ศักดิ์ดี"_s, u"053-333333"_s, 1.25},
                       {u"E04"_s, u"ขวัญใจ รักงาน"_s, u"089-4444444"_s, 3}});
 
-    const LaidOutReport report = EmployeeListReport().layOut(db);
+    const StoreResult<LaidOutReport> laidOut = EmployeeListReport().layOut(db);
+    QVERIFY(laidOut.ok());
+    const LaidOutReport& report = laidOut.value;
     QCOMPARE(report.pageCount(), 1);
     QCOMPARE(report.paperSize, QSizeF(215.9, 279.4));
     QCOMPARE(report.margins, QMarginsF(10, 10, 10, 10));
@@ -130,7 +132,9 @@ void tst_Reports::employeeListPages()
                      QString(), 0});
     addEmployees(db, list);
 
-    const LaidOutReport report = EmployeeListReport().layOut(db);
+    const StoreResult<LaidOutReport> laidOut = EmployeeListReport().layOut(db);
+    QVERIFY(laidOut.ok());
+    const LaidOutReport& report = laidOut.value;
     QCOMPARE(report.pageCount(), pages);
     QStringList numbers;
     for (const LaidOutPage& page : report.pages) {

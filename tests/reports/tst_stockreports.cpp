@@ -4,6 +4,7 @@
 #include "productreports.h"
 #include "reportscreens.h"
 #include "screenregistry.h"
+#include "screenhost.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
 #include "addresslabels.h"
@@ -171,12 +172,16 @@ void addNumberedCustomers(int count)
     addParties(db, u"customer"_s, parties);
 }
 
+// A new window as the menu opens it: the variant code set first, then shown and activated;
+// nullptr when it was not activated.
 template<typename Screen>
 std::unique_ptr<Screen> openScreen(const QString& variantCode = QString())
 {
     sharedState().productClassVariant = variantCode;
     auto screen = std::make_unique<Screen>();
     screen->show();
+    if (!awaitActivation(screen.get()))
+        screen.reset();
     return screen;
 }
 
@@ -281,6 +286,7 @@ void tst_StockReports::productStock()
     addStock();
     ScriptedDialogs dialogs;
     auto screen = openScreen<ProductStockReport>(kind);
+    QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), caption);
     QVERIFY(screen->rows().isEmpty()); // nothing runs before the user asks
     screen->findChild<QRadioButton*>(u"sort%1"_s.arg(sort))->setChecked(true);
@@ -333,6 +339,7 @@ void tst_StockReports::productDetail()
     addStock();
     ScriptedDialogs dialogs;
     auto screen = openScreen<ProjectStockReport>(kind);
+    QVERIFY(screen);
     screen->findChild<QRadioButton*>(u"sort%1"_s.arg(sort))->setChecked(true);
     if (search.isEmpty()) {
         QVERIFY(screen->showAll());
@@ -354,6 +361,7 @@ void tst_StockReports::sortClickForm()
 
     // The product report searches with the box's text on a sort click, even after show-all.
     auto product = openScreen<ProductStockReport>(u"0"_s);
+    QVERIFY(product);
     QVERIFY(product->showAll());
     QCOMPARE(product->rows().size(), 4);
     product->searchBox()->setText(u"สุกร"_s);
@@ -362,6 +370,7 @@ void tst_StockReports::sortClickForm()
 
     // The detail report keeps the form of the last show-all or search.
     auto detail = openScreen<ProjectStockReport>(u"0"_s);
+    QVERIFY(detail);
     QVERIFY(detail->showAll());
     detail->searchBox()->setText(u"COW-0001"_s);
     clickRadio(detail->findChild<QRadioButton*>(u"sort1"_s));
@@ -397,6 +406,7 @@ void tst_StockReports::rowClickCopies()
         screen = openScreen<ProjectStockReport>(u"0"_s);
     else
         screen = openScreen<ProductStockReport>(u"0"_s);
+    QVERIFY(screen);
     screen->findChild<QRadioButton*>(u"sort%1"_s.arg(sort))->setChecked(true);
     QVERIFY(screen->showAll());
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
@@ -410,6 +420,7 @@ void tst_StockReports::productPrint()
     QVERIFY(folder.isValid());
     addStock();
     auto screen = openScreen<ProjectStockReport>(u"1"_s);
+    QVERIFY(screen);
     QVERIFY(screen->showAll());
     const LaidOutReport report = screen->layOutReport();
     QCOMPARE(report.pageCount(), 1);
@@ -458,6 +469,7 @@ void tst_StockReports::feedUse()
     addStock();
     ScriptedDialogs dialogs;
     auto screen = openScreen<FeedUseReport>();
+    QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), u" รายงานการใช้อาหารสัตว์ (สำหรับโครงการ)"_s);
     screen->findChild<QLineEdit*>(u"codeBox"_s)->setText(project);
     QTest::mouseClick(screen->findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
@@ -489,6 +501,7 @@ void tst_StockReports::feedUseProjectPick()
     QVERIFY(folder.isValid());
     addStock();
     auto screen = openScreen<FeedUseReport>();
+    QVERIFY(screen);
     auto* find = screen->findChild<QToolButton*>(u"searchButton"_s);
     QCOMPARE(find->text(), u"ค้น"_s);
     QTest::mouseClick(find, Qt::LeftButton);
@@ -582,6 +595,7 @@ void tst_StockReports::labelSelection()
     }
     ScriptedDialogs dialogs;
     auto screen = openScreen<AddressLabelReport>(variantCode);
+    QVERIFY(screen);
     clickRadio(screen->findChild<QRadioButton*>(u"option%1"_s.arg(option)));
     QCOMPARE(int(screen->option()), option);
     if (screen->fromBox()->isEnabled())
@@ -598,6 +612,7 @@ void tst_StockReports::labelOptions()
     TestFolder folder(true);
     QVERIFY(folder.isValid());
     auto screen = openScreen<AddressLabelReport>(u"0"_s);
+    QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), u"ทะเบียนลูกค้า"_s);
     QCOMPARE(screen->findChild<QPushButton*>(u"printButton"_s)->text(), u"พิมพ์ป้ายชื่อ"_s);
     // At creation: the code list, shown; no selection yet.
@@ -676,6 +691,7 @@ void tst_StockReports::labelSheet()
     QVERIFY(folder.isValid());
     addNumberedCustomers(count);
     auto screen = openScreen<AddressLabelReport>(u"0"_s);
+    QVERIFY(screen);
     screen->fromBox()->setText(u"C001"_s);
     screen->toBox()->setText(u"C999"_s);
     QVERIFY(screen->buildSelection());
@@ -723,6 +739,7 @@ void tst_StockReports::addressList()
     QVERIFY(folder.isValid());
     addNumberedCustomers(12);
     auto screen = openScreen<AddressLabelReport>(u"0"_s);
+    QVERIFY(screen);
     screen->fromBox()->setText(u"C001"_s);
     screen->toBox()->setText(u"C999"_s);
     QVERIFY(screen->buildSelection());

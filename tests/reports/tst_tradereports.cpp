@@ -5,6 +5,7 @@
 #include "report/reportpreview.h"
 #include "reportscreens.h"
 #include "screenregistry.h"
+#include "screenhost.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
 #include "taxreport.h"
@@ -147,12 +148,16 @@ void setRange(QWidget* screen, const QDate& begin, const QDate& end)
     picker(screen, u"toDate"_s)->setText(FormatThaiDate(end));
 }
 
+// A new window as the menu opens it: the variant code set first, then shown and activated;
+// nullptr when it was not activated.
 template<typename Screen>
 std::unique_ptr<Screen> openScreen(QString SharedState::*mode, const QString& code)
 {
     sharedState().*mode = code;
     auto screen = std::make_unique<Screen>();
     screen->show();
+    if (!awaitActivation(screen.get()))
+        screen.reset();
     return screen;
 }
 
@@ -242,6 +247,7 @@ void tst_TradeReports::openedFromMenu()
     QVERIFY(window);
     QCOMPARE(window->objectName(), screen);
     window->show();
+    QVERIFY(awaitActivation(window.get()));
     QCOMPARE(window->windowTitle(), caption);
     if (auto* report = qobject_cast<TradeReportScreen*>(window.get())) {
         // Nothing runs on opening; the report buttons wait for rows.
@@ -295,6 +301,7 @@ void tst_TradeReports::buySale()
     QFETCH(QString, net);
 
     auto screen = openScreen<PurchaseSaleReport>(&SharedState::tradeReportVariant, code);
+    QVERIFY(screen);
     setRange(screen.get(), from, to);
     QTest::mouseClick(screen->findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
 
@@ -316,6 +323,7 @@ void tst_TradeReports::buySale()
 void tst_TradeReports::buySalePrinted()
 {
     auto screen = openScreen<PurchaseSaleReport>(&SharedState::tradeReportVariant, u"0"_s);
+    QVERIFY(screen);
     setRange(screen.get(), {2026, 3, 1}, {2026, 3, 31});
     QVERIFY(screen->runQuery());
 
@@ -385,6 +393,7 @@ void tst_TradeReports::project()
     QFETCH(QString, net);
 
     auto screen = openScreen<ProjectTradeReport>(&SharedState::projectReportVariant, code);
+    QVERIFY(screen);
     QLineEdit* box = screen->findChild<QLineEdit*>(u"codeBox"_s);
     QVERIFY(box->text().isEmpty());
     box->setText(project);
@@ -401,6 +410,7 @@ void tst_TradeReports::project()
 void tst_TradeReports::projectPickList()
 {
     auto screen = openScreen<ProjectTradeReport>(&SharedState::projectReportVariant, u"1"_s);
+    QVERIFY(screen);
     // Projects of the sale lines only.
     QCOMPARE(fieldOf(screen->pickListRows(u"projects"_s), u"code"_s),
              (QStringList{QString(), kCattle, kPigs}));
@@ -447,6 +457,7 @@ void tst_TradeReports::projectPrintedPages()
                       {2026, 5, 6}, lines);
     }
     auto screen = openScreen<ProjectTradeReport>(&SharedState::projectReportVariant, u"0"_s);
+    QVERIFY(screen);
     screen->findChild<QLineEdit*>(u"codeBox"_s)->setText(u"P2569-03"_s);
     QVERIFY(screen->runQuery());
     QCOMPARE(screen->rows().size(), 50);
@@ -533,6 +544,7 @@ void tst_TradeReports::taxReport()
     QFETCH(QString, printedTax);
 
     auto screen = openScreen<TaxReport>(&SharedState::taxReportVariant, code);
+    QVERIFY(screen);
     QVERIFY(!screen->reportButton()->isEnabled());
     setRange(screen.get(), from, to);
     QTest::mouseClick(screen->runButton(), Qt::LeftButton);
@@ -540,7 +552,7 @@ void tst_TradeReports::taxReport()
     QCOMPARE(fieldOf(screen->rows(), u"bill_no"_s), bills);
     QStringList shown;
     for (const ReportRow& row : screen->rows())
-        shown << reportCellText(reportField(row, u"m_tax"_s), u"###,###,##0.00"_s);
+        shown << reportValueText(reportField(row, u"m_tax"_s), u"###,###,##0.00"_s);
     QCOMPARE(shown, taxes);
     QCOMPARE(text(screen.get(), u"valueTotal"_s), valueTotal);
     QCOMPARE(text(screen.get(), u"taxTotal"_s), taxTotal);
@@ -557,6 +569,7 @@ void tst_TradeReports::taxReport()
 void tst_TradeReports::taxPrinted()
 {
     auto screen = openScreen<TaxReport>(&SharedState::taxReportVariant, u"0"_s);
+    QVERIFY(screen);
     setRange(screen.get(), {2026, 2, 1}, {2026, 3, 31});
     QVERIFY(screen->runQuery());
 
@@ -593,6 +606,7 @@ void tst_TradeReports::taxRunsOnlyOnProcess()
     // Not before the first showing.
     QVERIFY(!screen.runQuery());
     screen.show();
+    QVERIFY(awaitActivation(&screen));
     setRange(&screen, {2026, 3, 1}, {2026, 3, 31});
     ThaiDateEdit* from = picker(&screen, u"fromDate"_s);
     from->openCalendar();
@@ -642,6 +656,7 @@ void tst_TradeReports::profit()
 
     ProfitLossReport screen;
     screen.show();
+    QVERIFY(awaitActivation(&screen));
     QCOMPARE(text(&screen, u"profitValue"_s), u"0.00"_s);
     QCOMPARE(screen.series()->count(), 0);
 
@@ -672,6 +687,7 @@ void tst_TradeReports::profitDatePickers()
 {
     ProfitLossReport screen;
     screen.show();
+    QVERIFY(awaitActivation(&screen));
     // A click on the from date proposes its month's last day (leap years included).
     screen.fromDate()->setText(u"10/02/2567"_s);
     QTest::mouseClick(screen.fromDate()->lineEdit(), Qt::LeftButton);

@@ -1,11 +1,9 @@
 #include "database.h"
-#include "mainwindow.h"
-#include "screens.h"
-#include "scripteddialogs.h"
-#include "sharedstate.h"
-#include "maintenancescreen.h"
-#include "testfolder.h"
 #include "establishmentsettings.h"
+#include "maintenancescreen.h"
+#include "menuharness.h"
+#include "screens.h"
+#include "sharedstate.h"
 #include "systemsettings.h"
 
 #include <QAbstractButton>
@@ -37,30 +35,6 @@ const QString kDone = u"เสร็จแล้ว ..."_s;
 const QString kReminder = u"หลังจากปิดโปรแกรมแล้ว... กรุณาสำรองข้อมูลด้วยเพื่อความปลอดภัย ...\n\n"
                           "อ่านวิธีสำรองข้อมูลได้ที่ Help"_s;
 const QString kFarmName = u"ชื่อฟาร์ม"_s; // the establishment of a fresh working folder
-
-// Types `text` into `edit` key by key, as a user would, replacing what it held; a read-only
-// field stays as it is.
-void type(QLineEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &release);
-    }
-}
-
-// Presses a button; false when it is missing or disabled.
-bool click(QWidget* screen, const QString& name)
-{
-    auto* b = screen->findChild<QAbstractButton*>(name);
-    if (!b || !b->isEnabled())
-        return false;
-    b->click();
-    return true;
-}
 
 QSqlRecord storedRow(const QString& table)
 {
@@ -116,27 +90,28 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void officeSave();
-    void officeCancelKeepsTyping();
+    void establishmentSave();
+    void establishmentCancelKeepsTyping();
     void lockDuringSave_data();
     void lockDuringSave();
-    void sysFarmSave_data();
-    void sysFarmSave();
-    void sysFarmChoices();
-    void sysFarmClosingMessage_data();
-    void sysFarmClosingMessage();
-    void dataTools_data();
-    void dataTools();
+    void systemSettingsSave_data();
+    void systemSettingsSave();
+    void systemSettingsChoices();
+    void systemSettingsClosingMessage_data();
+    void systemSettingsClosingMessage();
+    void maintenanceOperations_data();
+    void maintenanceOperations();
 
 private:
-    // Opens `screen` from its menu entry in a shown main window, logged in at `level`.
+    // Opens the screen of the menu entry `entry` in a shown main window, logged in at `level`.
     template<typename T>
     T* open(const QString& entry, int level = 1);
+    bool click(const QString& name) { return m_h->click(name); }
+    static void type(QLineEdit* edit, const QString& text) { ScreenHarness::retype(edit, text); }
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<MainWindow> m_window;
-    QPointer<QMdiSubWindow> m_sub;
+    std::unique_ptr<MenuHarness> m_h;
+    // The harness's dialogs.
+    ScriptedDialogs* m_dialogs = nullptr;
 };
 
 void tst_Settings::initTestCase()
@@ -148,39 +123,28 @@ void tst_Settings::initTestCase()
 void tst_Settings::init()
 {
     resetSharedState();
-    m_folder = std::make_unique<TestFolder>();
-    QVERIFY(m_folder->isValid());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_h = std::make_unique<MenuHarness>();
+    QVERIFY(m_h->folder.isValid());
+    m_dialogs = &m_h->dialogs;
 }
 
 void tst_Settings::cleanup()
 {
-    m_window.reset();
-    m_dialogs.reset();
-    m_folder.reset();
+    m_dialogs = nullptr;
+    m_h.reset();
 }
 
 template<typename T>
 T* tst_Settings::open(const QString& entry, int level)
 {
-    m_window = std::make_unique<MainWindow>();
-    m_window->resize(1100, 760);
-    m_window->applyLevel(level);
-    m_window->show();
-    m_window->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_window.get()))
+    if (!m_h->showMain(level) || !m_h->openFromMenu(entry))
         return nullptr;
-    auto* command = m_window->findChild<QAction*>(entry);
-    if (!command || !command->isEnabled())
-        return nullptr;
-    command->trigger();
-    m_sub = m_window->mdiArea()->activeSubWindow();
-    return m_sub ? qobject_cast<T*>(m_sub->widget()) : nullptr;
+    return m_h->screenAs<T>();
 }
 
 // ---- establishment ----
 
-void tst_Settings::officeSave()
+void tst_Settings::establishmentSave()
 {
     setStored(u"orbitsys"_s, u"of_add0"_s, u"ADD0-KEEP"_s);
     setStored(u"orbitsys"_s, u"of_add3"_s, u"ไม่ใช้"_s);
@@ -193,7 +157,7 @@ void tst_Settings::officeSave()
     QVERIFY(screen->field(u"OF_NAME"_s)->isReadOnly());
 
     // An empty name is refused and the edit goes on.
-    QVERIFY(click(screen, u"editButton"_s));
+    QVERIFY(click(u"editButton"_s));
     // Enter moves along the fields, from the last back to the first.
     screen->field(u"OF_ZIP"_s)->setFocus();
     QTest::keyClick(screen->field(u"OF_ZIP"_s), Qt::Key_Return);
@@ -202,7 +166,7 @@ void tst_Settings::officeSave()
     QTest::keyClick(screen->field(u"OF_EMAIL"_s), Qt::Key_Return);
     QVERIFY(screen->field(u"OF_NAME"_s)->hasFocus());
     type(screen->field(u"OF_NAME"_s), QString());
-    QVERIFY(click(screen, u"saveButton"_s));
+    QVERIFY(click(u"saveButton"_s));
     QCOMPARE(m_dialogs->texts(), QStringList{kNoName});
     QCOMPARE(screen->stateText(), u"edit"_s);
     QCOMPARE(storedRow(u"orbitsys"_s).value(u"OF_NAME"_s).toString(), kFarmName);
@@ -216,7 +180,7 @@ void tst_Settings::officeSave()
     for (const auto& [column, text] : typed)
         type(screen->field(column), text);
     m_dialogs->clear();
-    QVERIFY(click(screen, u"saveButton"_s));
+    QVERIFY(click(u"saveButton"_s));
     QVERIFY(m_dialogs->shown.isEmpty());
     QCOMPARE(screen->stateText(), u"normal"_s);
     const QSqlRecord row = storedRow(u"orbitsys"_s);
@@ -227,18 +191,18 @@ void tst_Settings::officeSave()
     QVERIFY(screen->field(u"OF_NAME"_s)->isReadOnly());
 }
 
-void tst_Settings::officeCancelKeepsTyping()
+void tst_Settings::establishmentCancelKeepsTyping()
 {
     auto* screen = open<EstablishmentSettings>(u"mnuRefOffice"_s);
     QVERIFY(screen);
-    QVERIFY(click(screen, u"editButton"_s));
-    QVERIFY(!click(screen, u"refreshButton"_s)); // not while editing
+    QVERIFY(click(u"editButton"_s));
+    QVERIFY(!click(u"refreshButton"_s)); // not while editing
     type(screen->field(u"OF_NAME"_s), u"ชื่อใหม่"_s);
-    QVERIFY(click(screen, u"cancelButton"_s));
+    QVERIFY(click(u"cancelButton"_s));
     QCOMPARE(screen->stateText(), u"normal"_s);
     QCOMPARE(screen->field(u"OF_NAME"_s)->text(), u"ชื่อใหม่"_s);
     QCOMPARE(storedRow(u"orbitsys"_s).value(u"OF_NAME"_s).toString(), kFarmName);
-    QVERIFY(click(screen, u"refreshButton"_s));
+    QVERIFY(click(u"refreshButton"_s));
     QCOMPARE(screen->field(u"OF_NAME"_s)->text(), kFarmName);
     QVERIFY(m_dialogs->shown.isEmpty());
 }
@@ -263,13 +227,13 @@ void tst_Settings::lockDuringSave()
     QFETCH(QString, question);
     QFETCH(bool, retry);
 
-    const bool office = entry == u"mnuRefOffice"_s;
-    const QString table = office ? u"orbitsys"_s : u"farmsys"_s;
-    const QString column = office ? u"OF_NAME"_s : u"PREFIX3"_s;
+    const bool establishment = entry == u"mnuRefOffice"_s;
+    const QString table = establishment ? u"orbitsys"_s : u"farmsys"_s;
+    const QString column = establishment ? u"OF_NAME"_s : u"PREFIX3"_s;
     const QString before = storedRow(table).value(column).toString();
     auto* screen = open<QWidget>(entry);
     QVERIFY(screen);
-    QVERIFY(click(screen, u"editButton"_s));
+    QVERIFY(click(u"editButton"_s));
     auto* edit = screen->findChild<QLineEdit*>(column.toLower() + u"Edit"_s);
     QVERIFY(edit);
     type(edit, u"NEW3"_s);
@@ -278,7 +242,7 @@ void tst_Settings::lockDuringSave()
     QVERIFY(!other.begin());
     m_dialogs->answer({retry});
     m_dialogs->onQuestion = [&other](const ScriptedDialogs::Shown&) { other.rollback(); };
-    QVERIFY(click(screen, u"saveButton"_s));
+    QVERIFY(click(u"saveButton"_s));
 
     QCOMPARE(m_dialogs->texts(), QStringList{question});
     QCOMPARE(m_dialogs->shown.first().kind, Dialogs::Kind::Warning);
@@ -289,7 +253,7 @@ void tst_Settings::lockDuringSave()
 
 // ---- system settings ----
 
-void tst_Settings::sysFarmSave_data()
+void tst_Settings::systemSettingsSave_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
@@ -318,7 +282,7 @@ void tst_Settings::sysFarmSave_data()
         << u"COM_PORT"_s << u"2"_s << u"x"_s << QStringList{skinError} << u"2"_s;
 }
 
-void tst_Settings::sysFarmSave()
+void tst_Settings::systemSettingsSave()
 {
     QFETCH(QString, column);
     QFETCH(QString, typed);
@@ -335,10 +299,10 @@ void tst_Settings::sysFarmSave()
     auto* edit = screen->findChild<QLineEdit*>(column.toLower() + u"Edit"_s);
     QVERIFY(edit);
     QVERIFY(edit->isReadOnly());
-    QVERIFY(click(screen, u"editButton"_s));
-    QVERIFY(!click(screen, u"exitButton"_s));
+    QVERIFY(click(u"editButton"_s));
+    QVERIFY(!click(u"exitButton"_s));
     type(edit, typed);
-    QVERIFY(click(screen, u"saveButton"_s));
+    QVERIFY(click(u"saveButton"_s));
 
     QCOMPARE(m_dialogs->texts(), messages);
     const QSqlRecord after = storedRow(u"farmsys"_s);
@@ -355,7 +319,7 @@ void tst_Settings::sysFarmSave()
         QCOMPARE(screen->value(column), stored); // the controls show the stored row
 }
 
-void tst_Settings::sysFarmChoices()
+void tst_Settings::systemSettingsChoices()
 {
     auto* screen = open<SystemSettings>(u"mnuRefSysFarm"_s);
     QVERIFY(screen);
@@ -372,18 +336,18 @@ void tst_Settings::sysFarmChoices()
     sale2->click();
     QCOMPARE(screen->value(u"VIEW1"_s), u"0"_s);
 
-    QVERIFY(click(screen, u"editButton"_s));
+    QVERIFY(click(u"editButton"_s));
     sale2->click();
     noLogo->click();
-    QVERIFY(click(screen, u"cancelButton"_s));
+    QVERIFY(click(u"cancelButton"_s));
     QCOMPARE(screen->value(u"VIEW1"_s), u"0"_s);
     QCOMPARE(screen->value(u"PRN_LOGO"_s), u"1"_s);
 
-    QVERIFY(click(screen, u"editButton"_s));
+    QVERIFY(click(u"editButton"_s));
     sale2->click();
     noLogo->click();
     vatBill->click();
-    QVERIFY(click(screen, u"saveButton"_s));
+    QVERIFY(click(u"saveButton"_s));
     QVERIFY(m_dialogs->shown.isEmpty());
     const QSqlRecord row = storedRow(u"farmsys"_s);
     QCOMPARE(row.value(u"VIEW1"_s).toString(), u"1"_s);
@@ -395,15 +359,15 @@ void tst_Settings::sysFarmChoices()
     // A stored value that is none of the choices is kept as it is.
     setStored(u"farmsys"_s, u"view5"_s, u"7"_s);
     setStored(u"farmsys"_s, u"skin1"_s, u"2"_s);
-    QVERIFY(click(screen, u"refreshButton"_s));
+    QVERIFY(click(u"refreshButton"_s));
     QVERIFY(!screen->findChild<QRadioButton*>(u"view5Radio0"_s)->isChecked());
-    QVERIFY(click(screen, u"editButton"_s));
-    QVERIFY(click(screen, u"saveButton"_s));
+    QVERIFY(click(u"editButton"_s));
+    QVERIFY(click(u"saveButton"_s));
     QCOMPARE(storedRow(u"farmsys"_s).value(u"VIEW5"_s).toString(), u"7"_s);
     QCOMPARE(screen->skin(), 2);
 }
 
-void tst_Settings::sysFarmClosingMessage_data()
+void tst_Settings::systemSettingsClosingMessage_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("messages");
@@ -413,29 +377,30 @@ void tst_Settings::sysFarmClosingMessage_data()
     QTest::newRow("main window closed") << u"main"_s << QStringList{kClosing, kReminder};
 }
 
-void tst_Settings::sysFarmClosingMessage()
+void tst_Settings::systemSettingsClosingMessage()
 {
     QFETCH(QString, how);
     QFETCH(QStringList, messages);
 
     QPointer<SystemSettings> screen = open<SystemSettings>(u"mnuRefSysFarm"_s);
     QVERIFY(screen);
+    QPointer<QMdiSubWindow> sub = m_h->sub;
     if (how == u"exit"_s)
-        QVERIFY(click(screen, u"exitButton"_s));
+        QVERIFY(click(u"exitButton"_s));
     else if (how == u"frame"_s)
-        m_sub->close();
+        sub->close();
     else
-        m_window->close();
+        m_h->main->close();
     QCOMPARE(m_dialogs->texts(), messages);
     if (how != u"main"_s) {
         QTRY_VERIFY(screen.isNull());
-        QVERIFY(m_sub.isNull());
+        QVERIFY(sub.isNull());
     }
 }
 
 // ---- maintenance ----
 
-void tst_Settings::dataTools_data()
+void tst_Settings::maintenanceOperations_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("otherConnection");
@@ -448,17 +413,18 @@ void tst_Settings::dataTools_data()
     QTest::newRow("repair with findings") << u"repairButton"_s << false << true;
 }
 
-void tst_Settings::dataTools()
+void tst_Settings::maintenanceOperations()
 {
     QFETCH(QString, button);
     QFETCH(bool, otherConnection);
     QFETCH(bool, damaged);
 
     if (damaged)
-        damageIndex(m_folder->databasePath());
+        damageIndex(m_h->folder.databasePath());
     // Before login, as the menu offers it.
     auto* screen = open<MaintenanceScreen>(u"mnuDataTools"_s, 0);
     QVERIFY(screen);
+    QPointer<QMdiSubWindow> sub = m_h->sub;
     QCOMPARE(screen->windowTitle(), u" Norva Data Tools"_s);
     auto* name = screen->findChild<QLineEdit*>(u"nameEdit"_s);
     QVERIFY(name->text().isEmpty());
@@ -466,7 +432,7 @@ void tst_Settings::dataTools()
     auto other = std::make_unique<Database>();
     if (otherConnection)
         QVERIFY(other->value(u"select count(*) from customer"_s).isValid());
-    QVERIFY(click(screen, button));
+    QVERIFY(click(button));
 
     auto* compact = screen->findChild<QPushButton*>(u"compactButton"_s);
     auto* repair = screen->findChild<QPushButton*>(u"repairButton"_s);
@@ -495,11 +461,10 @@ void tst_Settings::dataTools()
     QVERIFY(repair->isEnabled());
 
     // The screen keeps the file to itself until it closes.
-    StoreError shut;
-    other->value(u"select count(*) from customer"_s, {}, &shut);
-    QCOMPARE(shut.code, StoreCode::TableLocked);
-    QVERIFY(click(screen, u"exitButton"_s));
-    QTRY_VERIFY(m_sub.isNull());
+    QCOMPARE(other->firstValue(u"select count(*) from customer"_s).error.code,
+             StoreCode::TableLocked);
+    QVERIFY(click(u"exitButton"_s));
+    QTRY_VERIFY(sub.isNull());
     other = std::make_unique<Database>();
     QCOMPARE(other->value(u"select count(*) from customer where cust_no like 'X%'"_s).toInt(),
              damaged ? 2000 : 0);

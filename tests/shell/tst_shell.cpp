@@ -1,6 +1,6 @@
 #include "database.h"
 #include "mainwindow.h"
-#include "maker.h"
+#include "menuharness.h"
 #include "password.h"
 #include "screenregistry.h"
 #include "screens.h"
@@ -223,12 +223,16 @@ private Q_SLOTS:
     void editKeepsOrSetsPassword();
 
 private:
-    LoginScreen* openLogin(MainWindow& window);
+    // Opens the login screen from the menu of the harness's main window (shown first, at the
+    // level before login when it is new), activated; nullptr when it did not open.
+    LoginScreen* openLogin();
     void login(LoginScreen* screen, const QString& user, const QString& password);
     void showActive(QWidget& window);
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<MenuHarness> m_h;
+    // The harness's folder and dialogs.
+    TestFolder* m_folder = nullptr;
+    ScriptedDialogs* m_dialogs = nullptr;
 };
 
 void tst_Shell::initTestCase()
@@ -240,25 +244,24 @@ void tst_Shell::initTestCase()
 void tst_Shell::init()
 {
     resetSharedState();
-    m_folder = std::make_unique<TestFolder>();
+    m_h = std::make_unique<MenuHarness>();
+    m_folder = &m_h->folder;
+    m_dialogs = &m_h->dialogs;
     QVERIFY(m_folder->isValid());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
 }
 
 void tst_Shell::cleanup()
 {
-    m_dialogs.reset();
-    m_folder.reset();
+    m_dialogs = nullptr;
+    m_folder = nullptr;
+    m_h.reset();
 }
 
-LoginScreen* tst_Shell::openLogin(MainWindow& window)
+LoginScreen* tst_Shell::openLogin()
 {
-    const int before = window.mdiArea()->subWindowList().size();
-    action(&window, u"mnuLoginEnter"_s)->trigger();
-    const auto subs = window.mdiArea()->subWindowList();
-    if (subs.size() != before + 1)
+    if (!m_h->showMain() || !m_h->openFromMenu(u"mnuLoginEnter"_s))
         return nullptr;
-    return qobject_cast<LoginScreen*>(subs.last()->widget());
+    return m_h->screenAs<LoginScreen>();
 }
 
 void tst_Shell::login(LoginScreen* screen, const QString& user, const QString& password)
@@ -281,8 +284,8 @@ void tst_Shell::menuBeforeLogin()
 {
     MainWindow window;
     QVERIFY(m_dialogs->shown.isEmpty());
-    QCOMPARE(window.windowTitle(), u"  Norva AgroNEST 1.02 < โปรแกรมบริหารเกษตรไฮเทค >     "_s
-                                       + Maker::creditLine());
+    QCOMPARE(window.windowTitle(), u"  Norva AgroNEST 1.02 < โปรแกรมบริหารเกษตรไฮเทค >     "
+                                   "agroNEST  https://www.example.org/agronest"_s);
     QCOMPARE(enabledEntries(&window), kAlways);
 
     // Hidden entries, and the picture-only entry.
@@ -293,7 +296,7 @@ void tst_Shell::menuBeforeLogin()
     QVERIFY(!picture->icon().isNull());
     QVERIFY(picture->isVisible() && picture->isEnabled());
     QCOMPARE(action(&window, u"mnuExit"_s)->text(), u"เ&ลิกการทำงาน ( EXIT )"_s);
-    QCOMPARE(action(&window, u"mnuHelpWeb"_s)->text(), u"อื่น ๆ "_s + Maker::webAddress());
+    QCOMPARE(action(&window, u"mnuHelpWeb"_s)->text(), u"อื่น ๆ https://www.example.org/agronest"_s);
 }
 
 void tst_Shell::skinReading_data()
@@ -552,7 +555,8 @@ void tst_Shell::pagesAndAddresses_data()
     QTest::newRow("picture entry") << u"mnuPicture"_s << u"Product/product.html"_s << QString()
                                    << false;
     QTest::newRow("help page") << u"mnuHelpHow"_s << u"HB_AgroNEST.html"_s << QString() << false;
-    QTest::newRow("web address") << u"mnuHelpWeb"_s << QString() << Maker::webAddress() << false;
+    QTest::newRow("web address") << u"mnuHelpWeb"_s << QString()
+                               << u"https://www.example.org/agronest"_s << false;
     QTest::newRow("help page missing")
         << u"mnuHelpHow"_s << u"HB_AgroNEST.html"_s << QString() << true;
     QTest::newRow("product page missing")
@@ -615,7 +619,7 @@ void tst_Shell::aboutWindow()
     action(&window, u"mnuHelpAbout"_s)->trigger();
     QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
     QPointer<QMdiSubWindow> about = window.mdiArea()->subWindowList().first();
-    QCOMPARE(about->windowTitle(), Maker::name());
+    QCOMPARE(about->windowTitle(), u"agroNEST"_s);
     QVERIFY(!(about->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(about->windowFlags() & Qt::WindowSystemMenuHint));
     auto* text = child<QPlainTextEdit>(about, u"aboutText"_s);
@@ -675,10 +679,9 @@ void tst_Shell::rights()
     QFETCH(QStringList, enabled);
     QFETCH(bool, panel);
 
-    MainWindow window;
-    window.show();
-    LoginScreen* screen = openLogin(window);
+    LoginScreen* screen = openLogin();
     QVERIFY(screen);
+    MainWindow& window = *m_h->main;
     if (level.isValid()) {
         addAccount(u"user"_s, u"pw"_s, u"ผู้ใช้ทดสอบ"_s,
                    level.toInt() == 0 ? QVariant() : level);
@@ -721,10 +724,9 @@ void tst_Shell::loginComparison()
     QFETCH(QString, password);
     QFETCH(int, level);
 
-    MainWindow window;
-    window.show();
-    LoginScreen* screen = openLogin(window);
+    LoginScreen* screen = openLogin();
     QVERIFY(screen);
+    MainWindow& window = *m_h->main;
     login(screen, user, password);
     QCOMPARE(sharedState().loginLevel, level);
     QCOMPARE(sharedState().loginUser, level ? user : QString());
@@ -748,10 +750,9 @@ void tst_Shell::failedLoginAfterSuccess()
     QFETCH(QString, password);
     QFETCH(bool, known);
 
-    MainWindow window;
-    showActive(window);
-    LoginScreen* screen = openLogin(window);
+    LoginScreen* screen = openLogin();
     QVERIFY(screen);
+    MainWindow& window = *m_h->main;
     login(screen, TestFolder::adminUser(), TestFolder::adminPassword());
     QCOMPARE(sharedState().loginLevel, 1);
     QVERIFY(child<QWidget>(screen, u"accountPanel"_s)->isVisible());
@@ -776,12 +777,10 @@ void tst_Shell::failedLoginAfterSuccess()
 
 void tst_Shell::workAndLogout()
 {
-    MainWindow window;
-    window.show();
-
     // "เข้าที่ทำงาน": the rights stay, the login name is cleared, the screen closes.
-    LoginScreen* screen = openLogin(window);
+    LoginScreen* screen = openLogin();
     QVERIFY(screen);
+    MainWindow& window = *m_h->main;
     auto* work = child<QPushButton>(screen, u"workButton"_s);
     QVERIFY(!work->isVisible());
     login(screen, TestFolder::adminUser(), TestFolder::adminPassword());
@@ -796,7 +795,7 @@ void tst_Shell::workAndLogout()
     QVERIFY(action(&window, u"mnuBuy"_s)->isEnabled());
 
     // "Logout": the menu as before login, the level 0, the login name kept.
-    screen = openLogin(window);
+    screen = openLogin();
     QVERIFY(screen);
     login(screen, u"ADMIN"_s, TestFolder::adminPassword());
     sub = window.mdiArea()->subWindowList().first();
@@ -810,9 +809,7 @@ void tst_Shell::workAndLogout()
 
 void tst_Shell::enterKeyOrder()
 {
-    MainWindow window;
-    showActive(window);
-    LoginScreen* screen = openLogin(window);
+    LoginScreen* screen = openLogin();
     QVERIFY(screen);
     auto* name = child<QLineEdit>(screen, u"loginNameEdit"_s);
     auto* password = child<QLineEdit>(screen, u"passwordEdit"_s);
@@ -846,10 +843,9 @@ void tst_Shell::enterKeyOrder()
 
 void tst_Shell::addedAccountLogsIn()
 {
-    MainWindow window;
-    showActive(window);
-    LoginScreen* screen = openLogin(window);
+    LoginScreen* screen = openLogin();
     QVERIFY(screen);
+    MainWindow& window = *m_h->main;
     login(screen, TestFolder::adminUser(), TestFolder::adminPassword());
 
     auto* add = child<QPushButton>(screen, u"addButton"_s);
@@ -894,10 +890,9 @@ void tst_Shell::editKeepsOrSetsPassword()
 {
     addAccount(u"clerk"_s, u"first"_s, u"พนักงาน"_s, 5);
     addAccount(u"boss"_s, u"boss1"_s, u"หัวหน้างาน"_s, 2);
-    MainWindow window;
-    showActive(window);
-    LoginScreen* screen = openLogin(window);
+    LoginScreen* screen = openLogin();
     QVERIFY(screen);
+    MainWindow& window = *m_h->main;
     login(screen, TestFolder::adminUser(), TestFolder::adminPassword());
 
     auto* name = child<QLineEdit>(screen, u"nameEdit"_s);

@@ -1,5 +1,11 @@
 #include "report/reportdefinition.h"
 
+#include "numbermask.h"
+#include "thaitext.h"
+
+#include <QLocale>
+#include <QSqlRecord>
+
 using namespace Qt::StringLiterals;
 
 QVariant reportField(const ReportRow& row, const QString& field)
@@ -12,6 +18,61 @@ QVariant reportField(const ReportRow& row, const QString& field)
             return it.value();
     }
     return {};
+}
+
+ReportRows reportRows(const QList<QSqlRecord>& records)
+{
+    ReportRows rows;
+    rows.reserve(records.size());
+    for (const QSqlRecord& record : records) {
+        ReportRow row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), record.value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString reportValueText(const QVariant& value, const QString& mask)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const int type = value.typeId();
+    const bool dateOrTime =
+        type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::QTime;
+    if (!mask.isEmpty() && !dateOrTime) {
+        bool ok = false;
+        double number = 0;
+        if (type == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty())
+                return {};
+            number = text.toDouble(&ok);
+        } else {
+            number = value.toDouble(&ok);
+        }
+        return ok ? FormatMask(number, mask) : value.toString();
+    }
+    switch (type) {
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return date.isValid() ? FormatThaiDate(date) : QString();
+    }
+    case QMetaType::QTime: {
+        const QTime time = value.toTime();
+        return time.isValid() ? time.toString(u"HH:mm:ss"_s) : QString();
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime when = value.toDateTime();
+        return when.isValid() ? reportValueText(when.date()) + u' ' + reportValueText(when.time())
+                              : QString();
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    default:
+        return value.toString();
+    }
 }
 
 QFont ReportFont::toQFont() const

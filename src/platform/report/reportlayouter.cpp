@@ -3,11 +3,6 @@
 
 #include "report/reportdefinition.h"
 
-#include "numbermask.h"
-#include "thaitext.h"
-
-#include <QLocale>
-
 #include <unordered_map>
 #include <vector>
 
@@ -18,54 +13,6 @@ namespace {
 // Bands that end exactly on the page footer fit; rounding of millimetre sums must not push
 // them over.
 constexpr double kFitTolerance = 1e-6;
-
-QString numberText(double value)
-{
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
-
-QString timeText(const QTime& time)
-{
-    return time.toString(u"HH:mm:ss"_s);
-}
-
-QString formatValue(const QVariant& value, const QString& mask)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    const int type = value.typeId();
-    if (!mask.isEmpty() && type != QMetaType::QDate && type != QMetaType::QDateTime) {
-        bool ok = false;
-        double number = 0;
-        if (type == QMetaType::QString) {
-            const QString text = value.toString().trimmed();
-            if (text.isEmpty())
-                return {};
-            number = text.toDouble(&ok);
-        } else {
-            number = value.toDouble(&ok);
-        }
-        if (ok)
-            return FormatMask(number, mask);
-        return value.toString();
-    }
-    switch (type) {
-    case QMetaType::QDate: {
-        const QDate date = value.toDate();
-        return date.isValid() ? FormatThaiDate(date) : QString();
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime when = value.toDateTime();
-        return when.isValid() ? FormatThaiDate(when.date()) + u' ' + timeText(when.time())
-                              : QString();
-    }
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return numberText(value.toDouble());
-    default:
-        return value.toString();
-    }
-}
 
 } // namespace
 
@@ -288,7 +235,7 @@ LaidOutReport ReportLayouter::run()
     for (const PageCountRef& ref : m_pageCountRefs) {
         const ReportElement& element = *ref.element;
         m_out.pages[ref.page].items[ref.item].text =
-            element.m_prefix + formatValue(pageCount, element.m_mask) + element.m_suffix;
+            element.m_prefix + reportValueText(pageCount, element.m_mask) + element.m_suffix;
     }
     return std::move(m_out);
 }
@@ -488,13 +435,13 @@ QString ReportLayouter::textOf(const ReportElement& element, const ReportBand& b
         case ReportSystemField::PageCount:
             break; // filled in once every page is laid out
         case ReportSystemField::PrintDate:
-            value = FormatThaiDate(m_printedAt.date());
+            value = m_printedAt.date();
             break;
         case ReportSystemField::PrintTime:
-            value = timeText(m_printedAt.time());
+            value = m_printedAt.time();
             break;
         case ReportSystemField::PrintDateTime:
-            value = FormatThaiDate(m_printedAt.date()) + u' ' + timeText(m_printedAt.time());
+            value = m_printedAt;
             break;
         case ReportSystemField::RowNumber:
             if (context.row >= 0)
@@ -549,7 +496,7 @@ QString ReportLayouter::textOf(const ReportElement& element, const ReportBand& b
         break;
     }
     }
-    return element.m_prefix + formatValue(value, element.m_mask) + element.m_suffix;
+    return element.m_prefix + reportValueText(value, element.m_mask) + element.m_suffix;
 }
 
 double ReportLayouter::sum(const ReportElement& element, int begin, int end)

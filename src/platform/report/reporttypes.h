@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QSqlRecord;
+
 // Basic types of the banded report engine: the rows a report prints, units, fonts and the
 // kinds of bands and fields. All lengths of the engine are millimetres.
 
@@ -18,6 +20,15 @@ using ReportRows = QList<ReportRow>;
 // The value of `field` in `row`: the exact name first, then the name ignoring case (drivers
 // differ in the case they give column names). Invalid when the row has no such field.
 QVariant reportField(const ReportRow& row, const QString& field);
+
+// The rows of a select's records, one field per column.
+ReportRows reportRows(const QList<QSqlRecord>& records);
+
+// How a value prints, and shows in a report's grid: a date dd/mm/yyyy in the Buddhist Era, a
+// time hh:mm:ss (a date and time both, a blank between), a number by `mask` when there is one (text that reads
+// as a number too) and else in its shortest form, anything else as it is; nothing for an
+// empty or null value.
+QString reportValueText(const QVariant& value, const QString& mask = QString());
 
 // Layout designs give some sizes in screen pixels of 1/96 inch (22 px = 5.8 mm).
 constexpr double kMmPerInch = 25.4;
