@@ -365,14 +365,13 @@ QString ProductRegister::quantityText(Database& db, const QString& code, const Q
     // A product counted neither way cannot go on a document; no figure is shown for it.
     if (cutStock != u"1"_s)
         return {};
-    StoreError e;
-    const double balance = Stock::productBalance(db, code, &e);
-    if (e) {
+    const StoreResult<double> balance = Stock::productBalance(db, code);
+    if (!balance.ok()) {
         if (error)
-            *error = e;
+            *error = balance.error;
         return {};
     }
-    return plainNumber(balance);
+    return plainNumber(balance.value);
 }
 
 void ProductRegister::showRecord(const QSqlRecord& record)
