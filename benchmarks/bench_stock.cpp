@@ -214,21 +214,27 @@ int main(int argc, char* argv[])
         sample << productCode(int(r.bounded(products)));
         sampleProjects << projectCode(int(r.bounded(kProjects)));
     }
+    // The last failure of any read below; reported once the figures are in.
     StoreError e;
+    auto take = [&e](auto result) {
+        if (!result.ok())
+            e = result.error;
+        return result.value;
+    };
     double sink = 0;
     int next = 0;
     const double one = medianMicros(
-        1001, [&] { sink += Stock::productBalance(db, sample.at(next++ % sample.size()), &e); });
+        1001, [&] { sink += take(Stock::productBalance(db, sample.at(next++ % sample.size()))); });
     next = 0;
     const double oneProject = medianMicros(1001, [&] {
         const int i = next++ % sample.size();
-        sink += Stock::projectBalance(db, sample.at(i), sampleProjects.at(i), &e);
+        sink += take(Stock::projectBalance(db, sample.at(i), sampleProjects.at(i)));
     });
     QHash<QString, double> all;
-    const double allProducts = medianMicros(5, [&] { all = Stock::productBalances(db, {}, &e); });
+    const double allProducts = medianMicros(5, [&] { all = take(Stock::productBalances(db, {})); });
     QHash<QString, Stock::ProjectBalances> perProject;
     const double allPerProject =
-        medianMicros(5, [&] { perProject = Stock::projectBalances(db, {}, &e); });
+        medianMicros(5, [&] { perProject = take(Stock::projectBalances(db, {})); });
     const QString reference =
         u"SELECT accessory_no, SUM(qty) FROM instock WHERE stk_post = 2 GROUP BY accessory_no "
         "UNION ALL SELECT accessory_no, SUM(qty) FROM outstock WHERE stk_post = 1 "
@@ -262,7 +268,7 @@ int main(int argc, char* argv[])
         everyCode << productCode(i);
     const double oneByOne = medianMicros(1, [&] {
         for (const QString& code : everyCode)
-            sink += Stock::productBalance(db, code, &e);
+            sink += take(Stock::productBalance(db, code));
     });
     if (e) {
         out() << e.text << Qt::endl;
@@ -271,9 +277,9 @@ int main(int argc, char* argv[])
     // The bulk form must agree with the single one.
     for (int i = 0; i < 20; ++i) {
         const QString code = sample.at(i);
-        if (!qFuzzyCompare(1 + all.value(code), 1 + Stock::productBalance(db, code)) ||
+        if (!qFuzzyCompare(1 + all.value(code), 1 + take(Stock::productBalance(db, code))) ||
             !qFuzzyCompare(1 + perProject.value(code).in(sampleProjects.at(i)),
-                           1 + Stock::projectBalance(db, code, sampleProjects.at(i)))) {
+                           1 + take(Stock::projectBalance(db, code, sampleProjects.at(i))))) {
             out() << u"bulk and single balances differ for "_s << code << Qt::endl;
             return 1;
         }

@@ -328,11 +328,10 @@ StoreResult<QString> ProductRegister::quantityText(Database& db, const QString& 
     // A product counted neither way cannot go on a document; no figure is shown for it.
     if (cutStock != u"1"_s)
         return QString();
-    StoreError e;
-    const double balance = Stock::productBalance(db, code, &e);
-    if (e)
-        return e;
-    return PlainNumber(balance == 0 ? 0.0 : balance); // never "-0"
+    const StoreResult<double> balance = Stock::productBalance(db, code);
+    if (!balance.ok())
+        return balance.error;
+    return PlainNumber(balance.value == 0 ? 0.0 : balance.value); // never "-0"
 }
 
 void ProductRegister::showRow(int row)

@@ -164,12 +164,11 @@ void AgeAndSexReport::addCalculated(ReportRow& row)
     AnimalAgeReport::addCalculated(row);
     // Bought - (sold + died) within the project; the opening quantity does not count here.
     const QString project = reportField(row, u"proj_no"_s).toString();
-    StoreError error;
-    const Stock::Movements moved = Stock::movements(
-        database(), reportField(row, u"accessory_no"_s).toString(), &project, nullptr, &error);
-    if (error)
-        reportError(error);
-    row.insert(u"m_qty"_s, moved.net());
+    const StoreResult<Stock::Movements> moved =
+        Stock::movements(database(), reportField(row, u"accessory_no"_s).toString(), &project);
+    if (!moved.ok())
+        reportError(moved.error);
+    row.insert(u"m_qty"_s, moved.value.net());
 }
 
 ReportPrintSpec AgeAndSexReport::printSpec()

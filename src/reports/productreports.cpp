@@ -214,10 +214,11 @@ void ProductStockReport::addCalculated(ReportRow& row)
     } else if (flag == kFlagStock) {
         if (!m_balancesRead) {
             m_balancesRead = true;
-            StoreError error;
-            m_balances = Stock::productBalances(database(), variant(), &error);
-            if (error)
-                reportError(error);
+            const StoreResult<QHash<QString, double>> balances =
+                Stock::productBalances(database(), variant());
+            if (!balances.ok())
+                reportError(balances.error);
+            m_balances = balances.value;
         }
         const auto found = m_balances.constFind(reportField(row, u"PRO_NO"_s).toString());
         if (found != m_balances.cend())
@@ -305,21 +306,22 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
 
 bool ProjectStockReport::readFigures()
 {
-    StoreError error;
-    const QHash<QString, Stock::ProjectBalances> balances =
-        Stock::projectBalances(database(), variant(), &error);
-    if (error) {
-        reportError(error);
+    const StoreResult<QHash<QString, Stock::ProjectBalances>> balancesRead =
+        Stock::projectBalances(database(), variant());
+    if (!balancesRead.ok()) {
+        reportError(balancesRead.error);
         return false;
     }
+    const QHash<QString, Stock::ProjectBalances>& balances = balancesRead.value;
     // What came in, went out and died, per product of the class and project; the balances
     // above carry the opening quantity and what remains.
-    const QHash<QString, Stock::ProjectMovements> moved =
-        Stock::movementsByProject(database(), variant(), &error);
-    if (error) {
-        reportError(error);
+    const StoreResult<QHash<QString, Stock::ProjectMovements>> movedRead =
+        Stock::movementsByProject(database(), variant());
+    if (!movedRead.ok()) {
+        reportError(movedRead.error);
         return false;
     }
+    const QHash<QString, Stock::ProjectMovements>& moved = movedRead.value;
     for (auto it = moved.cbegin(); it != moved.cend(); ++it)
         m_figures[it.key()].moved = it.value();
     for (auto it = balances.cbegin(); it != balances.cend(); ++it)

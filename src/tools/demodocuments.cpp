@@ -15,9 +15,9 @@ namespace
 
 struct DemoLine {
     QString product;
-    double qty;
+    double quantity;
     double price;
-    double discRate;
+    double discountRate;
     QString project;
 };
 
@@ -25,7 +25,7 @@ struct DemoDocument {
     TradingMode mode;
     QString party;
     QDate date;
-    QString saleNo;
+    QString employee;
     double discount;
     QList<DemoLine> lines;
 };
@@ -98,13 +98,14 @@ QString writeDemoDocuments(Database& db)
     for (const DemoDocument& d : documents()) {
         DocumentModel model(db, d.mode);
         model.setToday(d.date);
-        StoreError e;
-        QString number = model.currentProvisionalNumber(d.party, &e);
-        if (e)
-            return e.text;
+        const StoreResult<QString> provisional = model.currentProvisionalNumber(d.party);
+        if (!provisional.ok())
+            return provisional.error.text;
+        QString number = provisional.value;
         for (const DemoLine& l : d.lines) {
             QSqlQuery q = db.newQuery();
-            e = db.exec(q,
+            const StoreError e =
+                db.exec(q,
                         u"SELECT pro_name, pro_unit, pro_type, cut_stock, tax_rate FROM product "
                         "WHERE pro_no = :ppro_no"_s,
                         {{u":ppro_no"_s, l.product}});
@@ -113,36 +114,36 @@ QString writeDemoDocuments(Database& db)
             if (!q.next())
                 return u"The demo product %1 is missing."_s.arg(l.product);
             LineValues v;
-            v.accessoryNo = l.product;
-            v.accessoryName = q.value(0).toString();
-            v.unitName = q.value(1).toString();
-            v.accessoryType = q.value(2).toString();
-            v.projType = v.accessoryType;
-            v.cutStock = q.value(3).toString();
+            v.productCode = l.product;
+            v.productName = q.value(0).toString();
+            v.unit = q.value(1).toString();
+            v.productClass = q.value(2).toString();
+            v.productKind = v.productClass;
+            v.stockTracking = q.value(3).toString();
             // Flat-rate lines as the entry screen writes a product found by its code.
             v.taxStatus = Trading::isVat(d.mode) ? u""_s : u"0"_s;
             v.taxRate = Trading::isVat(d.mode) ? q.value(4).toDouble() : 0;
             q.finish();
-            v.projNo = l.project;
-            v.qty = l.qty;
+            v.project = l.project;
+            v.quantity = l.quantity;
             v.price = l.price;
-            v.discRate = l.discRate;
-            v.saleNo = d.saleNo;
-            const double available = Stock::projectBalance(db, l.product, l.project, &e);
-            if (e)
-                return e.text;
-            if (!Stock::entryQuantityAllowed(d.mode, v.cutStock, available, v.qty))
+            v.discountRate = l.discountRate;
+            v.employee = d.employee;
+            const StoreResult<double> available = Stock::projectBalance(db, l.product, l.project);
+            if (!available.ok())
+                return available.error.text;
+            if (!Stock::entryQuantityAllowed(d.mode, v.stockTracking, available.value, v.quantity))
                 return u"Not enough %1 in stock for the demo sale."_s.arg(l.product);
-            const DocumentModel::Added added = model.addLine(number, d.party, v);
-            if (added.error)
+            const StoreResult<DocumentModel::AddedLine> added = model.addLine(number, d.party, v);
+            if (!added.ok())
                 return added.error.text;
-            number = added.billNo;
+            number = added.value.documentNo;
         }
         // The first number of each series is 000001; later ones follow it.
         const Numbering::Drawn drawn = numbering.drawDocumentNumber(d.mode, u"000001"_s);
         if (!drawn.ok())
             return u"No document number could be drawn for the demo."_s;
-        if (!model.settleAs(number, drawn.number, {d.date, d.discount, d.saleNo}))
+        if (!model.settleAs(number, drawn.number, {d.date, d.discount, d.employee}))
             return u"A demo document could not be settled."_s;
     }
     return {};

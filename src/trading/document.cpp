@@ -3,6 +3,7 @@
 #include "database.h"
 #include "dialogs.h"
 #include "numbering.h"
+#include "numbermask.h"
 #include "stock.h"
 #include "tradingtexts.h"
 
@@ -62,12 +63,12 @@ double number(const QSqlRecord& r, const QString& name)
 namespace Trading
 {
 
-double lineAmount(double qty, double price, double discRate)
+double lineAmount(double quantity, double price, double discountRate)
 {
-    const double gross = qty * price;
-    const double discount = gross * discRate / 100;
+    const double gross = quantity * price;
+    const double discount = gross * discountRate / 100;
     // Stored as written out with 15 significant digits and read back.
-    return QString::number(gross - discount, 'g', 15).toDouble();
+    return PlainNumber(gross - discount).toDouble();
 }
 
 DocumentTotals computeTotals(TradingMode mode, const QList<LineFigures>& lines, double discount)
@@ -84,9 +85,9 @@ DocumentTotals computeTotals(TradingMode mode, const QList<LineFigures>& lines, 
     return t;
 }
 
-bool isProvisional(const QString& billNo)
+bool isProvisional(const QString& documentNo)
 {
-    return billNo.startsWith(u"TEMP"_s);
+    return documentNo.startsWith(u"TEMP"_s);
 }
 
 } // namespace Trading
@@ -98,173 +99,161 @@ QDate DocumentModel::today() const
     return m_today.isValid() ? m_today : QDate::currentDate();
 }
 
-QList<DocumentLine> DocumentModel::readLines(const QString& sql, const QVariantMap& params,
-                                             StoreError* error) const
+StoreResult<QList<DocumentLine>> DocumentModel::readLines(const QString& sql,
+                                                          const QVariantMap& params) const
 {
     QList<DocumentLine> out;
     QSqlQuery q = m_db.newQuery();
-    StoreError e = m_db.exec(q, sql, params);
-    while (!e && q.next()) {
+    if (StoreError e = m_db.exec(q, sql, params))
+        return e;
+    while (q.next()) {
         const QSqlRecord r = q.record();
         DocumentLine l;
-        l.billId = r.value(u"BILL_ID"_s).toInt();
-        l.billNo = text(r, u"BILL_NO"_s);
-        l.billDate = r.value(u"BILL_DATE"_s).toDate();
-        l.custNo = text(r, u"CUST_NO"_s);
-        l.custName = text(r, u"CUST_NAME"_s);
-        l.accessoryNo = text(r, u"ACCESSORY_NO"_s);
-        l.accessoryName = text(r, u"ACCESSORY_NAME"_s);
-        l.accessoryType = text(r, u"ACCESSORY_TYPE"_s);
-        l.accessorySn = text(r, u"ACCESSORY_SN"_s);
-        l.projNo = text(r, u"PROJ_NO"_s);
-        l.projType = text(r, u"PROJ_TYPE"_s);
-        l.qty = number(r, u"QTY"_s);
-        l.unitName = text(r, u"UNIT_NAME"_s);
+        l.lineId = r.value(u"BILL_ID"_s).toInt();
+        l.documentNo = text(r, u"BILL_NO"_s);
+        l.date = r.value(u"BILL_DATE"_s).toDate();
+        l.party = text(r, u"CUST_NO"_s);
+        l.partyName = text(r, u"CUST_NAME"_s);
+        l.productCode = text(r, u"ACCESSORY_NO"_s);
+        l.productName = text(r, u"ACCESSORY_NAME"_s);
+        l.productClass = text(r, u"ACCESSORY_TYPE"_s);
+        l.extraText = text(r, u"ACCESSORY_SN"_s);
+        l.project = text(r, u"PROJ_NO"_s);
+        l.productKind = text(r, u"PROJ_TYPE"_s);
+        l.quantity = number(r, u"QTY"_s);
+        l.unit = text(r, u"UNIT_NAME"_s);
         l.price = number(r, u"PRICE"_s);
-        l.discRate = number(r, u"DISC_RATE"_s);
+        l.discountRate = number(r, u"DISC_RATE"_s);
         l.taxStatus = text(r, u"TAX_STATUS"_s);
         l.taxRate = number(r, u"TAX_RATE"_s);
         l.total = number(r, u"TOTAL"_s);
-        l.fgClear = text(r, u"FG_CLEAR"_s);
-        l.stkPost = number(r, u"STK_POST"_s);
-        l.saleNo = text(r, u"SALE_NO"_s);
+        l.openFlag = text(r, u"FG_CLEAR"_s);
+        l.postingCode = number(r, u"STK_POST"_s);
+        l.employee = text(r, u"SALE_NO"_s);
         out << l;
     }
     q.finish();
-    if (error)
-        *error = e;
-    return e ? QList<DocumentLine>() : out;
+    return out;
 }
 
-QList<DocumentLine> DocumentModel::openLines(const QString& party, StoreError* error) const
+StoreResult<QList<DocumentLine>> DocumentModel::openLines(const QString& party) const
 {
     const QString partyRegister = Trading::partyTable(m_mode);
     const QString lines = Trading::lineTable(m_mode);
     const QString sql = u"SELECT %1.cust_no, %1.cust_name, %2.* FROM %1, %2 "
                         "WHERE %1.cust_no = %2.cust_no AND %1.cust_no = :qmem_no "
                         "AND fg_clear = :qfg_clear ORDER BY bill_id"_s.arg(partyRegister, lines);
-    return readLines(sql, {{u":qmem_no"_s, party}, {u":qfg_clear"_s, u"1"_s}}, error);
+    return readLines(sql, {{u":qmem_no"_s, party}, {u":qfg_clear"_s, u"1"_s}});
 }
 
-bool DocumentModel::hasOpenLines(const QString& party, StoreError* error) const
+StoreResult<bool> DocumentModel::hasOpenLines(const QString& party) const
 {
-    return !openLines(party, error).isEmpty();
+    const StoreResult<QList<DocumentLine>> open = openLines(party);
+    if (!open.ok())
+        return open.error;
+    return !open.value.isEmpty();
 }
 
-QList<DocumentLine> DocumentModel::lines(const QString& billNo, const QString& fgClear,
-                                         StoreError* error) const
+StoreResult<QList<DocumentLine>> DocumentModel::lines(const QString& documentNo,
+                                                      const QString& openFlag) const
 {
     const QString party = Trading::partyTable(m_mode);
     const QString lines = Trading::lineTable(m_mode);
     const QString sql = u"SELECT %1.cust_no, %1.cust_name, %2.* FROM %1, %2 "
                         "WHERE %1.cust_no = %2.cust_no AND %2.bill_no = :qfill_no "
                         "AND %2.fg_clear = :qfg_clear ORDER BY %2.bill_id"_s.arg(party, lines);
-    return readLines(sql, {{u":qfill_no"_s, billNo}, {u":qfg_clear"_s, fgClear}}, error);
+    return readLines(sql, {{u":qfill_no"_s, documentNo}, {u":qfg_clear"_s, openFlag}});
 }
 
-bool DocumentModel::numberInUse(const QString& billNo, StoreError* error) const
+StoreResult<bool> DocumentModel::numberInUse(const QString& documentNo) const
 {
     StoreError e;
     const QVariant v = m_db.value(
         u"SELECT 1 FROM %1 WHERE bill_no = :pbill_no LIMIT 1"_s.arg(Trading::lineTable(m_mode)),
-        {{u":pbill_no"_s, billNo}}, &e);
-    if (error)
-        *error = e;
+        {{u":pbill_no"_s, documentNo}}, &e);
+    if (e)
+        return e;
     return v.isValid();
 }
 
-QString DocumentModel::drawProvisionalNumber(StoreError* error) const
+StoreResult<QString> DocumentModel::drawProvisionalNumber() const
 {
     for (int attempt = 0; attempt < kProvisionalAttempts; ++attempt) {
         const quint32 drawn = m_provisionalSource
                                   ? m_provisionalSource() % kProvisionalRange
                                   : QRandomGenerator::global()->bounded(kProvisionalRange);
         const QString candidate = u"TEMP"_s + QString::number(drawn);
-        StoreError e;
-        const bool used = numberInUse(candidate, &e);
-        if (e) {
-            if (error)
-                *error = e;
-            return {};
-        }
-        if (!used) {
-            if (error)
-                *error = {};
+        const StoreResult<bool> used = numberInUse(candidate);
+        if (!used.ok())
+            return used.error;
+        if (!used.value)
             return candidate;
-        }
     }
-    if (error)
-        *error = StoreError::message(u"No free provisional number was found."_s);
-    return {};
+    return StoreError::message(u"No free provisional number was found."_s);
 }
 
-QString DocumentModel::currentProvisionalNumber(const QString& party, StoreError* error) const
+StoreResult<QString> DocumentModel::currentProvisionalNumber(const QString& party) const
 {
     StoreError e;
     const QVariant first =
         m_db.value(u"SELECT bill_no FROM %1 WHERE cust_no = :pcust_no AND fg_clear = '1' "
                    "ORDER BY bill_id LIMIT 1"_s.arg(Trading::lineTable(m_mode)),
                    {{u":pcust_no"_s, party}}, &e);
-    if (e) {
-        if (error)
-            *error = e;
-        return {};
-    }
+    if (e)
+        return e;
     if (first.isValid())
         return first.toString();
-    return drawProvisionalNumber(error);
+    return drawProvisionalNumber();
 }
 
-DocumentTotals DocumentModel::totals(const QString& billNo, double discount,
-                                     StoreError* error) const
+StoreResult<DocumentTotals> DocumentModel::totals(const QString& documentNo, double discount) const
 {
     QList<LineFigures> figures;
     QSqlQuery q = m_db.newQuery();
-    const StoreError e = m_db.exec(
-        q,
-        u"SELECT total, tax_rate FROM %1 WHERE bill_no = :pbill_no ORDER BY bill_id"_s.arg(
-            Trading::lineTable(m_mode)),
-        {{u":pbill_no"_s, billNo}});
-    while (!e && q.next())
+    if (StoreError e = m_db.exec(
+            q,
+            u"SELECT total, tax_rate FROM %1 WHERE bill_no = :pbill_no ORDER BY bill_id"_s.arg(
+                Trading::lineTable(m_mode)),
+            {{u":pbill_no"_s, documentNo}}))
+        return e;
+    while (q.next())
         figures << LineFigures{q.value(0).toDouble(), q.value(1).toDouble()};
     q.finish();
-    if (error)
-        *error = e;
     return Trading::computeTotals(m_mode, figures, discount);
 }
 
-QVariantMap DocumentModel::lineParams(const QString& billNo, const QString& party,
-                                      const LineValues& v, const QString& fgClear) const
+QVariantMap DocumentModel::lineParams(const QString& documentNo, const QString& party,
+                                      const LineValues& v, const QString& openFlag) const
 {
-    return withEmptyTexts({{u":pbill_no"_s, billNo},
+    return withEmptyTexts({{u":pbill_no"_s, documentNo},
                            {u":pbill_date"_s, today()},
                            {u":pcust_no"_s, party},
-                           {u":paccessory_no"_s, v.accessoryNo},
-                           {u":paccessory_name"_s, v.accessoryName.left(kAccessoryNameWidth)},
-                           {u":paccessory_type"_s, v.accessoryType},
-                           {u":paccessory_sn"_s, v.accessorySn},
-                           {u":pproj_no"_s, v.projNo},
-                           {u":pproj_type"_s, v.projType},
-                           {u":pqty"_s, v.qty},
-                           {u":punit_name"_s, v.unitName},
+                           {u":paccessory_no"_s, v.productCode},
+                           {u":paccessory_name"_s, v.productName.left(kAccessoryNameWidth)},
+                           {u":paccessory_type"_s, v.productClass},
+                           {u":paccessory_sn"_s, v.extraText},
+                           {u":pproj_no"_s, v.project},
+                           {u":pproj_type"_s, v.productKind},
+                           {u":pqty"_s, v.quantity},
+                           {u":punit_name"_s, v.unit},
                            {u":pprice"_s, v.price},
-                           {u":pdisc_rate"_s, v.discRate},
+                           {u":pdisc_rate"_s, v.discountRate},
                            {u":ptax_status"_s, v.taxStatus},
                            {u":ptax_rate"_s, v.taxRate},
-                           {u":ptotal"_s, Trading::lineAmount(v.qty, v.price, v.discRate)},
-                           {u":pfg_clear"_s, fgClear},
-                           {u":pstk_post"_s, Stock::postingCode(m_mode, v.cutStock)},
-                           {u":psale_no"_s, v.saleNo}});
+                           {u":ptotal"_s, Trading::lineAmount(v.quantity, v.price, v.discountRate)},
+                           {u":pfg_clear"_s, openFlag},
+                           {u":pstk_post"_s, Stock::postingCode(m_mode, v.stockTracking)},
+                           {u":psale_no"_s, v.employee}});
 }
 
-DocumentModel::Added DocumentModel::addLine(const QString& billNo, const QString& party,
-                                            const LineValues& values)
+StoreResult<DocumentModel::AddedLine>
+DocumentModel::addLine(const QString& documentNo, const QString& party, const LineValues& values)
 {
     // The number is chosen and the line written under the write lock, so two workstations
     // never give one number to two parties' documents, nor two numbers to one party's.
     Transaction tx(m_db);
     if (StoreError e = tx.begin())
-        return Added{e, 0, {}};
+        return e;
     StoreError e;
     QString number =
         m_db.value(u"SELECT bill_no FROM %1 WHERE cust_no = :pcust_no "
@@ -272,37 +261,45 @@ DocumentModel::Added DocumentModel::addLine(const QString& billNo, const QString
                    {{u":pcust_no"_s, party}}, &e)
             .toString();
     if (e)
-        return Added{e, 0, {}};
+        return e;
     if (number.isEmpty()) {
-        const bool taken = billNo.isEmpty() || numberInUse(billNo, &e);
-        if (e)
-            return Added{e, 0, {}};
-        number = taken ? drawProvisionalNumber(&e) : billNo;
-        if (e)
-            return Added{e, 0, {}};
+        bool taken = documentNo.isEmpty();
+        if (!taken) {
+            const StoreResult<bool> used = numberInUse(documentNo);
+            if (!used.ok())
+                return used.error;
+            taken = used.value;
+        }
+        if (taken) {
+            const StoreResult<QString> drawn = drawProvisionalNumber();
+            if (!drawn.ok())
+                return drawn.error;
+            number = drawn.value;
+        } else {
+            number = documentNo;
+        }
     }
     QSqlQuery q = m_db.newQuery();
-    e = m_db.exec(q,
-                  u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(Trading::lineTable(m_mode), kLineColumns,
-                                                           kLineValues),
-                  lineParams(number, party, values, u"1"_s));
-    if (e)
-        return Added{e, 0, {}};
+    if (StoreError w = m_db.exec(q,
+                                 u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+                                     Trading::lineTable(m_mode), kLineColumns, kLineValues),
+                                 lineParams(number, party, values, u"1"_s)))
+        return w;
     const int id = q.lastInsertId().toInt();
     q.finish();
     if (StoreError c = tx.commit())
-        return Added{c, 0, {}};
-    return {{}, id, number};
+        return c;
+    return AddedLine{id, number};
 }
 
-StoreError DocumentModel::changeLine(int billId, const LineValues& values)
+StoreError DocumentModel::changeLine(int lineId, const LineValues& values)
 {
     // Only an open line may change here: one settled meanwhile belongs to its final number.
     QSqlQuery q = m_db.newQuery();
     QVariantMap params = lineParams({}, {}, values, u"1"_s);
     params.remove(u":pbill_no"_s);
     params.remove(u":pcust_no"_s);
-    params.insert(u":pbill_id"_s, billId);
+    params.insert(u":pbill_id"_s, lineId);
     QString assignments = kLineAssignments;
     assignments.remove(u"bill_no = :pbill_no, "_s).remove(u"cust_no = :pcust_no, "_s);
     if (StoreError e =
@@ -318,14 +315,14 @@ StoreError DocumentModel::changeLine(int billId, const LineValues& values)
     return {};
 }
 
-StoreError DocumentModel::deleteLine(int billId)
+StoreError DocumentModel::deleteLine(int lineId)
 {
     QSqlQuery q = m_db.newQuery();
     if (StoreError e =
             m_db.exec(q,
                       u"DELETE FROM %1 WHERE bill_id = :q_bill_id AND fg_clear = '1'"_s.arg(
                           Trading::lineTable(m_mode)),
-                      {{u":q_bill_id"_s, billId}}))
+                      {{u":q_bill_id"_s, lineId}}))
         return e;
     const int deleted = q.numRowsAffected();
     q.finish();
@@ -352,9 +349,9 @@ bool DocumentModel::settleAs(const QString& provisionalNo, const QString& finalN
                 "VALUES (:pbill_no, :pbill_date, :pdiscount, :psale_no, :pvat, :pfg_paid)"_s.arg(
                     Trading::headerTable(m_mode)),
                 withEmptyTexts({{u":pbill_no"_s, finalNo},
-                                {u":pbill_date"_s, header.billDate},
+                                {u":pbill_date"_s, header.date},
                                 {u":pdiscount"_s, header.discount},
-                                {u":psale_no"_s, header.saleNo},
+                                {u":psale_no"_s, header.employee},
                                 {u":pvat"_s, 7.0},
                                 {u":pfg_paid"_s, u""_s}}));
         int moved = 0;
@@ -387,13 +384,12 @@ DocumentModel::Settled DocumentModel::settle(const QString& documentNo,
 {
     if (!Trading::isProvisional(documentNo))
         return {false, documentNo};
-    StoreError e;
-    const bool hasLines = numberInUse(documentNo, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<bool> hasLines = numberInUse(documentNo);
+    if (!hasLines.ok()) {
+        reportError(hasLines.error);
         return {false, documentNo};
     }
-    if (!hasLines) {
+    if (!hasLines.value) {
         // Nothing to number: drawing now would only leave a gap.
         Ask::warning(TradingText::nothingToSettle());
         return {false, documentNo};
@@ -404,43 +400,41 @@ DocumentModel::Settled DocumentModel::settle(const QString& documentNo,
     return {settleAs(documentNo, drawn.number, header), drawn.number};
 }
 
-QList<DocumentListEntry> DocumentModel::settledDocuments(const QString& prefix,
-                                                         StoreError* error) const
+StoreResult<QList<DocumentListEntry>> DocumentModel::settledDocuments(const QString& prefix) const
 {
     QList<DocumentListEntry> out;
     QSqlQuery q = m_db.newQuery();
-    const StoreError e =
-        m_db.exec(q,
-                  u"SELECT DISTINCT bill_no, bill_date, cust_no FROM %1 "
-                  "WHERE substr(bill_no, 1, 4) = :pprefix ORDER BY bill_no, bill_date"_s.arg(
-                      Trading::lineTable(m_mode)),
-                  {{u":pprefix"_s, prefix}});
-    while (!e && q.next())
+    if (StoreError e =
+            m_db.exec(q,
+                      u"SELECT DISTINCT bill_no, bill_date, cust_no FROM %1 "
+                      "WHERE substr(bill_no, 1, 4) = :pprefix ORDER BY bill_no, bill_date"_s.arg(
+                          Trading::lineTable(m_mode)),
+                      {{u":pprefix"_s, prefix}}))
+        return e;
+    while (q.next())
         out << DocumentListEntry{q.value(0).toString(), q.value(1).toDate(), q.value(2).toString()};
     q.finish();
-    if (error)
-        *error = e;
     return out;
 }
 
-StoreError DocumentModel::saveSettledLine(const QString& billNo, int billId, const QString& party,
-                                          const LineValues& values, int* newBillId)
+StoreResult<int> DocumentModel::saveSettledLine(const QString& documentNo, int lineId,
+                                                const QString& party, const LineValues& values)
 {
     Transaction tx(m_db);
     if (StoreError e = tx.begin())
         return e;
     QSqlQuery q = m_db.newQuery();
-    QVariantMap params = lineParams(billNo, party, values, u"0"_s);
+    QVariantMap params = lineParams(documentNo, party, values, u"0"_s);
     const QString table = Trading::lineTable(m_mode);
-    if (billId == 0) {
+    int written = lineId;
+    if (lineId == 0) {
         if (StoreError e = m_db.exec(
                 q, u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, kLineColumns, kLineValues),
                 params))
             return e;
-        if (newBillId)
-            *newBillId = q.lastInsertId().toInt();
+        written = q.lastInsertId().toInt();
     } else {
-        params.insert(u":pbill_id"_s, billId);
+        params.insert(u":pbill_id"_s, lineId);
         if (StoreError e = m_db.exec(
                 q, u"UPDATE %1 SET %2 WHERE bill_id = :pbill_id"_s.arg(table, kLineAssignments),
                 params))
@@ -449,37 +443,34 @@ StoreError DocumentModel::saveSettledLine(const QString& billNo, int billId, con
             return StoreError::withCode(StoreCode::DeletedOnEdit, TradingText::lineGone());
     }
     q.finish();
-    return tx.commit();
+    if (StoreError c = tx.commit())
+        return c;
+    return written;
 }
 
-StoreError DocumentModel::deleteSettledLine(int billId, const QString& billNo, bool* headerDeleted)
+StoreResult<bool> DocumentModel::deleteSettledLine(int lineId, const QString& documentNo)
 {
-    if (headerDeleted)
-        *headerDeleted = false;
     Transaction tx(m_db);
     if (StoreError e = tx.begin())
         return e;
     const QString table = Trading::lineTable(m_mode);
     QSqlQuery q = m_db.newQuery();
     if (StoreError e = m_db.exec(q, u"DELETE FROM %1 WHERE bill_id = :q_bill_id"_s.arg(table),
-                                 {{u":q_bill_id"_s, billId}}))
+                                 {{u":q_bill_id"_s, lineId}}))
         return e;
     if (q.numRowsAffected() == 0)
         return StoreError::withCode(StoreCode::DeletedOnDelete, TradingText::lineGone());
     q.finish();
-    StoreError e;
-    const bool linesLeft = numberInUse(billNo, &e);
-    if (e)
-        return e;
-    if (!linesLeft) {
+    const StoreResult<bool> linesLeft = numberInUse(documentNo);
+    if (!linesLeft.ok())
+        return linesLeft.error;
+    if (!linesLeft.value) {
         if (StoreError d = m_db.exec(
                 u"DELETE FROM %1 WHERE bill_no = :q_bill_no"_s.arg(Trading::headerTable(m_mode)),
-                {{u":q_bill_no"_s, billNo}}))
+                {{u":q_bill_no"_s, documentNo}}))
             return d;
     }
     if (StoreError c = tx.commit())
         return c;
-    if (headerDeleted)
-        *headerDeleted = !linesLeft;
-    return {};
+    return !linesLeft.value;
 }

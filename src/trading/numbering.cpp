@@ -116,16 +116,21 @@ Numbering::Drawn Numbering::draw(TradingMode mode, const FirstNumber& firstNumbe
     const QString lineTable = Trading::lineTable(mode);
     const QString headerTable = Trading::headerTable(mode);
 
-    auto inUse = [&](const QString& number, StoreError* e) {
+    // Whether a line or a header carries `number`.
+    auto inUse = [&](const QString& number) -> StoreResult<bool> {
         const QVariantMap p{{u":pbill_no"_s, number}};
-        if (m_db.value(u"SELECT 1 FROM %1 WHERE bill_no = :pbill_no LIMIT 1"_s.arg(lineTable), p, e)
-                .isValid())
-            return true;
-        if (*e)
-            return false;
-        return m_db
-            .value(u"SELECT 1 FROM %1 WHERE bill_no = :pbill_no LIMIT 1"_s.arg(headerTable), p, e)
-            .isValid();
+        for (const QString& table : {lineTable, headerTable}) {
+            StoreError e;
+            const bool found =
+                m_db.value(u"SELECT 1 FROM %1 WHERE bill_no = :pbill_no LIMIT 1"_s.arg(table), p,
+                           &e)
+                    .isValid();
+            if (e)
+                return e;
+            if (found)
+                return true;
+        }
+        return false;
     };
 
     // One pass under the write lock. Without a first number for a new head it ends early
@@ -177,10 +182,11 @@ Numbering::Drawn Numbering::draw(TradingMode mode, const FirstNumber& firstNumbe
                 return Pass::NeedFirstNumber;
             number = headText + *answer;
             next = answer->toLongLong() + 1;
-            if (inUse(number, &e))
-                number.clear();
-            if (e)
+            const StoreResult<bool> used = inUse(number);
+            if (!used.ok())
                 return fail();
+            if (used.value)
+                number.clear();
         } else {
             const QString running = stored.mid(headText.size(), kRunningDigits);
             if (!allDigits(running))
@@ -198,10 +204,10 @@ Numbering::Drawn Numbering::draw(TradingMode mode, const FirstNumber& firstNumbe
             }
             const QString candidate =
                 headText + QString::number(next).rightJustified(kRunningDigits, u'0');
-            const bool used = inUse(candidate, &e);
-            if (e)
+            const StoreResult<bool> used = inUse(candidate);
+            if (!used.ok())
                 return fail();
-            if (!used)
+            if (!used.value)
                 number = candidate;
             ++next;
         }

@@ -12,15 +12,14 @@ namespace ProductFinder
 
 QVariant remainingQuantity(const ProductInfo& product, const QHash<QString, double>& balances)
 {
-    if (product.cutStock == u"0"_s)
+    if (product.stockTracking == u"0"_s)
         return 0.0;
-    if (product.cutStock == u"1"_s)
+    if (product.stockTracking == u"1"_s)
         return balances.value(product.code, product.openingQty);
     return {};
 }
 
-QList<Row> search(Database& db, SearchMode mode, const QString& text, SortOrder order,
-                  StoreError* error)
+StoreResult<QList<Row>> search(Database& db, SearchMode mode, const QString& text, SortOrder order)
 {
     QString where;
     QString pattern = text;
@@ -55,22 +54,17 @@ QList<Row> search(Database& db, SearchMode mode, const QString& text, SortOrder 
 
     QSqlQuery q = db.newQuery();
     q.setForwardOnly(true);
-    StoreError e = db.exec(q, u"SELECT * FROM product"_s + where + sort, params);
-    QList<ProductInfo> products;
-    if (!e)
-        products = EditQueries::readProducts(q);
+    if (StoreError e = db.exec(q, u"SELECT * FROM product"_s + where + sort, params))
+        return e;
+    const QList<ProductInfo> products = TradingQueries::readProducts(q);
     q.finish();
+    const StoreResult<QHash<QString, double>> balances = Stock::productBalances(db, {});
+    if (!balances.ok())
+        return balances.error;
     QList<Row> out;
-    if (!e) {
-        const QHash<QString, double> balances = Stock::productBalances(db, {}, &e);
-        if (!e) {
-            out.reserve(products.size());
-            for (const ProductInfo& p : products)
-                out << Row{p, remainingQuantity(p, balances)};
-        }
-    }
-    if (error)
-        *error = e;
+    out.reserve(products.size());
+    for (const ProductInfo& p : products)
+        out << Row{p, remainingQuantity(p, balances.value)};
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editqueries.h"
 #include "storeerror.h"
+#include "tradingqueries.h"
 
 #include <QHash>
 #include <QList>
@@ -34,8 +34,7 @@ struct Row {
 
 // Runs the search of `mode` with `text` in `order` and works out the remaining quantities, all
 // balances in one grouped statement.
-QList<Row> search(Database& db, SearchMode mode, const QString& text, SortOrder order,
-                  StoreError* error = nullptr);
+StoreResult<QList<Row>> search(Database& db, SearchMode mode, const QString& text, SortOrder order);
 
 // The remaining quantity of `product` from the balances of Stock::productBalances().
 QVariant remainingQuantity(const ProductInfo& product, const QHash<QString, double>& balances);

@@ -40,15 +40,24 @@ StoreError execForKind(Database& db, QSqlQuery& q, const QString& sql, const QSt
 
 } // namespace
 
-double postingCode(TradingMode mode, const QString& cutStock)
+double postingCode(TradingMode mode, const QString& stockTracking)
 {
-    if (cutStock == u"0"_s)
+    if (stockTracking == u"0"_s)
         return kNotTracked;
     return Trading::isSale(mode) ? kIssue : kReceipt;
 }
 
-Movements movements(Database& db, const QString& product, const QString* project,
-                    double* openingQty, StoreError* error)
+namespace
+{
+
+// The opening quantity of a product and its movements, over all projects or within one.
+struct Holding {
+    double openingQty = 0;
+    Movements moved;
+    double balance() const { return openingQty + moved.net(); }
+};
+
+StoreResult<Holding> holding(Database& db, const QString& product, const QString* project)
 {
     const QString projectTest = project ? kProjectTest : QString();
     const QString sql =
@@ -60,39 +69,47 @@ Movements movements(Database& db, const QString& product, const QString* project
     if (project) // no project: lines booked to none, whether empty or NULL
         params.insert(u":mproj_no"_s, project->isNull() ? u""_s : *project);
     QSqlQuery q = db.newQuery();
-    StoreError e = db.exec(q, sql, params);
-    Movements m;
-    double opening = 0;
-    if (!e && q.next()) {
-        opening = q.value(0).toDouble();
-        m.receipts = q.value(1).toDouble();
-        m.issues = q.value(2).toDouble();
-        m.deaths = q.value(3).toDouble();
+    if (StoreError e = db.exec(q, sql, params))
+        return e;
+    Holding h;
+    if (q.next()) {
+        h.openingQty = q.value(0).toDouble();
+        h.moved.receipts = q.value(1).toDouble();
+        h.moved.issues = q.value(2).toDouble();
+        h.moved.deaths = q.value(3).toDouble();
     }
     q.finish();
-    if (openingQty)
-        *openingQty = opening;
-    if (error)
-        *error = e;
-    return m;
+    return h;
 }
 
-double productBalance(Database& db, const QString& product, StoreError* error)
+StoreResult<double> balanceOf(StoreResult<Holding> h)
 {
-    double opening = 0;
-    const Movements m = movements(db, product, nullptr, &opening, error);
-    return opening + m.net();
+    if (!h.ok())
+        return h.error;
+    return h.value.balance();
 }
 
-double projectBalance(Database& db, const QString& product, const QString& project,
-                      StoreError* error)
+} // namespace
+
+StoreResult<Movements> movements(Database& db, const QString& product, const QString* project)
 {
-    double opening = 0;
-    const Movements m = movements(db, product, &project, &opening, error);
-    return opening + m.net();
+    const StoreResult<Holding> h = holding(db, product, project);
+    if (!h.ok())
+        return h.error;
+    return h.value.moved;
 }
 
-QHash<QString, double> productBalances(Database& db, const QString& kind, StoreError* error)
+StoreResult<double> productBalance(Database& db, const QString& product)
+{
+    return balanceOf(holding(db, product, nullptr));
+}
+
+StoreResult<double> projectBalance(Database& db, const QString& product, const QString& project)
+{
+    return balanceOf(holding(db, product, &project));
+}
+
+StoreResult<QHash<QString, double>> productBalances(Database& db, const QString& kind)
 {
     const QString sql = u"SELECT p.pro_no, p.pro_total, r.q, s.q, d.q FROM product p "
                         "LEFT JOIN (SELECT accessory_no AS code, SUM(qty) AS q FROM instock "
@@ -104,8 +121,9 @@ QHash<QString, double> productBalances(Database& db, const QString& kind, StoreE
                             kind.isEmpty() ? QString() : u" WHERE p.pro_type = :mpro_type"_s);
     QHash<QString, double> out;
     QSqlQuery q = db.newQuery();
-    const StoreError e = execForKind(db, q, sql, kind);
-    while (!e && q.next()) {
+    if (StoreError e = execForKind(db, q, sql, kind))
+        return e;
+    while (q.next()) {
         const QString code = q.value(0).toString();
         if (out.contains(code))
             continue; // a duplicated code: the first product row counts, as for one balance
@@ -113,13 +131,10 @@ QHash<QString, double> productBalances(Database& db, const QString& kind, StoreE
         out.insert(code, q.value(1).toDouble() + m.net());
     }
     q.finish();
-    if (error)
-        *error = e;
-    return e ? QHash<QString, double>() : out;
+    return out;
 }
 
-QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kind,
-                                                StoreError* error)
+StoreResult<QHash<QString, ProjectBalances>> projectBalances(Database& db, const QString& kind)
 {
     // Each part walks the products and, per product, the covering index of one table, whose
     // rows of one product and posting code come ordered by project: grouping needs no sort.
@@ -144,8 +159,9 @@ QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kin
     };
     QHash<qint64, ProductRow> rows;
     QSqlQuery q = db.newQuery();
-    const StoreError e = execForKind(db, q, sql, kind);
-    while (!e && q.next()) {
+    if (StoreError e = execForKind(db, q, sql, kind))
+        return e;
+    while (q.next()) {
         ProductRow& row = rows[q.value(0).toLongLong()];
         row.code = q.value(1).toString();
         row.opening = q.value(2).toDouble();
@@ -163,10 +179,6 @@ QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kin
             m.deaths += qty;
     }
     q.finish();
-    if (error)
-        *error = e;
-    if (e)
-        return {};
 
     // A duplicated code: the first product row counts, as for one balance.
     QHash<QString, qint64> first;
@@ -189,8 +201,7 @@ QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kin
     return out;
 }
 
-QHash<QString, ProjectMovements> movementsByProject(Database& db, const QString& kind,
-                                                    StoreError* error)
+StoreResult<QHash<QString, ProjectMovements>> movementsByProject(Database& db, const QString& kind)
 {
     const QString products = u"accessory_no IN (SELECT pro_no FROM product%1)"_s.arg(
         kind.isEmpty() ? QString() : u" WHERE pro_type = :mpro_type"_s);
@@ -203,8 +214,9 @@ QHash<QString, ProjectMovements> movementsByProject(Database& db, const QString&
         "GROUP BY accessory_no, proj_no"_s.arg(products);
     QHash<QString, ProjectMovements> out;
     QSqlQuery q = db.newQuery();
-    const StoreError e = execForKind(db, q, sql, kind);
-    while (!e && q.next()) {
+    if (StoreError e = execForKind(db, q, sql, kind))
+        return e;
+    while (q.next()) {
         // Lines booked to no project, empty or NULL, come in two groups that add up here.
         const QString project = q.value(1).toString();
         Movements& m = out[q.value(0).toString()][project.isNull() ? u""_s : project];
@@ -222,29 +234,27 @@ QHash<QString, ProjectMovements> movementsByProject(Database& db, const QString&
         }
     }
     q.finish();
-    if (error)
-        *error = e;
-    return e ? QHash<QString, ProjectMovements>() : out;
+    return out;
 }
 
-bool entryQuantityAllowed(TradingMode mode, const QString& cutStock, double available,
+bool entryQuantityAllowed(TradingMode mode, const QString& stockTracking, double available,
                           double newQty)
 {
-    if (cutStock == u"0"_s)
+    if (stockTracking == u"0"_s)
         return true;
-    if (cutStock != u"1"_s)
+    if (stockTracking != u"1"_s)
         return false;
     if (Trading::isPurchase(mode))
         return true;
     return atLeast(available, newQty);
 }
 
-bool editQuantityAllowed(TradingMode mode, const QString& cutStock, double available, double oldQty,
-                         double newQty)
+bool editQuantityAllowed(TradingMode mode, const QString& stockTracking, double available,
+                         double oldQty, double newQty)
 {
-    if (cutStock == u"0"_s)
+    if (stockTracking == u"0"_s)
         return true;
-    if (cutStock != u"1"_s)
+    if (stockTracking != u"1"_s)
         return false;
     if (Trading::isSale(mode))
         return atLeast(oldQty + available, newQty);

@@ -20,7 +20,7 @@ constexpr double kReceipt = 2;    // purchase line of a stock-tracked product
 constexpr double kNotTracked = 5; // product with CUT_STOCK "0"; never counted
 
 // The posting code a line of the product gets in `mode`.
-double postingCode(TradingMode mode, const QString& cutStock);
+double postingCode(TradingMode mode, const QString& stockTracking);
 
 struct Movements {
     double receipts = 0; // purchase lines posted 2
@@ -31,20 +31,18 @@ struct Movements {
 
 // Balance of a product over all projects: PRO_TOTAL (0 for a code not in the register) plus
 // its movements.
-double productBalance(Database& db, const QString& product, StoreError* error = nullptr);
+StoreResult<double> productBalance(Database& db, const QString& product);
 // Balance of a product within one project: PRO_TOTAL plus the movements booked to the
 // project. An empty project code stands for the lines and deaths booked to no project
 // (PROJ_NO empty or missing).
-double projectBalance(Database& db, const QString& product, const QString& project,
-                      StoreError* error = nullptr);
-Movements movements(Database& db, const QString& product, const QString* project,
-                    double* openingQty, StoreError* error = nullptr);
+StoreResult<double> projectBalance(Database& db, const QString& product, const QString& project);
+// The movements of a product, over all projects when `project` is null, else within it.
+StoreResult<Movements> movements(Database& db, const QString& product, const QString* project);
 
 // Many balances at once, each in one grouped statement (product finder, stock reports).
 // `kind` restricts the products to one PRO_TYPE ("0", "1", "2"); empty for every product.
 // Products are those of the register; codes that only lines carry are left out.
-QHash<QString, double> productBalances(Database& db, const QString& kind = {},
-                                       StoreError* error = nullptr);
+StoreResult<QHash<QString, double>> productBalances(Database& db, const QString& kind = {});
 
 struct ProjectBalances {
     double openingQty = 0;            // PRO_TOTAL
@@ -52,29 +50,29 @@ struct ProjectBalances {
     // The balance in `project`: the opening quantity where nothing moved.
     double in(const QString& project) const { return byProject.value(project, openingQty); }
 };
-QHash<QString, ProjectBalances> projectBalances(Database& db, const QString& kind = {},
-                                                StoreError* error = nullptr);
+StoreResult<QHash<QString, ProjectBalances>> projectBalances(Database& db,
+                                                             const QString& kind = {});
 
 // What came in, went out and died, per product and project, in one grouped statement:
 // product code -> project code ("" none, empty or NULL) -> movements, where anything moved.
 // Each entry equals movements() of that product and project. `kind` as above; codes that only
 // lines carry are left out.
 using ProjectMovements = QHash<QString, Movements>;
-QHash<QString, ProjectMovements> movementsByProject(Database& db, const QString& kind = {},
-                                                    StoreError* error = nullptr);
+StoreResult<QHash<QString, ProjectMovements>> movementsByProject(Database& db,
+                                                                 const QString& kind = {});
 
-// The quantity check before a line is saved. `cutStock` "0": always allowed; "1": checked;
+// The quantity check before a line is saved. `stockTracking` "0": always allowed; "1": checked;
 // anything else: refused (such a product cannot be put on a document).
 //
 // Entry screen: `available` is the project balance shown for the product, which already
 // holds the line's own earlier quantity when the line is being changed. A sale must leave
 // it non-negative; a purchase is always allowed.
-bool entryQuantityAllowed(TradingMode mode, const QString& cutStock, double available,
+bool entryQuantityAllowed(TradingMode mode, const QString& stockTracking, double available,
                           double newQty);
 // Edit screen: `available` is the product balance shown, `oldQty` the line's quantity before
 // the change (0 for a new line). The product balance stays non-negative either way: a sale
 // may take at most old + available, a purchase may not drop below old - available.
-bool editQuantityAllowed(TradingMode mode, const QString& cutStock, double available, double oldQty,
-                         double newQty);
+bool editQuantityAllowed(TradingMode mode, const QString& stockTracking, double available,
+                         double oldQty, double newQty);
 
 } // namespace Stock

@@ -621,26 +621,26 @@ void tst_Farm::deathLowersBalance()
 {
     Harness h(u"Twork_dead"_s);
     QVERIFY(h.open());
-    QCOMPARE(Stock::productBalance(h.db, kCow), 14.0);
-    QCOMPARE(Stock::projectBalance(h.db, kCow, kP1), 10.0);
+    QCOMPARE(Stock::productBalance(h.db, kCow).value, 14.0);
+    QCOMPARE(Stock::projectBalance(h.db, kCow, kP1).value, 10.0);
 
     QVERIFY(h.click(u"addButton"_s));
     h.pick(u"D01"_s);
     h.type(u"dead_qty"_s, u"3"_s);
     QVERIFY(h.click(u"saveButton"_s));
-    QCOMPARE(Stock::productBalance(h.db, kCow), 11.0);
-    QCOMPARE(Stock::projectBalance(h.db, kCow, kP1), 7.0);
-    QCOMPARE(Stock::projectBalance(h.db, kCow, kP2), 4.0);
+    QCOMPARE(Stock::productBalance(h.db, kCow).value, 11.0);
+    QCOMPARE(Stock::projectBalance(h.db, kCow, kP1).value, 7.0);
+    QCOMPARE(Stock::projectBalance(h.db, kCow, kP2).value, 4.0);
 
     QVERIFY(h.click(u"editButton"_s));
     h.type(u"dead_qty"_s, u"5"_s);
     QVERIFY(h.click(u"saveButton"_s));
-    QCOMPARE(Stock::productBalance(h.db, kCow), 9.0);
+    QCOMPARE(Stock::productBalance(h.db, kCow).value, 9.0);
 
     h.dialogs.answer({true});
     QVERIFY(h.click(u"deleteButton"_s));
-    QCOMPARE(Stock::productBalance(h.db, kCow), 14.0);
-    QCOMPARE(Stock::projectBalance(h.db, kCow, kP1), 10.0);
+    QCOMPARE(Stock::productBalance(h.db, kCow).value, 14.0);
+    QCOMPARE(Stock::projectBalance(h.db, kCow, kP1).value, 10.0);
     QCOMPARE(h.dialogs.texts(), QStringList{kAskDelete});
 }
 

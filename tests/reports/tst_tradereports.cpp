@@ -51,26 +51,26 @@ void writeDocument(Database& db, TradingMode mode, const QString& party, const Q
     DocumentModel model(db, mode);
     model.setToday(recorded);
     model.setProvisionalSource([provisional] { return provisional; });
-    StoreError e;
-    QString temp = model.currentProvisionalNumber(party, &e);
-    QVERIFY2(!e, qPrintable(e.text));
+    const StoreResult<QString> drawn = model.currentProvisionalNumber(party);
+    QVERIFY2(drawn.ok(), qPrintable(drawn.error.text));
+    QString temp = drawn.value;
     for (const Line& l : lines) {
         LineValues v;
-        v.accessoryNo = l.product;
-        v.accessoryName = u"สินค้า "_s + l.product;
-        v.accessoryType = u"1"_s;
-        v.projType = u"1"_s;
-        v.projNo = l.project;
-        v.qty = l.qty;
-        v.unitName = u"ชิ้น"_s;
+        v.productCode = l.product;
+        v.productName = u"สินค้า "_s + l.product;
+        v.productClass = u"1"_s;
+        v.productKind = u"1"_s;
+        v.project = l.project;
+        v.quantity = l.qty;
+        v.unit = u"ชิ้น"_s;
         v.price = l.price;
-        v.discRate = l.discRate;
+        v.discountRate = l.discRate;
         v.taxRate = l.taxRate;
-        v.cutStock = u"1"_s;
-        v.saleNo = u"E01"_s;
-        const DocumentModel::Added added = model.addLine(temp, party, v);
-        QVERIFY2(!added.error, qPrintable(added.error.text));
-        temp = added.billNo;
+        v.stockTracking = u"1"_s;
+        v.employee = u"E01"_s;
+        const StoreResult<DocumentModel::AddedLine> added = model.addLine(temp, party, v);
+        QVERIFY2(added.ok(), qPrintable(added.error.text));
+        temp = added.value.documentNo;
     }
     if (!number.isEmpty())
         QVERIFY(model.settleAs(temp, number, {date, discount, u"E01"_s}));

@@ -38,7 +38,9 @@ public:
     std::optional<QString> input(const QString& title, const QString&, const QString&) override
     {
         QTextStream(stderr) << u"input (default): "_s << title << Qt::endl;
-        // A user takes a moment to answer; others go on working meanwhile.
+        // Deliberate pacing: a user takes a moment to answer. The question is asked outside
+        // the write lock, so meanwhile the other workers draw numbers and may start the head
+        // themselves, which this worker must then continue instead of starting it again.
         QThread::msleep(100);
         return std::nullopt;
     }
@@ -78,21 +80,27 @@ int main(int argc, char* argv[])
         DocumentModel model(db, mode);
         const QString party =
             u"W%1%2%3"_s.arg(worker).arg(Trading::isSale(mode) ? u'C' : u'S').arg(i % 3);
-        QString number = model.currentProvisionalNumber(party);
+        const StoreResult<QString> provisional = model.currentProvisionalNumber(party);
+        if (!provisional.ok()) {
+            QTextStream(stderr) << u"no provisional number: "_s << provisional.error.text
+                                << Qt::endl;
+            return 1;
+        }
+        QString number = provisional.value;
         const int lines = 1 + i % 3;
         for (int l = 0; l < lines;) {
             LineValues v;
-            v.accessoryNo = u"P%1"_s.arg(l);
-            v.accessoryName = v.accessoryNo;
-            v.qty = 1 + l;
+            v.productCode = u"P%1"_s.arg(l);
+            v.productName = v.productCode;
+            v.quantity = 1 + l;
             v.price = 10;
-            v.cutStock = u"1"_s;
-            const DocumentModel::Added a = model.addLine(number, party, v);
-            if (a.error) {
+            v.stockTracking = u"1"_s;
+            const StoreResult<DocumentModel::AddedLine> a = model.addLine(number, party, v);
+            if (!a.ok()) {
                 QTextStream(stderr) << u"add failed: "_s << a.error.text << Qt::endl;
                 continue;
             }
-            number = a.billNo;
+            number = a.value.documentNo;
             ++l;
             ++added;
         }
@@ -104,12 +112,12 @@ int main(int argc, char* argv[])
             const DocumentModel::Settled s =
                 model.settle(number, {QDate(2026, 4, 1), 0, u"E01"_s}, numbering);
             if (s.settled) {
-                out << u"SETTLED "_s << Trading::modeCode(mode) << u' ' << s.billNo << u' ' << lines
-                    << Qt::endl;
+                out << u"SETTLED "_s << Trading::modeCode(mode) << u' ' << s.documentNo << u' '
+                    << lines << Qt::endl;
                 break;
             }
-            if (s.billNo != number)
-                out << u"FAILED "_s << Trading::modeCode(mode) << u' ' << s.billNo << Qt::endl;
+            if (s.documentNo != number)
+                out << u"FAILED "_s << Trading::modeCode(mode) << u' ' << s.documentNo << Qt::endl;
         }
     }
     out << u"ADDED "_s << added << Qt::endl;

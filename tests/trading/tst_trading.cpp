@@ -29,18 +29,18 @@ LineValues lineOf(const QString& product, double qty, double price = 10, double 
                   double rate = 0, const QString& project = {}, const QString& cut = u"1"_s)
 {
     LineValues v;
-    v.accessoryNo = product;
-    v.accessoryName = u"สินค้า "_s + product;
-    v.accessoryType = u"1"_s;
-    v.projNo = project;
-    v.projType = u"1"_s;
-    v.qty = qty;
-    v.unitName = u"ชิ้น"_s;
+    v.productCode = product;
+    v.productName = u"สินค้า "_s + product;
+    v.productClass = u"1"_s;
+    v.project = project;
+    v.productKind = u"1"_s;
+    v.quantity = qty;
+    v.unit = u"ชิ้น"_s;
     v.price = price;
-    v.discRate = disc;
+    v.discountRate = disc;
     v.taxRate = rate;
-    v.cutStock = cut;
-    v.saleNo = u"E01"_s;
+    v.stockTracking = cut;
+    v.employee = u"E01"_s;
     return v;
 }
 
@@ -222,13 +222,15 @@ void tst_Trading::totals()
 
     DocumentModel model(*m_db, mode);
     const QString party = Trading::isSale(mode) ? u"C1"_s : u"S1"_s;
-    QString number = model.currentProvisionalNumber(party);
+    QString number = model.currentProvisionalNumber(party).value;
     for (const LineRow& l : lines) {
         const auto added = model.addLine(number, party, lineOf(u"P"_s, l[0], l[1], l[2], l[3]));
         QVERIFY(!added.error);
-        number = added.billNo;
+        number = added.value.documentNo;
     }
-    const DocumentTotals t = model.totals(number, discount);
+    const StoreResult<DocumentTotals> totals = model.totals(number, discount);
+    QVERIFY(totals.ok());
+    const DocumentTotals& t = totals.value;
     QCOMPARE(t.total, expected[0]);
     QCOMPARE(t.discount, expected[1]);
     QCOMPARE(t.afterDiscount, expected[2]);
@@ -242,34 +244,34 @@ void tst_Trading::holdAndSettle()
     DocumentModel model(*m_db, mode);
     Numbering numbering(*m_db);
 
-    const QString temp = model.currentProvisionalNumber(u"C1"_s);
+    const QString temp = model.currentProvisionalNumber(u"C1"_s).value;
     QVERIFY2(QRegularExpression(u"^TEMP(0|[1-9][0-9]{0,5})$"_s).match(temp).hasMatch(),
              qPrintable(temp));
-    QVERIFY(!model.hold(u"C1"_s)); // nothing to hold yet
+    QVERIFY(!model.hold(u"C1"_s).value); // nothing to hold yet
     const auto first = model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 3, 100, 10, 7));
     const auto second = model.addLine(temp, u"C1"_s, lineOf(u"Q"_s, 1, 50, 0, 0));
     QVERIFY(!first.error && !second.error);
-    QCOMPARE(first.billNo, temp);
-    QCOMPARE(second.billNo, temp);
-    QVERIFY(second.billId > first.billId);
+    QCOMPARE(first.value.documentNo, temp);
+    QCOMPARE(second.value.documentNo, temp);
+    QVERIFY(second.value.lineId > first.value.lineId);
 
     // Held: another workstation taking up the party sees the same lines and number.
-    QVERIFY(model.hold(u"C1"_s));
+    QVERIFY(model.hold(u"C1"_s).value);
     {
         Database other;
         DocumentModel elsewhere(other, mode);
-        QCOMPARE(elsewhere.currentProvisionalNumber(u"C1"_s), temp);
-        const QList<DocumentLine> lines = elsewhere.openLines(u"C1"_s);
+        QCOMPARE(elsewhere.currentProvisionalNumber(u"C1"_s).value, temp);
+        const QList<DocumentLine> lines = elsewhere.openLines(u"C1"_s).value;
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0].billId, first.billId);
-        QCOMPARE(lines[0].custName, u"ชื่อ C1"_s);
+        QCOMPARE(lines[0].lineId, first.value.lineId);
+        QCOMPARE(lines[0].partyName, u"ชื่อ C1"_s);
         QCOMPARE(lines[0].total, 270.0);
-        QCOMPARE(lines[0].fgClear, u"1"_s);
-        QCOMPARE(lines[0].stkPost, Stock::kIssue);
-        QCOMPARE(lines[0].billDate, QDate::currentDate());
+        QCOMPARE(lines[0].openFlag, u"1"_s);
+        QCOMPARE(lines[0].postingCode, Stock::kIssue);
+        QCOMPARE(lines[0].date, QDate::currentDate());
     }
     // Another party's document is not touched by the settlement below.
-    const QString otherTemp = model.currentProvisionalNumber(u"C2"_s);
+    const QString otherTemp = model.currentProvisionalNumber(u"C2"_s).value;
     QVERIFY(otherTemp != temp);
     QVERIFY(!model.addLine(otherTemp, u"C2"_s, lineOf(u"P"_s, 1)).error);
 
@@ -278,7 +280,7 @@ void tst_Trading::holdAndSettle()
     const DocumentHeader header{QDate(2026, 3, 15), 20, u"E02"_s};
     const auto settled = model.settle(temp, header, numbering);
     QVERIFY(settled.settled);
-    QCOMPARE(settled.billNo, u"SV002000001"_s);
+    QCOMPARE(settled.documentNo, u"SV002000001"_s);
     QCOMPARE(m_dialogs->shown.size(), 1);
     QCOMPARE(m_dialogs->shown[0].title, TradingText::firstNumberTitle());
 
@@ -295,23 +297,22 @@ void tst_Trading::holdAndSettle()
     QVERIFY(!q.next());
     q.finish();
 
-    const QList<DocumentLine> settledLines = model.lines(u"SV002000001"_s, u"0"_s);
+    const QList<DocumentLine> settledLines = model.lines(u"SV002000001"_s, u"0"_s).value;
     QCOMPARE(settledLines.size(), 2);
-    const DocumentTotals t = model.totals(u"SV002000001"_s, 20);
-    QCOMPARE(t.grandTotal, 318.9);
-    QVERIFY(model.openLines(u"C1"_s).isEmpty());
-    QCOMPARE(model.openLines(u"C2"_s).size(), 1);
-    QCOMPARE(model.currentProvisionalNumber(u"C2"_s), otherTemp);
+    QCOMPARE(model.totals(u"SV002000001"_s, 20).value.grandTotal, 318.9);
+    QVERIFY(model.openLines(u"C1"_s).value.isEmpty());
+    QCOMPARE(model.openLines(u"C2"_s).value.size(), 1);
+    QCOMPARE(model.currentProvisionalNumber(u"C2"_s).value, otherTemp);
 
     // The party's next line starts a new document; its settlement takes the next number
     // without a question.
-    const QString next = model.currentProvisionalNumber(u"C1"_s);
+    const QString next = model.currentProvisionalNumber(u"C1"_s).value;
     QVERIFY(Trading::isProvisional(next));
     QVERIFY(!model.addLine(next, u"C1"_s, lineOf(u"P"_s, 1)).error);
     m_dialogs->clear();
     const auto again = model.settle(next, header, numbering);
     QVERIFY(again.settled);
-    QCOMPARE(again.billNo, u"SV002000002"_s);
+    QCOMPARE(again.documentNo, u"SV002000002"_s);
     QVERIFY(m_dialogs->shown.isEmpty());
 
     // A final number is not settled again.
@@ -324,7 +325,7 @@ void tst_Trading::failedSettlementRollsBackAndLeavesGap()
 {
     DocumentModel model(*m_db, TradingMode::SaleFlatRate);
     Numbering numbering(*m_db);
-    const QString temp = model.currentProvisionalNumber(u"C1"_s);
+    const QString temp = model.currentProvisionalNumber(u"C1"_s).value;
     QVERIFY(!model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 2)).error);
     QVERIFY(!model.addLine(temp, u"C1"_s, lineOf(u"Q"_s, 1)).error);
     QCOMPARE(numbering.drawDocumentNumber(TradingMode::SaleFlatRate, u"000001"_s).number,
@@ -335,17 +336,17 @@ void tst_Trading::failedSettlementRollsBackAndLeavesGap()
     m_dialogs->clear();
     const auto failed = model.settle(temp, {QDate(2026, 1, 2), 0, u"E01"_s}, numbering);
     QVERIFY(!failed.settled);
-    QCOMPARE(failed.billNo, u"SA001000002"_s); // drawn and consumed
+    QCOMPARE(failed.documentNo, u"SA001000002"_s); // drawn and consumed
     QCOMPARE(m_dialogs->texts(), QStringList{TradingText::settleLocked()});
     QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 0);
-    QCOMPARE(model.openLines(u"C1"_s).size(), 2);
-    QCOMPARE(model.currentProvisionalNumber(u"C1"_s), temp);
+    QCOMPARE(model.openLines(u"C1"_s).value.size(), 2);
+    QCOMPARE(model.currentProvisionalNumber(u"C1"_s).value, temp);
     QCOMPARE(queValue(TradingMode::SaleFlatRate), u"SA001000002"_s);
 
     QCOMPARE(TestStore::allowUpdates(*m_db, u"outstock"_s), QString());
     const auto settled = model.settle(temp, {QDate(2026, 1, 2), 0, u"E01"_s}, numbering);
     QVERIFY(settled.settled);
-    QCOMPARE(settled.billNo, u"SA001000003"_s); // 000002 stays a gap
+    QCOMPARE(settled.documentNo, u"SA001000003"_s); // 000002 stays a gap
     QCOMPARE(value(u"SELECT COUNT(*) FROM outstock WHERE bill_no = 'SA001000003'"_s).toInt(), 2);
     QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = 'SA001000003'"_s).toInt(), 1);
 }
@@ -357,31 +358,31 @@ void tst_Trading::provisionalNumbers()
     // Two screens take up the same party before either writes: both lines join one document.
     QList<quint32> draws = {11, 22};
     model.setProvisionalSource([&] { return draws.takeFirst(); });
-    const QString a = model.currentProvisionalNumber(u"S1"_s);
-    const QString b = model.drawProvisionalNumber();
+    const QString a = model.currentProvisionalNumber(u"S1"_s).value;
+    const QString b = model.drawProvisionalNumber().value;
     QCOMPARE(a, u"TEMP11"_s);
     QCOMPARE(b, u"TEMP22"_s);
     model.setProvisionalSource({});
-    QCOMPARE(model.addLine(a, u"S1"_s, lineOf(u"P"_s, 1)).billNo, a);
+    QCOMPARE(model.addLine(a, u"S1"_s, lineOf(u"P"_s, 1)).value.documentNo, a);
     const auto joined = model.addLine(b, u"S1"_s, lineOf(u"P"_s, 2));
-    QCOMPARE(joined.billNo, a);
-    QCOMPARE(model.openLines(u"S1"_s).size(), 2);
+    QCOMPARE(joined.value.documentNo, a);
+    QCOMPARE(model.openLines(u"S1"_s).value.size(), 2);
 
     // A number already carried by another party's open lines is not shared.
     const auto own = model.addLine(a, u"S2"_s, lineOf(u"P"_s, 3));
     QVERIFY(!own.error);
-    QVERIFY(Trading::isProvisional(own.billNo));
-    QVERIFY(own.billNo != a);
-    QCOMPARE(model.openLines(u"S1"_s).size(), 2);
+    QVERIFY(Trading::isProvisional(own.value.documentNo));
+    QVERIFY(own.value.documentNo != a);
+    QCOMPARE(model.openLines(u"S1"_s).value.size(), 2);
 
     // A drawn number that an open document carries is drawn again.
     draws = {11, 11, 424242};
     model.setProvisionalSource([&] { return draws.takeFirst(); });
-    QCOMPARE(model.drawProvisionalNumber(), u"TEMP424242"_s);
+    QCOMPARE(model.drawProvisionalNumber().value, u"TEMP424242"_s);
     model.setProvisionalSource({});
 
     // Change and delete reach open lines only: a line settled meanwhile stays with its number.
-    const int line = joined.billId;
+    const int line = joined.value.lineId;
     QVERIFY(!model.changeLine(line, lineOf(u"P"_s, 5)).isError());
     QCOMPARE(value(u"SELECT qty FROM instock WHERE bill_id = :id"_s, {{u":id"_s, line}}).toDouble(),
              5.0);
@@ -394,36 +395,43 @@ void tst_Trading::provisionalNumbers()
     QCOMPARE(value(u"SELECT qty FROM instock WHERE bill_id = :id"_s, {{u":id"_s, line}}).toDouble(),
              5.0);
 
-    QVERIFY(!model.deleteLine(own.billId).isError());
-    QVERIFY(!model.hold(u"S2"_s));
+    QVERIFY(!model.deleteLine(own.value.lineId).isError());
+    QVERIFY(!model.hold(u"S2"_s).value);
 }
 
 void tst_Trading::settledLineEditing()
 {
     DocumentModel model(*m_db, TradingMode::SaleFlatRate);
     model.setToday(QDate(2026, 2, 1));
-    const QString temp = model.currentProvisionalNumber(u"C1"_s);
-    const int first = model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 1)).billId;
+    const QString temp = model.currentProvisionalNumber(u"C1"_s).value;
+    const int first = model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 1)).value.lineId;
     QVERIFY(model.settleAs(temp, u"SA001000007"_s, {QDate(2026, 2, 1), 0, u"E01"_s}));
 
-    int added = 0;
     model.setToday(QDate(2026, 2, 3));
-    QVERIFY(!model.saveSettledLine(u"SA001000007"_s, 0, u"C1"_s, lineOf(u"Q"_s, 2), &added));
+    const StoreResult<int> saved =
+        model.saveSettledLine(u"SA001000007"_s, 0, u"C1"_s, lineOf(u"Q"_s, 2));
+    QVERIFY(saved.ok());
+    const int added = saved.value;
     QVERIFY(added > first);
-    QCOMPARE(model.lines(u"SA001000007"_s, u"0"_s).size(), 2);
+    QCOMPARE(model.lines(u"SA001000007"_s, u"0"_s).value.size(), 2);
+    // Rewriting the line keeps its id.
+    QCOMPARE(model.saveSettledLine(u"SA001000007"_s, added, u"C1"_s, lineOf(u"Q"_s, 3)).value,
+             added);
     // Lines saved on two days: the document is listed once per day.
-    const QList<DocumentListEntry> listed = model.settledDocuments(u"SA00"_s);
+    const QList<DocumentListEntry> listed = model.settledDocuments(u"SA00"_s).value;
     QCOMPARE(listed.size(), 2);
-    QCOMPARE(listed[1].billDate, QDate(2026, 2, 3));
+    QCOMPARE(listed[1].date, QDate(2026, 2, 3));
 
-    bool headerGone = true;
-    QVERIFY(!model.deleteSettledLine(first, u"SA001000007"_s, &headerGone));
-    QVERIFY(!headerGone);
+    StoreResult<bool> headerGone = model.deleteSettledLine(first, u"SA001000007"_s);
+    QVERIFY(headerGone.ok());
+    QVERIFY(!headerGone.value);
     QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 1);
-    QVERIFY(!model.deleteSettledLine(added, u"SA001000007"_s, &headerGone));
-    QVERIFY(headerGone);
+    headerGone = model.deleteSettledLine(added, u"SA001000007"_s);
+    QVERIFY(headerGone.ok());
+    QVERIFY(headerGone.value);
     QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 0);
-    QCOMPARE(model.deleteSettledLine(added, u"SA001000007"_s).code, StoreCode::DeletedOnDelete);
+    QCOMPARE(model.deleteSettledLine(added, u"SA001000007"_s).error.code,
+             StoreCode::DeletedOnDelete);
 }
 
 // ---- numbering ----
@@ -484,7 +492,7 @@ void tst_Trading::firstNumber()
 
     // The next document of the mode, settled under the number drawn: no question.
     DocumentModel model(*m_db, TradingMode::SaleFlatRate);
-    const QString temp = model.currentProvisionalNumber(u"C1"_s);
+    const QString temp = model.currentProvisionalNumber(u"C1"_s).value;
     QVERIFY(!model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 1)).error);
     QVERIFY(model.settleAs(temp, number, {QDate(2026, 1, 1), 0, {}}));
     m_dialogs->clear();
@@ -602,13 +610,16 @@ void tst_Trading::prefixChangedBack()
     Numbering numbering(*m_db);
     DocumentModel model(*m_db, TradingMode::SaleFlatRate);
     auto settleOne = [&](const QString& first) {
-        const QString temp = model.currentProvisionalNumber(u"C1"_s);
-        model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 1));
+        const QString temp = model.currentProvisionalNumber(u"C1"_s).value;
+        // A line that could not be written leaves nothing to settle: the number compared
+        // below is then empty.
+        if (!model.addLine(temp, u"C1"_s, lineOf(u"P"_s, 1)).ok())
+            return QString();
         const auto drawn = first.isEmpty()
                                ? numbering.drawDocumentNumber(TradingMode::SaleFlatRate)
                                : numbering.drawDocumentNumber(TradingMode::SaleFlatRate, first);
-        model.settleAs(temp, drawn.number, {QDate(2026, 1, 1), 0, {}});
-        return drawn.number;
+        return model.settleAs(temp, drawn.number, {QDate(2026, 1, 1), 0, {}}) ? drawn.number
+                                                                              : QString();
     };
     QCOMPARE(settleOne(u"000001"_s), u"SA001000001"_s);
     QCOMPARE(settleOne({}), u"SA001000002"_s);
@@ -683,11 +694,11 @@ void tst_Trading::stock()
     DocumentModel selling(*m_db, TradingMode::SaleFlatRate);
     Numbering numbering(*m_db);
     QVERIFY(!buying
-                 .addLine(buying.currentProvisionalNumber(u"S2"_s), u"S2"_s,
+                 .addLine(buying.currentProvisionalNumber(u"S2"_s).value, u"S2"_s,
                           lineOf(u"OTHER"_s, 7, 10, 0, 0, u"P1"_s))
                  .error);
     QVERIFY(!selling
-                 .addLine(selling.currentProvisionalNumber(u"C2"_s), u"C2"_s,
+                 .addLine(selling.currentProvisionalNumber(u"C2"_s).value, u"C2"_s,
                           lineOf(u"OTHER"_s, 2, 10, 0, 0, u"P2"_s))
                  .error);
 
@@ -709,11 +720,11 @@ void tst_Trading::stock()
             DocumentModel& model = w[0] == u"buy" ? buying : selling;
             const QString party = w[0] == u"buy" ? u"S1"_s : u"C1"_s;
             const auto added =
-                model.addLine(model.currentProvisionalNumber(party), party,
+                model.addLine(model.currentProvisionalNumber(party).value, party,
                               lineOf(code, w[1].toDouble(), 10, 0, 0, proj, currentCut));
             QVERIFY(!added.error);
             lastModel = &model;
-            lastLine = added.billId;
+            lastLine = added.value.lineId;
         } else if (w[0] == u"dead") {
             QVERIFY(
                 m_db->run(u"INSERT INTO dead (accessory_no, dead_qty, proj_no) "
@@ -722,12 +733,12 @@ void tst_Trading::stock()
         } else if (w[0] == u"settle") {
             for (DocumentModel* m : {&buying, &selling}) {
                 const QString party = m == &buying ? u"S1"_s : u"C1"_s;
-                if (!m->hold(party))
+                if (!m->hold(party).value)
                     continue;
                 const QString finalNo =
                     Numbering::head(m == &buying ? u"BV00"_s : u"SA00"_s, m->mode()) +
                     QString::number(++settled).rightJustified(6, u'0');
-                QVERIFY(m->settleAs(m->currentProvisionalNumber(party), finalNo, {}));
+                QVERIFY(m->settleAs(m->currentProvisionalNumber(party).value, finalNo, {}));
             }
         } else if (w[0] == u"change") {
             QVERIFY(!lastModel->changeLine(
@@ -740,19 +751,23 @@ void tst_Trading::stock()
             QFAIL(qPrintable(u"unknown step "_s + step));
         }
     }
-    StoreError e;
-    QCOMPARE(Stock::productBalance(*m_db, code, &e), productBalance);
-    QVERIFY(!e);
-    QCOMPARE(Stock::projectBalance(*m_db, code, project, &e), projectBalance);
-    QVERIFY(!e);
-    QCOMPARE(Stock::productBalance(*m_db, u"OTHER"_s), 105.0);
-    QCOMPARE(Stock::projectBalance(*m_db, u"OTHER"_s, u"P1"_s), 107.0);
+    const StoreResult<double> ofProduct = Stock::productBalance(*m_db, code);
+    QVERIFY(ofProduct.ok());
+    QCOMPARE(ofProduct.value, productBalance);
+    const StoreResult<double> ofProject = Stock::projectBalance(*m_db, code, project);
+    QVERIFY(ofProject.ok());
+    QCOMPARE(ofProject.value, projectBalance);
+    QCOMPARE(Stock::productBalance(*m_db, u"OTHER"_s).value, 105.0);
+    QCOMPARE(Stock::projectBalance(*m_db, u"OTHER"_s, u"P1"_s).value, 107.0);
 
     // The bulk form agrees, for this product and the other one.
-    const QHash<QString, double> all = Stock::productBalances(*m_db, {}, &e);
-    QVERIFY(!e);
-    const QHash<QString, Stock::ProjectBalances> perProject = Stock::projectBalances(*m_db, {}, &e);
-    QVERIFY(!e);
+    const StoreResult<QHash<QString, double>> allRead = Stock::productBalances(*m_db, {});
+    QVERIFY(allRead.ok());
+    const QHash<QString, double>& all = allRead.value;
+    const StoreResult<QHash<QString, Stock::ProjectBalances>> perProjectRead =
+        Stock::projectBalances(*m_db, {});
+    QVERIFY(perProjectRead.ok());
+    const QHash<QString, Stock::ProjectBalances>& perProject = perProjectRead.value;
     QCOMPARE(all.value(u"OTHER"_s), 105.0);
     QCOMPARE(perProject.value(u"OTHER"_s).in(u"P1"_s), 107.0);
     QCOMPARE(perProject.value(u"OTHER"_s).in(u"P2"_s), 98.0);
@@ -805,18 +820,18 @@ void tst_Trading::bulkAgreesWithSingle()
     if (QTest::currentTestFailed())
         return;
 
-    const QHash<QString, double> all = Stock::productBalances(*m_db);
-    const QHash<QString, Stock::ProjectBalances> perProject = Stock::projectBalances(*m_db);
+    const QHash<QString, double> all = Stock::productBalances(*m_db).value;
+    const QHash<QString, Stock::ProjectBalances> perProject = Stock::projectBalances(*m_db).value;
     QCOMPARE(all.size(), codes.size());
     for (const QString& code : codes) {
-        QCOMPARE(all.value(code), Stock::productBalance(*m_db, code));
+        QCOMPARE(all.value(code), Stock::productBalance(*m_db, code).value);
         for (const QString& p : {u"P1"_s, u"P2"_s, u""_s, u"P9"_s})
-            QCOMPARE(perProject.value(code).in(p), Stock::projectBalance(*m_db, code, p));
+            QCOMPARE(perProject.value(code).in(p), Stock::projectBalance(*m_db, code, p).value);
     }
-    const QHash<QString, double> kindZero = Stock::productBalances(*m_db, u"0"_s);
+    const QHash<QString, double> kindZero = Stock::productBalances(*m_db, u"0"_s).value;
     QCOMPARE(kindZero.size(), 6);
     QVERIFY(kindZero.contains(u"B1"_s) && !kindZero.contains(u"B2"_s));
-    QCOMPARE(Stock::projectBalances(*m_db, u"1"_s).size(), 6);
+    QCOMPARE(Stock::projectBalances(*m_db, u"1"_s).value.size(), 6);
 }
 
 void tst_Trading::movementsByProjectAgreeWithSingle()
@@ -829,14 +844,15 @@ void tst_Trading::movementsByProjectAgreeWithSingle()
     QVERIFY(m_db->run(u"INSERT INTO instock (bill_no, accessory_no, qty, stk_post, proj_no) "
                       "VALUES ('B', 'NOT-IN-REGISTER', 3, 2, 'P1')"_s));
 
-    StoreError e;
-    const QHash<QString, Stock::ProjectMovements> all = Stock::movementsByProject(*m_db, {}, &e);
-    QVERIFY(!e);
+    const StoreResult<QHash<QString, Stock::ProjectMovements>> allRead =
+        Stock::movementsByProject(*m_db, {});
+    QVERIFY(allRead.ok());
+    const QHash<QString, Stock::ProjectMovements>& all = allRead.value;
     QVERIFY(!all.contains(u"NOT-IN-REGISTER"_s));
     for (const QString& code : std::as_const(codes)) {
         // P9 has no lines: nothing moved there, in either form.
         for (const QString& p : {u"P1"_s, u"P2"_s, u""_s, u"P9"_s}) {
-            const Stock::Movements single = Stock::movements(*m_db, code, &p, nullptr);
+            const Stock::Movements single = Stock::movements(*m_db, code, &p).value;
             const Stock::Movements bulk = all.value(code).value(p);
             QCOMPARE(bulk.receipts, single.receipts);
             QCOMPARE(bulk.issues, single.issues);
@@ -847,9 +863,10 @@ void tst_Trading::movementsByProjectAgreeWithSingle()
             QVERIFY2(p == u"P1" || p == u"P2" || p == u"", qPrintable(p));
     }
 
-    const QHash<QString, Stock::ProjectMovements> kindZero =
-        Stock::movementsByProject(*m_db, u"0"_s, &e);
-    QVERIFY(!e);
+    const StoreResult<QHash<QString, Stock::ProjectMovements>> kindZeroRead =
+        Stock::movementsByProject(*m_db, u"0"_s);
+    QVERIFY(kindZeroRead.ok());
+    const QHash<QString, Stock::ProjectMovements>& kindZero = kindZeroRead.value;
     for (int i = 0; i < codes.size(); ++i) {
         const QString& code = codes.at(i);
         QCOMPARE(kindZero.contains(code), i % 2 == 1 && all.contains(code));

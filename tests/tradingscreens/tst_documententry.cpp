@@ -151,15 +151,15 @@ void buy(Database& db, const QString& product, double qty)
 {
     DocumentModel purchases(db, TradingMode::PurchaseFlatRate);
     LineValues v;
-    v.accessoryNo = product;
-    v.accessoryName = product;
-    v.accessoryType = u"0"_s;
-    v.projNo = u"P2569-01"_s;
-    v.projType = u"0"_s;
-    v.qty = qty;
+    v.productCode = product;
+    v.productName = product;
+    v.productClass = u"0"_s;
+    v.project = u"P2569-01"_s;
+    v.productKind = u"0"_s;
+    v.quantity = qty;
     v.price = 1;
-    v.cutStock = u"1"_s;
-    QVERIFY(!purchases.addLine({}, u"S0001"_s, v).error);
+    v.stockTracking = u"1"_s;
+    QVERIFY(purchases.addLine({}, u"S0001"_s, v).ok());
 }
 
 } // namespace

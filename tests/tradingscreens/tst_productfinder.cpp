@@ -84,15 +84,15 @@ void tst_ProductFinder::init()
     DocumentModel sell(*m_db, TradingMode::SaleFlatRate);
     auto line = [](const QString& code, double qty, const QString& cut) {
         LineValues v;
-        v.accessoryNo = code;
-        v.qty = qty;
+        v.productCode = code;
+        v.quantity = qty;
         v.price = 1;
-        v.cutStock = cut;
+        v.stockTracking = cut;
         return v;
     };
-    QVERIFY(!buy.addLine(u"TEMP1"_s, u"S0001"_s, line(u"AB-100"_s, 12, u"1"_s)).error);
-    QVERIFY(!sell.addLine(u"TEMP2"_s, u"C0001"_s, line(u"AB-100"_s, 2, u"1"_s)).error);
-    QVERIFY(!sell.addLine(u"TEMP2"_s, u"C0001"_s, line(u"XY_1"_s, 3, u"0"_s)).error);
+    QVERIFY(buy.addLine(u"TEMP1"_s, u"S0001"_s, line(u"AB-100"_s, 12, u"1"_s)).ok());
+    QVERIFY(sell.addLine(u"TEMP2"_s, u"C0001"_s, line(u"AB-100"_s, 2, u"1"_s)).ok());
+    QVERIFY(sell.addLine(u"TEMP2"_s, u"C0001"_s, line(u"XY_1"_s, 3, u"0"_s)).ok());
 
     m_screen = std::make_unique<ProductFinderScreen>();
     m_screen->setPreviewHook([](const LaidOutReport&, QWidget*) {});

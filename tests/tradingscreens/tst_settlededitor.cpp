@@ -2,13 +2,13 @@
 // deleting their lines, the lock questions, the print request, the open-screen flag.
 #include "database.h"
 #include "document.h"
-#include "editqueries.h"
 #include "numbering.h"
 #include "scripteddialogs.h"
+#include "settleddocumenteditor.h"
 #include "sharedstate.h"
 #include "stock.h"
-#include "settleddocumenteditor.h"
 #include "testfolder.h"
+#include "tradingqueries.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -67,7 +67,7 @@ private Q_SLOTS:
 private:
     // Settles a document of `lines` through the trading model; the final number.
     QString settle(TradingMode mode, const QString& party, const QList<Line>& lines,
-                   double discount = 0, const QString& saleNo = u"E01"_s);
+                   double discount = 0, const QString& employee = u"E01"_s);
     std::unique_ptr<SettledDocumentEditor> open(TradingMode mode);
     template<typename T>
     T* child(const QString& name)
@@ -133,38 +133,39 @@ void tst_SettledEditor::cleanup()
 }
 
 QString tst_SettledEditor::settle(TradingMode mode, const QString& party, const QList<Line>& lines,
-                              double discount, const QString& saleNo)
+                                  double discount, const QString& employee)
 {
     DocumentModel model(*m_db, mode);
     model.setToday(QDate(2026, 3, 1));
-    QString number = model.currentProvisionalNumber(party);
+    QString number = model.currentProvisionalNumber(party).value;
     const QList<ProductInfo> products =
-        EditQueries::products(*m_db, {}, EditQueries::ProductOrder::Table);
+        TradingQueries::products(*m_db, {}, TradingQueries::ListOrder::Table).value;
     for (const Line& l : lines) {
         auto p = std::find_if(products.cbegin(), products.cend(),
                               [&](const ProductInfo& p) { return p.code == l.product; });
         if (p == products.cend())
             qFatal("no product %s", qPrintable(l.product));
         LineValues v;
-        v.accessoryNo = p->code;
-        v.accessoryName = p->name;
-        v.accessoryType = p->kind;
-        v.projType = p->kind;
-        v.projNo = l.project;
-        v.qty = l.qty;
-        v.unitName = p->unit;
+        v.productCode = p->code;
+        v.productName = p->name;
+        v.productClass = p->kind;
+        v.productKind = p->kind;
+        v.project = l.project;
+        v.quantity = l.qty;
+        v.unit = p->unit;
         v.price = l.price;
         v.taxRate = Trading::isVat(mode) ? p->taxRate : 0;
-        v.cutStock = p->cutStock;
-        v.saleNo = saleNo;
-        const DocumentModel::Added added = model.addLine(number, party, v);
-        if (added.error)
+        v.stockTracking = p->stockTracking;
+        v.employee = employee;
+        const StoreResult<DocumentModel::AddedLine> added = model.addLine(number, party, v);
+        if (!added.ok())
             qFatal("%s", qPrintable(added.error.text));
-        number = added.billNo;
+        number = added.value.documentNo;
     }
     Numbering numbering(*m_db);
     const Numbering::Drawn drawn = numbering.drawDocumentNumber(mode, u"000001"_s);
-    if (!drawn.ok() || !model.settleAs(number, drawn.number, {QDate(2026, 3, 1), discount, saleNo}))
+    if (!drawn.ok() ||
+        !model.settleAs(number, drawn.number, {QDate(2026, 3, 1), discount, employee}))
         qFatal("not settled");
     return drawn.number;
 }
@@ -196,7 +197,7 @@ void tst_SettledEditor::goTo(const QString& billNo)
     type(u"findEdit"_s, billNo);
     enter(u"findEdit"_s);
     click(u"backButton"_s);
-    QCOMPARE(m_screen->currentBillNo(), billNo);
+    QCOMPARE(m_screen->currentDocumentNo(), billNo);
 }
 
 // ---- listing ----
@@ -237,7 +238,7 @@ void tst_SettledEditor::modes()
     QCOMPARE(child<QLabel>(u"vatValue"_s)->isVisible(), Trading::isVat(mode));
     // Its own document only, although modes 1 and 2 share the prefix.
     QCOMPARE(m_screen->documents().size(), 1);
-    QCOMPARE(m_screen->currentBillNo(), m_doc.value(mode));
+    QCOMPARE(m_screen->currentDocumentNo(), m_doc.value(mode));
     QCOMPARE(child<QLabel>(u"billNoValue"_s)->text(), u"  "_s + m_doc.value(mode));
     QCOMPARE(child<QLabel>(u"billDateValue"_s)->text(), u"  01/03/2569"_s);
     const DocumentTotals t = m_screen->totals();
@@ -281,14 +282,14 @@ void tst_SettledEditor::findAndRefresh()
     QVERIFY(!child<QWidget>(u"navigator"_s)->isVisible());
     type(u"findEdit"_s, second.toLower());
     enter(u"findEdit"_s);
-    QCOMPARE(m_screen->currentBillNo(), second);
+    QCOMPARE(m_screen->currentDocumentNo(), second);
     QVERIFY(child<QPushButton>(u"backButton"_s)->hasFocus());
     // A click on the number list takes that number.
     auto* list = child<QTableView>(u"documentsView"_s);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(0, 0)).center());
     QCOMPARE(child<QLineEdit>(u"findEdit"_s)->text(), m_doc.value(TradingMode::SaleFlatRate));
-    QCOMPARE(m_screen->currentBillNo(), m_doc.value(TradingMode::SaleFlatRate));
+    QCOMPARE(m_screen->currentDocumentNo(), m_doc.value(TradingMode::SaleFlatRate));
     click(u"backButton"_s);
     QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
     QCOMPARE(child<QLabel>(u"partyValue"_s)->text(), u"  C0001"_s);
@@ -298,11 +299,11 @@ void tst_SettledEditor::findAndRefresh()
     QCOMPARE(m_screen->documents().size(), 2);
     click(u"refreshButton"_s);
     QCOMPARE(m_screen->documents().size(), 3);
-    QCOMPARE(m_screen->currentBillNo(), third);
+    QCOMPARE(m_screen->currentDocumentNo(), third);
     QTest::mouseClick(child<QToolButton>(u"firstButton"_s), Qt::LeftButton);
-    QCOMPARE(m_screen->currentBillNo(), m_doc.value(TradingMode::SaleFlatRate));
+    QCOMPARE(m_screen->currentDocumentNo(), m_doc.value(TradingMode::SaleFlatRate));
     QTest::mouseClick(child<QToolButton>(u"nextButton"_s), Qt::LeftButton);
-    QCOMPARE(m_screen->currentBillNo(), second);
+    QCOMPARE(m_screen->currentDocumentNo(), second);
 }
 
 // ---- changing a line: the quantity check ----
@@ -349,20 +350,20 @@ void tst_SettledEditor::changeLine()
     QCOMPARE(m_screen->lineState(), u"edit"_s);
     QVERIFY(!child<QWidget>(u"lineButtons"_s)->isVisible());
     QVERIFY(child<QLineEdit>(u"codeEdit"_s)->isReadOnly());
-    QCOMPARE(child<QLineEdit>(u"codeEdit"_s)->text(), before.accessoryNo);
-    QCOMPARE(child<QLineEdit>(u"qtyEdit"_s)->text(), QString::number(before.qty));
-    QCOMPARE(child<QComboBox>(u"projectCombo"_s)->currentData().toString(), before.projNo);
+    QCOMPARE(child<QLineEdit>(u"codeEdit"_s)->text(), before.productCode);
+    QCOMPARE(child<QLineEdit>(u"qtyEdit"_s)->text(), QString::number(before.quantity));
+    QCOMPARE(child<QComboBox>(u"projectCombo"_s)->currentData().toString(), before.project);
     QVERIFY(child<QLineEdit>(u"qtyEdit"_s)->hasFocus());
     if (!product.isEmpty()) {
         type(u"searchEdit"_s, product);
         enter(u"searchEdit"_s);
         QCOMPARE(child<QLineEdit>(u"codeEdit"_s)->text(), product);
-        QCOMPARE(m_screen->available(), Stock::productBalance(*m_db, product));
+        QCOMPARE(m_screen->available(), Stock::productBalance(*m_db, product).value);
     }
     type(u"qtyEdit"_s, qty);
     click(u"saveButton"_s);
 
-    const QVariantMap id{{u":pid"_s, before.billId}};
+    const QVariantMap id{{u":pid"_s, before.lineId}};
     const QString table = Trading::lineTable(mode);
     if (refusal.isEmpty()) {
         QVERIFY2(m_dialogs->shown.isEmpty(), qPrintable(m_dialogs->texts().join(u'|')));
@@ -373,17 +374,17 @@ void tst_SettledEditor::changeLine()
                  QDate(2026, 4, 9));
         QCOMPARE(value(u"SELECT total FROM %1 WHERE bill_id = :pid"_s.arg(table), id).toDouble(),
                  qty.toDouble() * before.price);
-        QCOMPARE(m_screen->lines().at(line).qty, qty.toDouble());
-        QVERIFY(Stock::productBalance(*m_db, before.accessoryNo) >= 0);
+        QCOMPARE(m_screen->lines().at(line).quantity, qty.toDouble());
+        QVERIFY(Stock::productBalance(*m_db, before.productCode).value >= 0);
     } else {
         QCOMPARE(m_dialogs->texts(), QStringList{refusal});
         QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Entering);
         QVERIFY(child<QLineEdit>(u"qtyEdit"_s)->hasFocus());
         QCOMPARE(value(u"SELECT qty FROM %1 WHERE bill_id = :pid"_s.arg(table), id).toDouble(),
-                 before.qty);
-        QCOMPARE(value(u"SELECT accessory_no FROM %1 WHERE bill_id = :pid"_s.arg(table), id)
-                     .toString(),
-                 before.accessoryNo);
+                 before.quantity);
+        QCOMPARE(
+            value(u"SELECT accessory_no FROM %1 WHERE bill_id = :pid"_s.arg(table), id).toString(),
+            before.productCode);
         click(u"cancelButton"_s);
         QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
         QCOMPARE(m_screen->lineState(), QString());
@@ -401,11 +402,10 @@ void tst_SettledEditor::addLine_data()
     QTest::addColumn<QString>("refusal"); // empty: saved
 
     QTest::newRow("saved") << QString() << u"2"_s << u"100"_s << u"10"_s << QString();
-    QTest::newRow("quantity not a number")
-        << QString() << u"2x"_s << u"100"_s << u"0"_s
-        << u"'2x' is not a valid floating point value"_s;
+    QTest::newRow("quantity not a number") << QString() << u"2x"_s << u"100"_s << u"0"_s
+                                           << u"จำนวน : \"2x\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่"_s;
     QTest::newRow("price not a number") << QString() << u"2"_s << u""_s << u"0"_s
-                                        << u"'' is not a valid floating point value"_s;
+                                        << u"ราคาหน่วยละ : \"\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่"_s;
     QTest::newRow("quantity 0") << QString() << u"0"_s << u"100"_s << u"0"_s
                                 << u"จำนวนต้องมากกว่า 0"_s;
     QTest::newRow("negative price") << QString() << u"1"_s << u"-5"_s << u"0"_s
@@ -477,27 +477,27 @@ void tst_SettledEditor::addLine()
     QVERIFY(child<QPushButton>(u"editButton"_s)->hasFocus());
     QCOMPARE(m_screen->lines().size(), 2);
     const DocumentLine added = m_screen->lines().last();
-    QCOMPARE(m_screen->lines().at(m_screen->currentLine()).billId, added.billId);
+    QCOMPARE(m_screen->lines().at(m_screen->currentLine()).lineId, added.lineId);
     // Party and employee of the document; class, extra text, unit and rate of the product.
-    QCOMPARE(added.billNo, billNo);
-    QCOMPARE(added.custNo, u"C0002"_s);
-    QCOMPARE(added.saleNo, u"E01"_s);
-    QCOMPARE(added.accessoryName, u"อาหารโคขุน 16% โปรตีน"_s);
-    QCOMPARE(added.accessoryType, u"1"_s);
-    QCOMPARE(added.projType, u"1"_s);
-    QCOMPARE(added.projNo, u"P2569-02"_s);
-    QCOMPARE(added.unitName, u"กระสอบ"_s);
+    QCOMPARE(added.documentNo, billNo);
+    QCOMPARE(added.party, u"C0002"_s);
+    QCOMPARE(added.employee, u"E01"_s);
+    QCOMPARE(added.productName, u"อาหารโคขุน 16% โปรตีน"_s);
+    QCOMPARE(added.productClass, u"1"_s);
+    QCOMPARE(added.productKind, u"1"_s);
+    QCOMPARE(added.project, u"P2569-02"_s);
+    QCOMPARE(added.unit, u"กระสอบ"_s);
     QCOMPARE(added.taxRate, 7.0);
     QCOMPARE(added.taxStatus, QString());
-    QCOMPARE(added.fgClear, u"0"_s);
-    QCOMPARE(added.stkPost, Stock::kIssue);
+    QCOMPARE(added.openFlag, u"0"_s);
+    QCOMPARE(added.postingCode, Stock::kIssue);
     QCOMPARE(added.total, 180.0);
-    QCOMPARE(added.billDate, QDate(2026, 4, 9));
+    QCOMPARE(added.date, QDate(2026, 4, 9));
     // Totals: 940 + 180, VAT 7 % of both, less the stored discount of 20.
     QCOMPARE(m_screen->totals().total, 1120.0);
     QCOMPARE(m_screen->totals().vat, 78.4);
     QCOMPARE(m_screen->totals().grandTotal, 1178.4);
-    QCOMPARE(Stock::productBalance(*m_db, u"FD-001"_s), 0.0);
+    QCOMPARE(Stock::productBalance(*m_db, u"FD-001"_s).value, 0.0);
 }
 
 // ---- deleting lines ----
@@ -520,10 +520,10 @@ void tst_SettledEditor::deleteLines()
     m_screen->setCurrentLine(1);
     click(u"deleteButton"_s);
     QCOMPARE(m_screen->lines().size(), 1);
-    QCOMPARE(m_screen->lines().first().accessoryNo, u"FD-001"_s);
+    QCOMPARE(m_screen->lines().first().productCode, u"FD-001"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = :p"_s, {{u":p"_s, billNo}}).toInt(),
              1);
-    QCOMPARE(Stock::productBalance(*m_db, u"GD-001"_s), 5.0);
+    QCOMPARE(Stock::productBalance(*m_db, u"GD-001"_s).value, 5.0);
     QCOMPARE(m_screen->totals().total, 3040.0);
 
     // The last line: its header goes with it and the list closes up.
@@ -535,7 +535,7 @@ void tst_SettledEditor::deleteLines()
     QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = :p"_s, {{u":p"_s, billNo}}).toInt(),
              0);
     QCOMPARE(m_screen->documents().size(), 1);
-    QCOMPARE(m_screen->currentBillNo(), other);
+    QCOMPARE(m_screen->currentDocumentNo(), other);
     QCOMPARE(m_screen->lines().size(), 1);
     QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 2);
 }
@@ -570,7 +570,7 @@ void tst_SettledEditor::lockedTable()
     QFETCH(QStringList, texts);
 
     m_screen = open(TradingMode::SaleFlatRate);
-    const int billId = m_screen->lines().first().billId;
+    const int billId = m_screen->lines().first().lineId;
     if (operation == u"change"_s) {
         click(u"editButton"_s);
         type(u"qtyEdit"_s, u"7"_s);

@@ -143,14 +143,14 @@ LaidOutReport DocumentLayout::fill(Database& db, const DocumentPrintRequest& req
                                    const PrintSettings& settings, QString* error)
 {
     m_totals = DocumentTotals();
-    StoreError failure;
-    const DocumentPrintData data = DocumentPrint::read(db, request.billNo, request.mode, &failure);
-    if (failure) {
+    const StoreResult<DocumentPrintData> data =
+        DocumentPrint::read(db, request.documentNo, request.mode);
+    if (!data.ok()) {
         if (error)
-            *error = failure.text;
+            *error = data.error.text;
         return {};
     }
-    return fill(data, request, settings, error);
+    return fill(data.value, request, settings, error);
 }
 
 LaidOutReport DocumentLayout::fill(const DocumentPrintData& data,
@@ -195,10 +195,10 @@ LaidOutReport DocumentLayout::fill(const DocumentPrintData& data,
     m_def.setElementText(u"party.name"_s, data.party.value(u"CUST_NAME"_s).toString());
     m_def.setElementText(u"party.address"_s, DocumentPrint::partyAddress(data.party));
     m_def.setElementText(u"party.contacts"_s, DocumentPrint::partyContacts(data.party));
-    m_def.setElementText(u"doc.number"_s, data.billNo);
+    m_def.setElementText(u"doc.number"_s, data.documentNo);
     m_def.setElementText(u"doc.date"_s,
-                         data.billDate.isValid() ? FormatThaiDate(data.billDate) : QString());
-    m_def.setElementText(u"doc.saleNo"_s, data.saleNo);
+                         data.date.isValid() ? FormatThaiDate(data.date) : QString());
+    m_def.setElementText(u"doc.saleNo"_s, data.employee);
 
     // Footer figures: the whole document's, on every page.
     m_totals = data.totals;
@@ -209,7 +209,7 @@ LaidOutReport DocumentLayout::fill(const DocumentPrintData& data,
 
     // Caption groups.
     const CaptionSet set =
-        DocumentPrint::captionSet(request.billDefault, settings.previewFirst, isFullPage());
+        DocumentPrint::captionSet(request.documentKind, settings.previewFirst, isFullPage());
     m_def.setTagVisible(kFrames, set.frames);
     m_def.setTagVisible(kColumns, set.columns);
     m_def.setTagVisible(kTotals, set.totals);

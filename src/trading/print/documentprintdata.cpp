@@ -49,13 +49,13 @@ QString logoFileName()
     return u"my_logo.jpg"_s;
 }
 
-QString title(TradingMode mode, const QString& billDefault)
+QString title(TradingMode mode, const QString& documentKind)
 {
     if (Trading::isPurchase(mode))
         return u"ใบสั่งซื้อ"_s;
-    if (billDefault == u"1"_s)
+    if (documentKind == u"1"_s)
         return u"ใบเสร็จรับเงิน / ใบกำกับภาษี"_s;
-    if (billDefault == u"2"_s)
+    if (documentKind == u"2"_s)
         return u"เอกสารชุด"_s;
     return u"ใบส่งสินค้า"_s;
 }
@@ -78,18 +78,18 @@ QMarginsF pageMargins(const PrintSettings& settings)
     return QMarginsF(settings.leftOffset, settings.topOffset, 5.08, bottom);
 }
 
-CaptionSet captionSet(const QString& billDefault, const QString& prnPreview, bool fullPage)
+CaptionSet captionSet(const QString& documentKind, const QString& prnPreview, bool fullPage)
 {
     const bool plainPaper = prnPreview != u"1"_s;
     CaptionSet set;
-    if (billDefault == u"2"_s) {
+    if (documentKind == u"2"_s) {
         // A document set: every fixed text is on the forms but the VAT figure and the
         // signature captions.
         set.vatFigure = true;
         set.signCaptions = true;
         return set;
     }
-    const bool receipt = billDefault == u"1"_s;
+    const bool receipt = documentKind == u"1"_s;
     set.frames = plainPaper;
     set.columns = plainPaper;
     set.totals = plainPaper;
@@ -129,39 +129,31 @@ QImage loadLogo(QString* error)
     return image;
 }
 
-DocumentPrintData read(Database& db, const QString& billNo, TradingMode mode, StoreError* error)
+StoreResult<DocumentPrintData> read(Database& db, const QString& documentNo, TradingMode mode)
 {
     DocumentPrintData data;
-    StoreError failure;
-    auto finish = [&]() {
-        if (error)
-            *error = failure;
-        return data;
-    };
 
     // Header: number, date and discount.
     QSqlQuery q = db.newQuery();
-    failure = db.exec(q,
-                      u"select distinct(bill_no) , bill_date , discount from "_s +
-                          Trading::headerTable(mode) + u" where bill_no = :mmwork_no "_s,
-                      {{u":mmwork_no"_s, billNo}});
-    if (failure)
-        return finish();
+    if (StoreError e = db.exec(q,
+                               u"select distinct(bill_no) , bill_date , discount from "_s +
+                                   Trading::headerTable(mode) + u" where bill_no = :mmwork_no "_s,
+                               {{u":mmwork_no"_s, documentNo}}))
+        return e;
     if (q.next()) {
         data.hasHeader = true;
-        data.billNo = q.value(0).toString();
-        data.billDate = dateOf(q.value(1));
+        data.documentNo = q.value(0).toString();
+        data.date = dateOf(q.value(1));
         data.discount = q.value(2).toDouble();
     }
     q.finish();
 
     // Lines, in the order they were entered.
-    failure = db.exec(q,
-                      u" select * from "_s + Trading::lineTable(mode) +
-                          u" where bill_no =:bill_no "_s + u" order by bill_id "_s,
-                      {{u":bill_no"_s, billNo}});
-    if (failure)
-        return finish();
+    if (StoreError e = db.exec(q,
+                               u" select * from "_s + Trading::lineTable(mode) +
+                                   u" where bill_no =:bill_no "_s + u" order by bill_id "_s,
+                               {{u":bill_no"_s, documentNo}}))
+        return e;
     QList<LineFigures> figures;
     while (q.next()) {
         const QVariantMap row = upperCaseRow(q.record());
@@ -174,25 +166,24 @@ DocumentPrintData read(Database& db, const QString& billNo, TradingMode mode, St
     // Party and employee of the document, from its first line.
     if (!data.lines.isEmpty()) {
         const ReportRow& first = data.lines.constFirst();
-        data.saleNo = first.value(u"SALE_NO"_s).toString();
-        failure = db.exec(
-            q, u" select * from "_s + Trading::partyTable(mode) + u" where cust_no =:cust_no "_s,
-            {{u":cust_no"_s, first.value(u"CUST_NO"_s).toString()}});
-        if (failure)
-            return finish();
+        data.employee = first.value(u"SALE_NO"_s).toString();
+        if (StoreError e = db.exec(q,
+                                   u" select * from "_s + Trading::partyTable(mode) +
+                                       u" where cust_no =:cust_no "_s,
+                                   {{u":cust_no"_s, first.value(u"CUST_NO"_s).toString()}}))
+            return e;
         if (q.next())
             data.party = upperCaseRow(q.record());
         q.finish();
     }
 
     // The establishment's heading.
-    failure = db.exec(q, u"select * from orbitsys order by of_id limit 1"_s);
-    if (failure)
-        return finish();
+    if (StoreError e = db.exec(q, u"select * from orbitsys order by of_id limit 1"_s))
+        return e;
     if (q.next())
         data.establishment = upperCaseRow(q.record());
     q.finish();
-    return finish();
+    return data;
 }
 
 QString establishmentAddress(const QVariantMap& establishment)

@@ -2,6 +2,7 @@
 
 #include "report/reporttypes.h"
 #include "sharedstate.h"
+#include "storeerror.h"
 #include "tradingmode.h"
 
 #include <QDate>
@@ -11,28 +12,27 @@
 #include <QVariantMap>
 
 class Database;
-struct StoreError;
 
 // What a document print is asked for: the number, the mode of the calling screen, the title
 // and the document kind chosen in the settings (documentKind "0" delivery note, "1" receipt
 // and tax invoice, "2" document set).
 struct DocumentPrintRequest {
-    QString billNo;
+    QString documentNo;
     TradingMode mode = TradingMode::SaleFlatRate;
     QString title;
-    QString billDefault;
+    QString documentKind;
 };
 
 // Everything a document layout prints, read from the database for one number.
 struct DocumentPrintData {
     bool hasHeader = false;    // the number has a header row
-    QString billNo;            // the header's number; empty without a header
-    QDate billDate;            // the header's date; invalid without a header
+    QString documentNo;        // the header's number; empty without a header
+    QDate date;                // the header's date; invalid without a header
     double discount = 0;       // the header's discount; 0 without a header
     ReportRows lines;          // the lines in BILL_ID order, columns named in upper case
     QVariantMap party;         // the party of the first line (upper-case names); empty if none
     QVariantMap establishment; // the row of orbitsys (upper-case names); empty if none
-    QString saleNo;            // employee code of the first line
+    QString employee;          // employee code of the first line
     DocumentTotals totals;
 };
 
@@ -66,7 +66,7 @@ QString logoFileName();
 
 // The title of the document: purchases are always "ใบสั่งซื้อ"; sales by the document kind.
 // A kind that is not "0", "1" or "2" counts as a delivery note.
-QString title(TradingMode mode, const QString& billDefault);
+QString title(TradingMode mode, const QString& documentKind);
 
 // The layout of a mode: saleLayout for sales, purchaseLayout for purchases; "0" half page, "1" or "2" full
 // page, anything else none.
@@ -78,7 +78,7 @@ QMarginsF pageMargins(const PrintSettings& settings);
 
 // The caption set of a document kind ("0", "1", "2"; other values as "0") on plain paper
 // (previewFirst not "1") or on a pre-printed form (previewFirst "1").
-CaptionSet captionSet(const QString& billDefault, const QString& prnPreview, bool fullPage);
+CaptionSet captionSet(const QString& documentKind, const QString& prnPreview, bool fullPage);
 
 // Whether the logo prints: printLogo read as a whole number is not 0. A value that is not a
 // whole number gives false and the conversion error in `error`.
@@ -89,8 +89,8 @@ QImage loadLogo(QString* error);
 
 // Reads header, lines, totals, party and establishment of one number. VAT counts in the VAT
 // modes only. A number without a header still gives its lines; one with neither gives an
-// empty document. Store failures come back in `error`.
-DocumentPrintData read(Database& db, const QString& billNo, TradingMode mode, StoreError* error);
+// empty document.
+StoreResult<DocumentPrintData> read(Database& db, const QString& documentNo, TradingMode mode);
 
 // Heading texts; parts empty after trimming are left out together with their separators.
 QString establishmentAddress(const QVariantMap& establishment);  // " ADD1 ADD2 ADD4 ZIP"

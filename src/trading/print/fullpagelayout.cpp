@@ -167,7 +167,7 @@ FullPageLayout::FullPageLayout()
 void FullPageLayout::fillOwn(const DocumentPrintData& data, const DocumentPrintRequest& request,
                       const CaptionSet&)
 {
-    const bool receipt = request.billDefault == u"1"_s || request.billDefault == u"2"_s;
+    const bool receipt = request.documentKind == u"1"_s || request.documentKind == u"2"_s;
     m_def.setElementText(u"title.subtitle"_s,
                          receipt ? Caption::receiptSubtitle : Caption::deliverySubtitle);
     m_def.setElementText(u"vatFigure"_s, DocumentPrint::vatFigure(data.totals.vat, Caption::noVat));

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-DocumentPrintout layOutDocument(Database& db, const QString& billNo, TradingMode mode)
+DocumentPrintout layOutDocument(Database& db, const QString& documentNo, TradingMode mode)
 {
     DocumentPrintout out;
     SharedState& state = sharedState();
@@ -18,9 +18,9 @@ DocumentPrintout layOutDocument(Database& db, const QString& billNo, TradingMode
     if (!settings.readFrom(db))
         return out; // reported by the read
     settings.documentTitle = DocumentPrint::title(mode, settings.documentKind);
-    settings.documentNumber = billNo;
+    settings.documentNumber = documentNo;
 
-    out.request = {billNo, mode, settings.documentTitle, settings.documentKind};
+    out.request = {documentNo, mode, settings.documentTitle, settings.documentKind};
     out.layout = DocumentPrint::layoutFor(mode, settings);
     std::unique_ptr<DocumentLayout> layout;
     switch (out.layout) {
@@ -40,13 +40,13 @@ DocumentPrintout layOutDocument(Database& db, const QString& billNo, TradingMode
     return out;
 }
 
-bool printDocument(const QString& billNo, TradingMode mode, QWidget* parent)
+bool printDocument(const QString& documentNo, TradingMode mode, QWidget* parent)
 {
     DocumentPrintout printout;
     {
         // The layout's connection lives only while it fills.
         Database db;
-        printout = layOutDocument(db, billNo, mode);
+        printout = layOutDocument(db, documentNo, mode);
     }
     if (!printout.ok) {
         if (!printout.error.isEmpty())

@@ -18,10 +18,10 @@ struct DocumentPrintout {
 // Reads the print settings afresh into the shared state (with the title and the number), picks
 // the title and the layout for the mode, and lays the document out. The shared totals are
 // zeroed and then set to the document's. No window opens.
-DocumentPrintout layOutDocument(Database& db, const QString& billNo, TradingMode mode);
+DocumentPrintout layOutDocument(Database& db, const QString& documentNo, TradingMode mode);
 
 // The print request of the entry and edit screens: lays the document out as above and shows
 // the layout's preview, from which the user prints or saves a PDF, until the user closes it.
 // Failures go to the application-wide error report. False when no preview was shown (an
 // error, or the layout setting names no layout).
-bool printDocument(const QString& billNo, TradingMode mode, QWidget* parent = nullptr);
+bool printDocument(const QString& documentNo, TradingMode mode, QWidget* parent = nullptr);

@@ -1,17 +1,20 @@
 #include "documententryscreen.h"
 
+#include "cashdrawerport.h"
 #include "dialogs.h"
+#include "entrytexts.h"
+#include "gridview.h"
 #include "lineentry.h"
+#include "linetexts.h"
 #include "numbering.h"
 #include "numbermask.h"
 #include "printdocument.h"
+#include "rowtablemodel.h"
 #include "screenactivation.h"
 #include "screenregistry.h"
 #include "sharedstate.h"
-#include "cashdrawerport.h"
-#include "entrytexts.h"
-#include "tradingtexts.h"
 #include "thaitext.h"
+#include "tradingtexts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,8 +23,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -35,7 +36,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-using EntryQueries::Party;
+using TradingQueries::Party;
 
 namespace
 {
@@ -46,11 +47,6 @@ constexpr int kLogoHeight = 56;
 QString masked(double value)
 {
     return FormatMask(value, EntryText::totalsMask());
-}
-
-QString general(double value)
-{
-    return QString::number(value, 'g', 15);
 }
 
 QLineEdit* readOnlyEdit(const QString& objectName, QWidget* parent)
@@ -67,19 +63,6 @@ QPushButton* button(const QString& objectName, const QString& text, QWidget* par
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     return b;
-}
-
-QTableView* grid(const QString& objectName, QAbstractItemModel* model, QWidget* parent)
-{
-    auto* view = new QTableView(parent);
-    view->setObjectName(objectName);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    return view;
 }
 
 // The drawer picture: a cash drawer seen from the front.
@@ -105,25 +88,17 @@ QIcon drawerIcon()
     return QIcon(pixmap);
 }
 
-bool isEnter(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 DocumentEntryScreen::DocumentEntryScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u"Tfill"_s);
     sharedState().entryScreenOpen = true;
-    m_print = [this](const QString& billNo, TradingMode mode) {
-        printDocument(billNo, mode, this);
+    m_print = [this](const QString& documentNo, TradingMode mode) {
+        printDocument(documentNo, mode, this);
     };
 
-    m_lineEntry = new LineEntryPage(m_db, this);
+    m_lineEntry = new LineEntryPanel(m_db, LineEntryPanel::Kind::Open, this);
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(u"pages"_s);
     m_pages->addWidget(buildLinesPage());
@@ -139,8 +114,9 @@ DocumentEntryScreen::DocumentEntryScreen(QWidget* parent) : QWidget(parent)
     layout->addLayout(heading);
     layout->addWidget(m_pages, 1);
 
-    connect(m_lineEntry, &LineEntryPage::saveRequested, this, &DocumentEntryScreen::writeLine);
-    connect(m_lineEntry, &LineEntryPage::cancelled, this, &DocumentEntryScreen::lineEntryCancelled);
+    connect(m_lineEntry, &LineEntryPanel::saveRequested, this, &DocumentEntryScreen::writeLine);
+    connect(m_lineEntry, &LineEntryPanel::cancelled, this,
+            &DocumentEntryScreen::lineEntryCancelled);
     setLineButtonsVisible(false);
     resize(980, 640);
     // Every activation reads the settings; the first one that succeeds sets the screen up.
@@ -212,8 +188,9 @@ QWidget* DocumentEntryScreen::buildParty()
     m_partyAddress2 = readOnlyEdit(u"partyAddress2"_s, box);
     m_partyPhone = readOnlyEdit(u"partyPhone"_s, box);
 
+    // Enter in any of the party's fields chooses the party by its code.
     for (QLineEdit* e : {m_partyCode, m_partyName, m_partyAddress1, m_partyAddress2, m_partyPhone})
-        e->installEventFilter(this);
+        onEnter(e, [this] { chooseParty(); });
     connect(searchButton, &QPushButton::clicked, this, &DocumentEntryScreen::searchParty);
 
     auto* layout = new QGridLayout(box);
@@ -236,7 +213,7 @@ QWidget* DocumentEntryScreen::buildParty()
 QWidget* DocumentEntryScreen::buildDocument()
 {
     auto* box = new QGroupBox(this);
-    m_billNoEdit = readOnlyEdit(u"billNo"_s, box);
+    m_documentNoEdit = readOnlyEdit(u"billNo"_s, box);
     m_date = new QLineEdit(box);
     m_date->setObjectName(u"billDate"_s);
     m_date->setMaxLength(10);
@@ -247,12 +224,12 @@ QWidget* DocumentEntryScreen::buildDocument()
     m_discount->setAlignment(Qt::AlignRight);
     // Enter in the discount shows the totals with it (typing alone does not).
     connect(m_discount, &QLineEdit::returnPressed, this, [this] {
-        if (!m_linesModel->rows().isEmpty())
+        if (!m_lines.isEmpty())
             recomputeTotals();
     });
 
     auto* form = new QFormLayout(box);
-    form->addRow(EntryText::documentNumber(), m_billNoEdit);
+    form->addRow(EntryText::documentNumber(), m_documentNoEdit);
     form->addRow(EntryText::date(), m_date);
     form->addRow(EntryText::employee(), m_employee);
     form->addRow(EntryText::discount(), m_discount);
@@ -268,21 +245,19 @@ QWidget* DocumentEntryScreen::buildLinesPage()
     bold.setBold(true);
     caption->setFont(bold);
 
+    using Format = RowTableModel::Format;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    using Column = ListRowsModel<DocumentLine>::Column;
-    m_linesModel = new ListRowsModel<DocumentLine>(
-        {Column{EntryText::colCode(), [](const DocumentLine& l) { return l.accessoryNo; }},
-         Column{EntryText::colItem(), [](const DocumentLine& l) { return l.accessoryName; }},
-         Column{EntryText::colProject(), [](const DocumentLine& l) { return l.projNo; }},
-         Column{EntryText::colQty(), [](const DocumentLine& l) { return general(l.qty); }, right},
-         Column{EntryText::colPrice(), [](const DocumentLine& l) { return masked(l.price); },
-                right},
-         Column{EntryText::colDisc(), [](const DocumentLine& l) { return general(l.discRate); },
-                right},
-         Column{EntryText::colTotal(), [](const DocumentLine& l) { return masked(l.total); },
-                right}},
-        this);
-    m_linesGrid = grid(u"linesGrid"_s, m_linesModel, page);
+    const QString mask = EntryText::totalsMask();
+    m_linesModel =
+        new RowTableModel({{u"productCode"_s, EntryText::colCode()},
+                           {u"productName"_s, EntryText::colItem()},
+                           {u"project"_s, EntryText::colProject()},
+                           {u"quantity"_s, EntryText::colQuantity(), Format::Number, right},
+                           {u"price"_s, EntryText::colPrice(), Format::Mask, right, mask},
+                           {u"discountRate"_s, EntryText::colDiscount(), Format::Number, right},
+                           {u"total"_s, EntryText::colTotal(), Format::Mask, right, mask}},
+                          this);
+    m_linesGrid = newGrid(u"linesGrid"_s, m_linesModel, page);
     m_linesGrid->setColumnWidth(0, 110);
     m_linesGrid->setColumnWidth(1, 260);
     m_linesGrid->setColumnWidth(2, 90);
@@ -343,11 +318,9 @@ QWidget* DocumentEntryScreen::buildSearchPage()
     page->setObjectName(u"partySearchPage"_s);
     m_searchName = new QLineEdit(page);
     m_searchName->setObjectName(u"searchName"_s);
-    m_partyModel =
-        new ListRowsModel<Party>({{EntryText::colCode(), [](const Party& p) { return p.code; }},
-                                   {EntryText::colName(), [](const Party& p) { return p.name; }}},
-                                  this);
-    m_partyGrid = grid(u"partyGrid"_s, m_partyModel, page);
+    m_partyModel = new RowTableModel(
+        {{u"code"_s, EntryText::colCode()}, {u"name"_s, EntryText::colName()}}, this);
+    m_partyGrid = newGrid(u"partyGrid"_s, m_partyModel, page);
     m_partyGrid->setColumnWidth(0, 110);
     m_takeParty = button(u"takePartyButton"_s, EntryText::back(), page);
 
@@ -368,7 +341,8 @@ QWidget* DocumentEntryScreen::buildSearchPage()
 
 QString DocumentEntryScreen::drawerPortName() const
 {
-    return m_drawerOverride.isEmpty() ? CashDrawerPort::portNameFor(m_comPort) : m_drawerOverride;
+    return m_drawerOverride.isEmpty() ? CashDrawerPort::portNameFor(m_drawerPort)
+                                      : m_drawerOverride;
 }
 
 DocumentEntryScreen::Page DocumentEntryScreen::page() const
@@ -385,17 +359,16 @@ void DocumentEntryScreen::showPage(Page page)
 
 void DocumentEntryScreen::formActivate()
 {
-    StoreError e;
-    const EntryQueries::EntrySettings settings = EntryQueries::entrySettings(m_db, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<TradingQueries::EntrySettings> settings = TradingQueries::entrySettings(m_db);
+    if (!settings.ok()) {
+        reportError(settings.error);
         return; // the next activation tries again
     }
     // Every activation: the sale document kind of the settings' third view choice.
-    sharedState().printSettings.takeBillDefault(settings.view3);
+    sharedState().printSettings.takeBillDefault(settings.value.documentKind);
     if (m_activated)
         return;
-    m_comPort = settings.comPort;
+    m_drawerPort = settings.value.drawerPort;
     m_activated = firstActivation();
 }
 
@@ -412,12 +385,12 @@ bool DocumentEntryScreen::firstActivation()
     m_model = std::make_unique<DocumentModel>(m_db, mode);
     m_numbering = std::make_unique<Numbering>(m_db);
 
-    StoreError e;
-    const QString title = EntryText::modeTitle(mode) + EntryQueries::establishmentName(m_db, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<QString> establishment = TradingQueries::establishmentName(m_db);
+    if (!establishment.ok()) {
+        reportError(establishment.error);
         return false;
     }
+    const QString title = EntryText::modeTitle(mode) + establishment.value;
     setWindowTitle(title);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->setWindowTitle(title);
@@ -440,21 +413,22 @@ bool DocumentEntryScreen::firstActivation()
         reportError(p);
         return false;
     }
-    const QList<EntryQueries::CodeName> employees = EntryQueries::employees(m_db, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<QList<CodeName>> employees = TradingQueries::employees(m_db);
+    if (!employees.ok()) {
+        reportError(employees.error);
         return false;
     }
     m_employee->clear();
-    for (const EntryQueries::CodeName& emp : employees)
+    for (const CodeName& emp : employees.value)
         m_employee->addItem(emp.name, emp.code);
-    m_employee->setCurrentIndex(employees.isEmpty() ? -1 : 0);
-    const QList<EntryQueries::CodeName> projects = EntryQueries::projects(m_db, &e);
-    if (e) {
-        reportError(e);
+    m_employee->setCurrentIndex(employees.value.isEmpty() ? -1 : 0);
+    const StoreResult<QList<CodeName>> projects =
+        TradingQueries::projects(m_db, TradingQueries::ListOrder::Code);
+    if (!projects.ok()) {
+        reportError(projects.error);
         return false;
     }
-    m_lineEntry->setProjects(projects);
+    m_lineEntry->setProjects(projects.value);
 
     setLineButtonsVisible(false);
     clearPartyFields();
@@ -463,17 +437,6 @@ bool DocumentEntryScreen::firstActivation()
 }
 
 // Party --------------------------------------------------------------------------------------
-
-bool DocumentEntryScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (isEnter(event) &&
-        (watched == m_partyCode || watched == m_partyName || watched == m_partyAddress1 ||
-         watched == m_partyAddress2 || watched == m_partyPhone)) {
-        chooseParty();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 void DocumentEntryScreen::setLineButtonsVisible(bool visible)
 {
@@ -486,9 +449,9 @@ void DocumentEntryScreen::showParty(const Party& party)
 {
     m_partyCode->setText(party.code);
     m_partyName->setText(party.name);
-    m_partyAddress1->setText(party.add1);
-    m_partyAddress2->setText(party.add2.trimmed() + u" "_s + party.add4);
-    m_partyPhone->setText(party.tel);
+    m_partyAddress1->setText(party.addressLine1);
+    m_partyAddress2->setText(party.addressLine2.trimmed() + u" "_s + party.province);
+    m_partyPhone->setText(party.phone);
     m_partyName->setCursorPosition(0);
     m_partyAddress1->setCursorPosition(0);
     m_partyAddress2->setCursorPosition(0);
@@ -502,7 +465,7 @@ void DocumentEntryScreen::clearPartyFields()
 
 void DocumentEntryScreen::clearDocumentFields()
 {
-    m_billNoEdit->clear();
+    m_documentNoEdit->clear();
     m_date->clear();
     m_discount->clear();
 }
@@ -514,13 +477,12 @@ void DocumentEntryScreen::chooseParty()
     const QString code = m_partyCode->text();
     if (code.isEmpty())
         return;
-    StoreError e;
-    const std::optional<Party> found = EntryQueries::party(m_db, *m_mode, code, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<std::optional<Party>> found = TradingQueries::party(m_db, *m_mode, code);
+    if (!found.ok()) {
+        reportError(found.error);
         return;
     }
-    if (!found) {
+    if (!found.value) {
         Ask::warning(EntryText::codeNotFound());
         // The party shown before is let go: lines would otherwise go to a party no longer on
         // screen.
@@ -528,7 +490,7 @@ void DocumentEntryScreen::chooseParty()
         goIdle();
         return;
     }
-    makePartyCurrent(*found);
+    makePartyCurrent(*found.value);
 }
 
 void DocumentEntryScreen::searchParty()
@@ -538,20 +500,23 @@ void DocumentEntryScreen::searchParty()
     showPage(Page::PartySearch);
     m_searchName->clear();
     m_searchName->setFocus();
-    StoreError e;
-    m_partyModel->setRows(EntryQueries::parties(m_db, *m_mode, &e));
-    if (e)
-        reportError(e);
-    if (m_partyModel->rowCount() > 0)
+    const StoreResult<QList<Party>> parties = TradingQueries::parties(m_db, *m_mode);
+    if (!parties.ok())
+        reportError(parties.error);
+    m_parties = parties.value;
+    QList<RowTableModel::Row> rows;
+    for (const Party& p : std::as_const(m_parties))
+        rows.append({p.code, p.name});
+    m_partyModel->setRows({u"code"_s, u"name"_s}, std::move(rows));
+    if (!m_parties.isEmpty())
         m_partyGrid->selectRow(0);
 }
 
 void DocumentEntryScreen::findPartyByName()
 {
     const QString text = m_searchName->text();
-    const QList<Party>& rows = m_partyModel->rows();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).name.startsWith(text)) {
+    for (int i = 0; i < m_parties.size(); ++i) {
+        if (m_parties.at(i).name.startsWith(text)) {
             m_partyGrid->selectRow(i);
             m_partyGrid->scrollTo(m_partyModel->index(i, 0));
             m_takeParty->setFocus();
@@ -562,30 +527,29 @@ void DocumentEntryScreen::findPartyByName()
 
 void DocumentEntryScreen::partyRowClicked(const QModelIndex& index)
 {
-    if (index.isValid() && index.row() < m_partyModel->rows().size())
-        m_searchName->setText(m_partyModel->rows().at(index.row()).name);
+    if (index.isValid() && index.row() < m_parties.size())
+        m_searchName->setText(m_parties.at(index.row()).name);
 }
 
 void DocumentEntryScreen::takeSelectedParty()
 {
     const QModelIndex current = m_partyGrid->currentIndex();
-    if (!m_model || !current.isValid() || current.row() >= m_partyModel->rows().size()) {
+    if (!m_model || !current.isValid() || current.row() >= m_parties.size()) {
         showPage(Page::Lines);
         return;
     }
-    StoreError e;
-    const std::optional<Party> party =
-        EntryQueries::party(m_db, *m_mode, m_partyModel->rows().at(current.row()).code, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<std::optional<Party>> party =
+        TradingQueries::party(m_db, *m_mode, m_parties.at(current.row()).code);
+    if (!party.ok()) {
+        reportError(party.error);
         return;
     }
-    if (!party) { // deleted from the register meanwhile
+    if (!party.value) { // deleted from the register meanwhile
         Ask::warning(EntryText::codeNotFound());
         goIdle();
         return;
     }
-    makePartyCurrent(*party);
+    makePartyCurrent(*party.value);
 }
 
 void DocumentEntryScreen::makePartyCurrent(const Party& party)
@@ -596,16 +560,16 @@ void DocumentEntryScreen::makePartyCurrent(const Party& party)
     showPage(Page::Lines);
     if (!refreshLines())
         return;
-    StoreError e;
-    m_billNo = m_model->currentProvisionalNumber(party.code, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<QString> number = m_model->currentProvisionalNumber(party.code);
+    if (!number.ok()) {
+        reportError(number.error);
         return;
     }
-    m_billNoEdit->setText(m_billNo);
+    m_documentNo = number.value;
+    m_documentNoEdit->setText(m_documentNo);
     m_date->setText(FormatThaiDate(m_model->today()));
     m_discount->setText(u"0.0"_s);
-    if (m_linesModel->rows().isEmpty())
+    if (m_lines.isEmpty())
         clearTotals();
     else
         recomputeTotals();
@@ -619,26 +583,31 @@ void DocumentEntryScreen::goIdle()
     clearDocumentFields();
     clearPartyFields();
     m_party = Party();
-    m_billNo.clear();
-    m_linesModel->setRows({});
+    m_documentNo.clear();
+    showLines({});
     clearTotals();
     m_partyCode->setFocus();
 }
 
 // Lines --------------------------------------------------------------------------------------
 
+void DocumentEntryScreen::showLines(const QList<DocumentLine>& lines)
+{
+    m_lines = lines;
+    m_linesModel->setRows(lineFields(), lineRows(lines));
+}
+
 bool DocumentEntryScreen::refreshLines()
 {
-    StoreError e;
-    const QList<DocumentLine> rows = m_model->openLines(m_party.code, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<QList<DocumentLine>> open = m_model->openLines(m_party.code);
+    if (!open.ok()) {
+        reportError(open.error);
         return false;
     }
     const int keep = m_linesGrid->currentIndex().row();
-    m_linesModel->setRows(rows);
-    if (!rows.isEmpty())
-        m_linesGrid->selectRow(qBound(0, keep, int(rows.size()) - 1));
+    showLines(open.value);
+    if (!m_lines.isEmpty())
+        m_linesGrid->selectRow(qBound(0, keep, int(m_lines.size()) - 1));
     return true;
 }
 
@@ -650,22 +619,22 @@ void DocumentEntryScreen::clearTotals()
 
 void DocumentEntryScreen::recomputeTotals()
 {
-    if (!m_model || m_linesModel->rows().isEmpty()) {
+    if (!m_model || m_lines.isEmpty()) {
         clearTotals();
         return;
     }
     bool ok = false;
     const double discount = m_discount->text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(discount)) {
-        reportError(EntryText::notANumber().arg(EntryText::discount(), m_discount->text()));
+        reportError(LineText::notANumber().arg(EntryText::discount(), m_discount->text()));
         return;
     }
-    StoreError e;
-    const DocumentTotals t = m_model->totals(m_billNo, discount, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<DocumentTotals> totals = m_model->totals(m_documentNo, discount);
+    if (!totals.ok()) {
+        reportError(totals.error);
         return;
     }
+    const DocumentTotals& t = totals.value;
     m_total->setText(masked(t.total));
     m_afterDiscount->setText(masked(t.afterDiscount));
     m_vat->setText(masked(t.vat));
@@ -685,10 +654,10 @@ void DocumentEntryScreen::startChanging()
     if (!m_model || m_party.code.isEmpty())
         return;
     const QModelIndex current = m_linesGrid->currentIndex();
-    if (!current.isValid() || current.row() >= m_linesModel->rows().size())
+    if (!current.isValid() || current.row() >= m_lines.size())
         return;
     showPage(Page::LineEntry);
-    m_lineEntry->startChanging(m_linesModel->rows().at(current.row()));
+    m_lineEntry->startChanging(m_lines.at(current.row()));
 }
 
 QString DocumentEntryScreen::employeeCode() const
@@ -696,21 +665,22 @@ QString DocumentEntryScreen::employeeCode() const
     return m_employee->currentIndex() < 0 ? QString(u""_s) : m_employee->currentData().toString();
 }
 
-void DocumentEntryScreen::writeLine(const LineValues& values, int billId)
+void DocumentEntryScreen::writeLine(const LineValues& values, int lineId)
 {
     showPage(Page::Lines);
     LineValues v = values;
-    v.saleNo = employeeCode();
-    if (billId == 0) {
-        const DocumentModel::Added added = m_model->addLine(m_billNo, m_party.code, v);
-        if (added.error) {
+    v.employee = employeeCode();
+    if (lineId == 0) {
+        const StoreResult<DocumentModel::AddedLine> added =
+            m_model->addLine(m_documentNo, m_party.code, v);
+        if (!added.ok()) {
             reportError(added.error);
         } else {
             // Another workstation may have started the party's document meanwhile.
-            m_billNo = added.billNo;
-            m_billNoEdit->setText(m_billNo);
+            m_documentNo = added.value.documentNo;
+            m_documentNoEdit->setText(m_documentNo);
         }
-    } else if (StoreError e = m_model->changeLine(billId, v)) {
+    } else if (StoreError e = m_model->changeLine(lineId, v)) {
         reportError(e);
     }
     if (refreshLines())
@@ -727,9 +697,8 @@ void DocumentEntryScreen::deleteLine()
     if (!m_model || m_party.code.isEmpty())
         return;
     const QModelIndex current = m_linesGrid->currentIndex();
-    if (current.isValid() && current.row() < m_linesModel->rows().size() &&
-        Ask::yesNo(EntryText::askDelete())) {
-        if (StoreError e = m_model->deleteLine(m_linesModel->rows().at(current.row()).billId))
+    if (current.isValid() && current.row() < m_lines.size() && Ask::yesNo(EntryText::askDelete())) {
+        if (StoreError e = m_model->deleteLine(m_lines.at(current.row()).lineId))
             reportError(e);
         refreshLines();
     }
@@ -742,11 +711,14 @@ void DocumentEntryScreen::hold()
 {
     if (!m_model)
         return;
-    StoreError e;
-    const bool hasLines = !m_party.code.isEmpty() && m_model->hold(m_party.code, &e);
-    if (e) {
-        reportError(e);
-        return;
+    bool hasLines = false;
+    if (!m_party.code.isEmpty()) {
+        const StoreResult<bool> held = m_model->hold(m_party.code);
+        if (!held.ok()) {
+            reportError(held.error);
+            return;
+        }
+        hasLines = held.value;
     }
     if (!hasLines) {
         showPage(Page::Lines);
@@ -764,12 +736,14 @@ void DocumentEntryScreen::settle()
 {
     if (!m_model)
         return;
-    StoreError e;
-    const QList<DocumentLine> open =
-        m_party.code.isEmpty() ? QList<DocumentLine>() : m_model->openLines(m_party.code, &e);
-    if (e) {
-        reportError(e);
-        return;
+    QList<DocumentLine> open;
+    if (!m_party.code.isEmpty()) {
+        const StoreResult<QList<DocumentLine>> read = m_model->openLines(m_party.code);
+        if (!read.ok()) {
+            reportError(read.error);
+            return;
+        }
+        open = read.value;
     }
     if (open.isEmpty()) {
         Ask::warning(TradingText::nothingToSettle());
@@ -785,24 +759,24 @@ void DocumentEntryScreen::settle()
     DocumentHeader header;
     header.discount = m_discount->text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(header.discount)) {
-        reportError(EntryText::notANumber().arg(EntryText::discount(), m_discount->text()));
+        reportError(LineText::notANumber().arg(EntryText::discount(), m_discount->text()));
         m_discount->setFocus();
         return;
     }
-    header.saleNo = employeeCode();
-    header.billDate = ParseThaiDate(m_date->text()); // shows its own message
-    if (header.billDate == ZeroDate()) {
+    header.employee = employeeCode();
+    header.date = ParseThaiDate(m_date->text()); // shows its own message
+    if (header.date == ZeroDate()) {
         m_date->setFocus();
         return;
     }
 
     // The party's open document as stored now (another workstation may have started it).
     const DocumentModel::Settled settled =
-        m_model->settle(open.first().billNo, header, *m_numbering);
+        m_model->settle(open.first().documentNo, header, *m_numbering);
     if (settled.settled) {
         clearTotals();
-        m_lastSettled = settled.billNo;
-        m_print(settled.billNo, *m_mode);
+        m_lastSettled = settled.documentNo;
+        m_print(settled.documentNo, *m_mode);
     }
     m_db.close();
     goIdle();

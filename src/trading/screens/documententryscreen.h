@@ -2,9 +2,8 @@
 
 #include "database.h"
 #include "document.h"
-#include "entryqueries.h"
-#include "listrowsmodel.h"
 #include "tradingmode.h"
+#include "tradingqueries.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-class LineEntryPage;
+class LineEntryPanel;
 class Numbering;
 class QComboBox;
 class QLabel;
@@ -23,6 +22,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
+class RowTableModel;
 
 // The entry screen of sales and purchases: a customer or supplier is chosen, the lines of its
 // open document are entered (each written at once under the document's provisional number),
@@ -41,7 +41,7 @@ public:
 
     // Shows a document that was just settled, or again on request. The default opens its print
     // preview and waits until the user closes it.
-    using PrintHook = std::function<void(const QString& billNo, TradingMode mode)>;
+    using PrintHook = std::function<void(const QString& documentNo, TradingMode mode)>;
     void setPrintHook(PrintHook hook) { m_print = std::move(hook); }
     // The device of the cash drawer, instead of the one farmsys.COM_PORT names.
     void setDrawerPortName(const QString& name) { m_drawerOverride = name; }
@@ -49,11 +49,11 @@ public:
 
     std::optional<TradingMode> mode() const { return m_mode; }
     QString currentParty() const { return m_party.code; }
-    QString documentNumber() const { return m_billNo; }
+    QString documentNumber() const { return m_documentNo; }
     QString lastSettled() const { return m_lastSettled; }
     Page page() const;
-    QList<DocumentLine> lines() const { return m_linesModel->rows(); }
-    LineEntryPage* lineEntry() const { return m_lineEntry; }
+    const QList<DocumentLine>& lines() const { return m_lines; }
+    LineEntryPanel* lineEntry() const { return m_lineEntry; }
 
 public Q_SLOTS:
     // The window became the active window (the first showing included).
@@ -73,7 +73,6 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildToolBar();
@@ -85,17 +84,18 @@ private:
 
     void showPage(Page page);
     void setLineButtonsVisible(bool visible);
-    void showParty(const EntryQueries::Party& party);
+    void showParty(const TradingQueries::Party& party);
     void clearPartyFields();
     void clearDocumentFields();
-    void makePartyCurrent(const EntryQueries::Party& party);
+    void makePartyCurrent(const TradingQueries::Party& party);
     void goIdle();
+    void showLines(const QList<DocumentLine>& lines);
     // Reads the party's open lines into the grid; false on a store error (reported).
     bool refreshLines();
     void recomputeTotals();
     void clearTotals();
     QString employeeCode() const;
-    void writeLine(const LineValues& values, int billId);
+    void writeLine(const LineValues& values, int lineId);
     void lineEntryCancelled();
     void partyRowClicked(const QModelIndex& index);
     void lowerFlag();
@@ -104,10 +104,10 @@ private:
     std::optional<TradingMode> m_mode;
     std::unique_ptr<DocumentModel> m_model;
     std::unique_ptr<Numbering> m_numbering;
-    EntryQueries::Party m_party;
-    QString m_billNo;
+    TradingQueries::Party m_party;
+    QString m_documentNo;
     QString m_lastSettled;
-    QString m_comPort;
+    QString m_drawerPort; // farmsys.COM_PORT
     QString m_drawerOverride;
     bool m_activated = false;
     PrintHook m_print;
@@ -120,14 +120,15 @@ private:
     QLineEdit* m_partyAddress1 = nullptr;
     QLineEdit* m_partyAddress2 = nullptr;
     QLineEdit* m_partyPhone = nullptr;
-    QLineEdit* m_billNoEdit = nullptr;
+    QLineEdit* m_documentNoEdit = nullptr;
     QLineEdit* m_date = nullptr;
     QComboBox* m_employee = nullptr;
     QLineEdit* m_discount = nullptr;
     QStackedWidget* m_pages = nullptr;
 
     QTableView* m_linesGrid = nullptr;
-    ListRowsModel<DocumentLine>* m_linesModel = nullptr;
+    RowTableModel* m_linesModel = nullptr;
+    QList<DocumentLine> m_lines;
     QPushButton* m_addLine = nullptr;
     QPushButton* m_changeLine = nullptr;
     QPushButton* m_deleteLine = nullptr;
@@ -139,10 +140,11 @@ private:
 
     QLineEdit* m_searchName = nullptr;
     QTableView* m_partyGrid = nullptr;
-    ListRowsModel<EntryQueries::Party>* m_partyModel = nullptr;
+    RowTableModel* m_partyModel = nullptr;
+    QList<TradingQueries::Party> m_parties;
     QPushButton* m_takeParty = nullptr;
 
-    LineEntryPage* m_lineEntry = nullptr;
+    LineEntryPanel* m_lineEntry = nullptr;
 };
 
 // Adds DocumentEntryScreen to the screen registry.

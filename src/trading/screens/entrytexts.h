@@ -6,7 +6,7 @@
 
 // The entry screen's own texts, character for character (blanks included): captions of the
 // window and its pages, and its messages. Texts the trading model shows too are in
-// tradingtexts.h.
+// tradingtexts.h, the line checks' messages in linetexts.h.
 namespace EntryText
 {
 
@@ -108,7 +108,7 @@ inline QString colProject()
 {
     return QStringLiteral("รหัสโครงการ");
 }
-inline QString colQty()
+inline QString colQuantity()
 {
     return QStringLiteral("จำนวน");
 }
@@ -116,7 +116,7 @@ inline QString colPrice()
 {
     return QStringLiteral("ราคา");
 }
-inline QString colDisc()
+inline QString colDiscount()
 {
     return QStringLiteral("ลด %");
 }
@@ -268,15 +268,6 @@ inline QString notEnough()
 }
 
 // Messages of our own.
-// %1 the caption of the field, %2 the text typed.
-inline QString notANumber()
-{
-    return QStringLiteral("%1 : \"%2\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่");
-}
-inline QString noProduct()
-{
-    return QStringLiteral("ยังไม่ได้เลือกสินค้า กรุณาค้นหาหรือเลือกสินค้าจากรายการก่อนบันทึก");
-}
 // %1 the mode code as set.
 inline QString badMode()
 {

@@ -2,15 +2,19 @@
 
 #include "database.h"
 #include "dialogs.h"
-#include "stock.h"
+#include "edittexts.h"
 #include "entrytexts.h"
+#include "gridview.h"
+#include "linetexts.h"
+#include "numbermask.h"
+#include "rowtablemodel.h"
+#include "stock.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,102 +25,216 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-using EntryQueries::Product;
+using TradingQueries::ListOrder;
 
 namespace
 {
 
-// Figures on this page are in the general decimal form: up to 15 significant digits, no
-// grouping.
-QString general(double value)
+// What the panel shows on each screen: object names (tests find the controls by them) and
+// captions.
+struct PanelSetup {
+    QString panel;
+    QString search;
+    QString byCode;
+    QString byName;
+    QString list;
+    QString project;
+    QString available;
+    QString quantity;
+    QString quantityLabel;
+    QString price;
+    QString discount;
+    QString amount;
+
+    QString searchText;
+    QString searchBy;
+    QString byCodeText;
+    QString byNameText;
+    QString classes;
+    QStringList classNames;
+    QString codeColumn;
+    QString nameColumn;
+    QString projectText;
+    QString availableText;
+    QString priceText;
+    QString discountText;
+    QString amountText;
+    QString saveText;
+    QString cancelText;
+    QString refreshText; // empty: no refresh button
+    int codeColumnWidth = 0;
+};
+
+PanelSetup setupFor(LineEntryPanel::Kind kind)
 {
-    return QString::number(value, 'g', 15);
+    if (kind == LineEntryPanel::Kind::Open) {
+        return {u"lineEntryPage"_s,
+                u"searchText"_s,
+                u"byCode"_s,
+                u"byName"_s,
+                u"productList"_s,
+                u"project"_s,
+                u"available"_s,
+                u"quantity"_s,
+                u"quantityLabel"_s,
+                u"price"_s,
+                u"discountRate"_s,
+                u"amount"_s,
+                EntryText::searchText(),
+                EntryText::searchBy(),
+                EntryText::byCode(),
+                EntryText::byName(),
+                EntryText::productClass(),
+                {EntryText::class0(), EntryText::class1(), EntryText::class2()},
+                EntryText::colCode(),
+                EntryText::colName(),
+                EntryText::project(),
+                EntryText::available(),
+                EntryText::unitPrice(),
+                EntryText::discountRate(),
+                EntryText::amount(),
+                EntryText::save(),
+                EntryText::cancel(),
+                EntryText::refresh(),
+                130};
+    }
+    return {u"lineEntry"_s,
+            u"searchEdit"_s,
+            u"searchByCode"_s,
+            u"searchByName"_s,
+            u"productView"_s,
+            u"projectCombo"_s,
+            u"availableEdit"_s,
+            u"qtyEdit"_s,
+            u"qtyLabel"_s,
+            u"priceEdit"_s,
+            u"discEdit"_s,
+            u"amountEdit"_s,
+            EditText::searchText(),
+            EditText::searchBy(),
+            EditText::byCode(),
+            EditText::byName(),
+            EditText::productClass(),
+            EditText::classNames(),
+            EditText::code(),
+            EditText::name(),
+            EditText::project(),
+            EditText::available(),
+            EditText::price(),
+            EditText::discount(),
+            EditText::amount(),
+            EditText::save(),
+            EditText::cancel(),
+            {},
+            110};
 }
 
-QLineEdit* figureEdit(const QString& objectName, QWidget* parent)
+QLineEdit* lineEdit(const QString& objectName, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
-    edit->setAlignment(Qt::AlignRight);
     return edit;
+}
+
+QPushButton* button(const QString& objectName, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
 }
 
 } // namespace
 
-LineEntryPage::LineEntryPage(Database& db, QWidget* parent) : QWidget(parent), m_db(db)
+LineEntryPanel::LineEntryPanel(Database& db, Kind kind, QWidget* parent)
+    : QWidget(parent), m_db(db), m_kind(kind)
 {
-    setObjectName(u"lineEntryPage"_s);
+    const PanelSetup setup = setupFor(kind);
+    setObjectName(setup.panel);
 
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(u"searchText"_s);
-    m_search->setMaxLength(50);
-    m_productName = new QLabel(this);
-    m_productName->setObjectName(u"productName"_s);
-
-    m_listModel = new ListRowsModel<Product>(
-        {{EntryText::colCode(), [](const Product& p) { return p.code; }},
-         {EntryText::colName(), [](const Product& p) { return p.name; }}},
-        this);
-    m_list = new QTableView(this);
-    m_list->setObjectName(u"productList"_s);
-    m_list->setModel(m_listModel);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->setColumnWidth(0, 130);
-
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(EntryText::searchText(), this));
-    searchRow->addWidget(m_search, 1);
-    searchRow->addWidget(m_productName, 2);
+    m_search = lineEdit(setup.search, this);
+    m_listModel =
+        new RowTableModel({{u"code"_s, setup.codeColumn}, {u"name"_s, setup.nameColumn}}, this);
+    m_list = newGrid(setup.list, m_listModel, this);
+    m_list->setColumnWidth(0, setup.codeColumnWidth);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(buildChoices());
-    left->addLayout(searchRow);
+    if (kind == Kind::Open) {
+        m_search->setMaxLength(50);
+        m_productName = new QLabel(this);
+        m_productName->setObjectName(u"productName"_s);
+        left->addWidget(buildChoices());
+        left->addLayout(buildSearchRow());
+    } else {
+        left->addLayout(buildSearchRow());
+        left->addWidget(buildChoices());
+        m_list->setMinimumHeight(150);
+    }
     left->addWidget(m_list, 1);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
     layout->addWidget(buildFigures(), 2);
 
-    connect(m_search, &QLineEdit::returnPressed, this, &LineEntryPage::findProduct);
-    connect(m_list, &QTableView::clicked, this, &LineEntryPage::pickProduct);
-    connect(m_project, &QComboBox::activated, this, &LineEntryPage::projectChanged);
-    connect(m_quantity, &QLineEdit::returnPressed, this, &LineEntryPage::quantityEntered);
+    connect(m_search, &QLineEdit::returnPressed, this, &LineEntryPanel::findProduct);
+    connect(m_list, &QTableView::clicked, this, &LineEntryPanel::pickProduct);
+    connect(m_searchBy, &QButtonGroup::idClicked, this, &LineEntryPanel::searchByChanged);
+    connect(m_classes, &QButtonGroup::idClicked, this, &LineEntryPanel::classChanged);
+    // Enter walks the figures and ends on the save button.
     connect(m_price, &QLineEdit::returnPressed, this, [this] { m_discount->setFocus(); });
-    connect(m_discount, &QLineEdit::returnPressed, this, &LineEntryPage::discountEntered);
-    connect(m_amount, &QLineEdit::returnPressed, this, [this] { m_save->setFocus(); });
+    if (kind == Kind::Open) {
+        connect(m_project, &QComboBox::activated, this, &LineEntryPanel::projectChanged);
+        connect(m_quantity, &QLineEdit::returnPressed, this, &LineEntryPanel::quantityEntered);
+        connect(m_discount, &QLineEdit::returnPressed, this, &LineEntryPanel::discountEntered);
+        connect(m_amount, &QLineEdit::returnPressed, this, [this] { m_save->setFocus(); });
+    } else {
+        connect(m_availableEdit, &QLineEdit::returnPressed, this,
+                [this] { m_quantity->setFocus(); });
+        connect(m_quantity, &QLineEdit::returnPressed, this, [this] { m_price->setFocus(); });
+        connect(m_discount, &QLineEdit::returnPressed, this, [this] {
+            recomputeAmount();
+            m_save->setFocus();
+        });
+    }
 }
 
-QWidget* LineEntryPage::buildChoices()
+QLayout* LineEntryPanel::buildSearchRow()
 {
-    auto* box = new QWidget(this);
-    auto* searchBy = new QGroupBox(EntryText::searchBy(), box);
-    m_byCode = new QRadioButton(EntryText::byCode(), searchBy);
-    m_byCode->setObjectName(u"byCode"_s);
-    m_byName = new QRadioButton(EntryText::byName(), searchBy);
-    m_byName->setObjectName(u"byName"_s);
-    m_byCode->setChecked(true);
-    auto* searchLayout = new QHBoxLayout(searchBy);
-    searchLayout->addWidget(m_byCode);
-    searchLayout->addWidget(m_byName);
-    connect(m_byCode, &QRadioButton::clicked, this, &LineEntryPage::searchByChanged);
-    connect(m_byName, &QRadioButton::clicked, this, &LineEntryPage::searchByChanged);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(setupFor(m_kind).searchText, this));
+    row->addWidget(m_search, 1);
+    if (m_productName)
+        row->addWidget(m_productName, 2);
+    return row;
+}
 
-    auto* classes = new QGroupBox(EntryText::productClass(), box);
-    m_classes = new QButtonGroup(this);
+QWidget* LineEntryPanel::buildChoices()
+{
+    const PanelSetup setup = setupFor(m_kind);
+    auto* box = new QWidget(this);
+    auto* searchBy = new QGroupBox(setup.searchBy, box);
+    auto* searchLayout = new QHBoxLayout(searchBy);
+    m_searchBy = new QButtonGroup(this);
+    const QStringList names{setup.byCode, setup.byName};
+    const QStringList captions{setup.byCodeText, setup.byNameText};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QRadioButton(captions.at(i), searchBy);
+        b->setObjectName(names.at(i));
+        m_searchBy->addButton(b, i);
+        searchLayout->addWidget(b);
+    }
+    m_searchBy->button(0)->setChecked(true);
+
+    auto* classes = new QGroupBox(setup.classes, box);
     auto* classLayout = new QHBoxLayout(classes);
-    const QStringList captions{EntryText::class0(), EntryText::class1(), EntryText::class2()};
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* b = new QRadioButton(captions.at(i), classes);
+    m_classes = new QButtonGroup(this);
+    for (int i = 0; i < setup.classNames.size(); ++i) {
+        auto* b = new QRadioButton(setup.classNames.at(i), classes);
         b->setObjectName(u"class%1"_s.arg(i));
         m_classes->addButton(b, i);
         classLayout->addWidget(b);
     }
     m_classes->button(0)->setChecked(true);
-    connect(m_classes, &QButtonGroup::idClicked, this, &LineEntryPage::classChanged);
 
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -125,45 +243,56 @@ QWidget* LineEntryPage::buildChoices()
     return box;
 }
 
-QWidget* LineEntryPage::buildFigures()
+QWidget* LineEntryPanel::buildFigures()
 {
+    const PanelSetup setup = setupFor(m_kind);
     auto* box = new QWidget(this);
     m_project = new QComboBox(box);
-    m_project->setObjectName(u"project"_s);
-    m_project->setMinimumContentsLength(18);
-    m_availableLabel = new QLabel(EntryText::available(), box);
-    m_availableEdit = figureEdit(u"available"_s, box);
+    m_project->setObjectName(setup.project);
+    m_availableLabel = new QLabel(setup.availableText, box);
+    m_availableLabel->setObjectName(u"availableLabel"_s);
+    m_availableEdit = lineEdit(setup.available, box);
     m_availableEdit->setReadOnly(true);
     m_quantityLabel = new QLabel(box);
-    m_quantityLabel->setObjectName(u"quantityLabel"_s);
-    m_quantity = figureEdit(u"quantity"_s, box);
-    m_price = figureEdit(u"price"_s, box);
-    m_discount = figureEdit(u"discountRate"_s, box);
-    m_amount = figureEdit(u"amount"_s, box);
+    m_quantityLabel->setObjectName(setup.quantityLabel);
+    m_quantity = lineEdit(setup.quantity, box);
+    m_price = lineEdit(setup.price, box);
+    m_discount = lineEdit(setup.discount, box);
+    m_amount = lineEdit(setup.amount, box);
     m_amount->setReadOnly(true); // always the product of the three figures above
 
-    m_save = new QPushButton(EntryText::save(), box);
-    m_save->setObjectName(u"saveButton"_s);
-    m_save->setAutoDefault(false);
-    auto* cancelButton = new QPushButton(EntryText::cancel(), box);
-    cancelButton->setObjectName(u"cancelButton"_s);
-    auto* refresh = new QPushButton(EntryText::refresh(), box);
-    refresh->setObjectName(u"refreshButton"_s);
-    connect(m_save, &QPushButton::clicked, this, &LineEntryPage::save);
-    connect(cancelButton, &QPushButton::clicked, this, &LineEntryPage::cancel);
-    connect(refresh, &QPushButton::clicked, this, &LineEntryPage::cancel);
-
-    auto* form = new QFormLayout;
-    form->addRow(EntryText::project(), m_project);
-    form->addRow(m_availableLabel, m_availableEdit);
-    form->addRow(m_quantityLabel, m_quantity);
-    form->addRow(EntryText::unitPrice(), m_price);
-    form->addRow(EntryText::discountRate(), m_discount);
-    form->addRow(EntryText::amount(), m_amount);
+    m_save = button(u"saveButton"_s, setup.saveText, box);
+    auto* cancelButton = button(u"cancelButton"_s, setup.cancelText, box);
+    connect(m_save, &QPushButton::clicked, this, &LineEntryPanel::save);
+    connect(cancelButton, &QPushButton::clicked, this, &LineEntryPanel::cancel);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_save);
     buttons->addWidget(cancelButton);
-    buttons->addWidget(refresh);
+    if (!setup.refreshText.isEmpty()) {
+        auto* refresh = button(u"refreshButton"_s, setup.refreshText, box);
+        connect(refresh, &QPushButton::clicked, this, &LineEntryPanel::cancel);
+        buttons->addWidget(refresh);
+    }
+
+    auto* form = new QFormLayout;
+    if (m_kind == Kind::Open) {
+        m_project->setMinimumContentsLength(18);
+        for (QLineEdit* e : {m_availableEdit, m_quantity, m_price, m_discount, m_amount})
+            e->setAlignment(Qt::AlignRight);
+    } else {
+        m_code = lineEdit(u"codeEdit"_s, box);
+        m_code->setMaxLength(15);
+        m_name = lineEdit(u"nameEdit"_s, box);
+        m_name->setMaxLength(45);
+        form->addRow(setup.codeColumn, m_code);
+        form->addRow(setup.nameColumn, m_name);
+    }
+    form->addRow(setup.projectText, m_project);
+    form->addRow(m_availableLabel, m_availableEdit);
+    form->addRow(m_quantityLabel, m_quantity);
+    form->addRow(setup.priceText, m_price);
+    form->addRow(setup.discountText, m_discount);
+    form->addRow(setup.amountText, m_amount);
     auto* layout = new QVBoxLayout(box);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -171,31 +300,44 @@ QWidget* LineEntryPage::buildFigures()
     return box;
 }
 
-void LineEntryPage::setMode(TradingMode mode)
+void LineEntryPanel::setMode(TradingMode mode)
 {
     m_mode = mode;
-    m_quantityLabel->setText(EntryText::quantityLabel(mode));
+    m_quantityLabel->setText(m_kind == Kind::Open ? EntryText::quantityLabel(mode)
+                                                  : EditText::quantityLabel(mode));
 }
 
-void LineEntryPage::setProjects(const QList<EntryQueries::CodeName>& projects)
+void LineEntryPanel::setProjects(const QList<CodeName>& projects)
 {
     m_project->clear();
-    for (const EntryQueries::CodeName& p : projects)
+    for (const CodeName& p : projects)
         m_project->addItem(p.name, p.code);
     m_project->setCurrentIndex(projects.isEmpty() ? -1 : 0);
 }
 
-QString LineEntryPage::projectCode() const
+QString LineEntryPanel::projectCode() const
 {
     return m_project->currentIndex() < 0 ? QString(u""_s) : m_project->currentData().toString();
 }
 
-QString LineEntryPage::productClass() const
+void LineEntryPanel::showProject(const QString& code)
+{
+    m_project->setCurrentIndex(code.isEmpty() ? -1 : m_project->findData(code));
+}
+
+QString LineEntryPanel::lineState() const
+{
+    if (!m_entering)
+        return {};
+    return m_changing ? u"edit"_s : u"add"_s;
+}
+
+QString LineEntryPanel::productClass() const
 {
     return QString::number(qMax(0, m_classes->checkedId()));
 }
 
-void LineEntryPage::setProductClass(const QString& productClass)
+void LineEntryPanel::setProductClass(const QString& productClass)
 {
     bool ok = false;
     const int id = productClass.toInt(&ok);
@@ -205,105 +347,166 @@ void LineEntryPage::setProductClass(const QString& productClass)
         m_classes->button(0)->setChecked(true);
 }
 
-bool LineEntryPage::byCode() const
+bool LineEntryPanel::byName() const
 {
-    return m_byCode->isChecked();
+    return m_searchBy->checkedId() == 1;
 }
 
-void LineEntryPage::loadProductList()
+void LineEntryPanel::listProducts(const QString& kind, ListOrder order)
 {
-    StoreError e;
-    m_listModel->setRows(EntryQueries::productsOfClass(m_db, productClass(), &e));
-    if (e)
-        reportError(e);
+    const StoreResult<QList<ProductInfo>> products = TradingQueries::products(m_db, kind, order);
+    if (!products.ok())
+        reportError(products.error);
+    m_products = products.value;
+    QList<RowTableModel::Row> rows;
+    rows.reserve(m_products.size());
+    for (const ProductInfo& p : std::as_const(m_products))
+        rows.append({p.code, p.name});
+    m_listModel->setRows({u"code"_s, u"name"_s}, std::move(rows));
 }
 
-void LineEntryPage::startAdding()
+void LineEntryPanel::selectListRow(const QString& code)
 {
-    m_billId = 0;
+    for (int i = 0; i < m_products.size(); ++i) {
+        if (m_products.at(i).code.compare(code, Qt::CaseInsensitive) == 0) {
+            m_list->selectRow(i);
+            return;
+        }
+    }
+    m_list->clearSelection();
+}
+
+void LineEntryPanel::startAdding()
+{
+    m_entering = true;
     m_changing.reset();
+    m_otherProduct = false;
     // A new line starts without a product: one carried over from the line before would be
-    // written without the page showing it.
+    // written without the panel showing it.
     m_product.reset();
     m_lineTaxRate = 0;
-    m_byCode->setChecked(true);
-    setProductClass(u"0"_s);
-    m_search->clear();
-    setNumber(m_quantity, 0);
-    setNumber(m_price, 0);
-    setNumber(m_amount, 0);
-    setNumber(m_discount, 0);
     m_available = 0;
-    setNumber(m_availableEdit, 0);
-    loadProductList();
-    showProduct();
+    m_searchBy->button(0)->setChecked(true);
+    if (m_kind == Kind::Open) {
+        setProductClass(u"0"_s);
+        m_search->clear();
+        for (QLineEdit* e : {m_quantity, m_price, m_amount, m_discount, m_availableEdit})
+            setNumber(e, 0);
+        listProducts(productClass(), ListOrder::Code);
+        showProduct();
+    } else {
+        m_code->setReadOnly(false);
+        m_name->setReadOnly(false);
+        for (QLineEdit* e :
+             {m_search, m_code, m_name, m_availableEdit, m_quantity, m_price, m_discount, m_amount})
+            e->clear();
+        m_list->clearSelection();
+    }
     m_search->setFocus();
 }
 
-void LineEntryPage::startChanging(const DocumentLine& line)
+std::optional<ProductInfo> LineEntryPanel::registeredProduct(const QString& code)
 {
-    m_billId = line.billId;
+    if (m_kind == Kind::Open) {
+        const StoreResult<std::optional<ProductInfo>> found =
+            TradingQueries::productByCode(m_db, code);
+        if (!found.ok())
+            reportError(found.error);
+        return found.value;
+    }
+    // The list of the line's class first; a product put on the document under another class
+    // than its own is looked for in the whole register.
+    for (const ProductInfo& p : std::as_const(m_products)) {
+        if (p.code.compare(code, Qt::CaseInsensitive) == 0)
+            return p;
+    }
+    const StoreResult<QList<ProductInfo>> all =
+        TradingQueries::products(m_db, {}, ListOrder::Table);
+    if (!all.ok())
+        reportError(all.error);
+    for (const ProductInfo& p : all.value) {
+        if (p.code.compare(code, Qt::CaseInsensitive) == 0)
+            return p;
+    }
+    return std::nullopt;
+}
+
+void LineEntryPanel::startChanging(const DocumentLine& line)
+{
+    m_entering = true;
     m_changing = line;
-    m_byCode->setChecked(true);
-    setProductClass(line.accessoryType);
-    loadProductList();
+    m_otherProduct = false;
+    m_searchBy->button(0)->setChecked(true);
+    setProductClass(line.productClass);
+    listProducts(productClass(), ListOrder::Code);
 
-    StoreError e;
-    std::optional<Product> product = EntryQueries::productByCode(m_db, line.accessoryNo, &e);
-    if (e)
-        reportError(e);
-    if (!product) {
+    m_product = registeredProduct(line.productCode);
+    if (!m_product) {
         // Gone from the register: the line's own values stand for it.
-        Product p;
-        p.code = line.accessoryNo;
-        p.name = line.accessoryName;
-        p.unit = line.unitName;
-        p.type = line.projType;
-        p.cutStock = line.stkPost == Stock::kNotTracked ? u"0"_s : u"1"_s;
+        ProductInfo p;
+        p.code = line.productCode;
+        p.name = line.productName;
+        p.kind = line.productKind;
+        p.extraText = line.extraText;
+        p.unit = line.unit;
+        p.taxRate = line.taxRate;
+        p.stockTracking = line.postingCode == Stock::kNotTracked ? u"0"_s : u"1"_s;
         p.salePrice = p.buyPrice = line.price;
-        product = p;
+        m_product = p;
     }
-    m_product = product;
     m_lineTaxRate = line.taxRate;
-    const auto& rows = m_listModel->rows();
-    m_list->clearSelection();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).code.compare(line.accessoryNo, Qt::CaseInsensitive) == 0) {
-            m_list->selectRow(i);
-            break;
-        }
-    }
-    m_search->setText(line.accessoryNo);
-    m_project->setCurrentIndex(m_project->findData(line.projNo));
-
-    setNumber(m_quantity, line.qty);
+    selectListRow(line.productCode);
+    showProject(line.project);
+    setNumber(m_quantity, line.quantity);
     setNumber(m_price, line.price);
-    setNumber(m_discount, line.discRate);
-    setNumber(m_amount, line.total);
-    updateAvailability();
-    showProduct();
+    setNumber(m_discount, line.discountRate);
+    if (m_kind == Kind::Open) {
+        m_search->setText(line.productCode);
+        setNumber(m_amount, line.total);
+        updateAvailability();
+        showProduct();
+    } else {
+        m_code->setReadOnly(true);
+        m_name->setReadOnly(true);
+        m_code->setText(line.productCode);
+        m_name->setText(line.productName);
+        updateAvailability();
+        recomputeAmount();
+        m_search->clear();
+    }
     m_quantity->setFocus();
 }
 
-void LineEntryPage::clearFigures()
+void LineEntryPanel::finish()
 {
-    m_search->clear();
-    m_quantity->clear();
-    m_price->clear();
-    m_amount->clear();
-    m_discount->clear();
-    m_availableEdit->clear();
+    m_entering = false;
+    m_changing.reset();
+}
+
+void LineEntryPanel::clearFigures()
+{
+    for (QLineEdit* e : {m_search, m_quantity, m_price, m_amount, m_discount, m_availableEdit})
+        e->clear();
     m_available = 0;
 }
 
-void LineEntryPage::takeProduct(const Product& product, double taxRate)
+// ---- finding a product ----
+
+void LineEntryPanel::takeProduct(const ProductInfo& product, std::optional<double> listTaxRate)
 {
     m_product = product;
-    m_lineTaxRate = taxRate;
+    if (m_kind == Kind::Settled) {
+        if (m_changing)
+            m_otherProduct =
+                product.code.compare(m_changing->productCode, Qt::CaseInsensitive) != 0;
+        return;
+    }
+    // Typed in a flat-rate mode the line carries no rate; picked from the list it keeps the
+    // product's (flat-rate totals ignore rates either way).
+    m_lineTaxRate = listTaxRate ? *listTaxRate : Trading::isVat(m_mode) ? product.taxRate : 0.0;
     m_list->clearSelection();
-    const auto& rows = m_listModel->rows();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).code == product.code) {
+    for (int i = 0; i < m_products.size(); ++i) {
+        if (m_products.at(i).code == product.code) {
             m_list->selectRow(i);
             break;
         }
@@ -315,25 +518,19 @@ void LineEntryPage::takeProduct(const Product& product, double taxRate)
     setNumber(m_amount, Trading::lineAmount(1, product.defaultPrice(m_mode), 0));
 }
 
-void LineEntryPage::findBy(const QString& text, bool code, std::optional<double> listTaxRate)
+void LineEntryPanel::findOpen(const QString& text, bool byCode, std::optional<double> listTaxRate)
 {
     if (!text.isEmpty()) {
-        StoreError e;
-        const std::optional<Product> found = code ? EntryQueries::productByCode(m_db, text, &e)
-                                                  : EntryQueries::productByName(m_db, text, &e);
-        if (e) {
-            reportError(e);
+        const StoreResult<std::optional<ProductInfo>> found =
+            byCode ? TradingQueries::productByCode(m_db, text)
+                   : TradingQueries::productByName(m_db, text);
+        if (!found.ok()) {
+            reportError(found.error);
             return;
         }
         // A text that finds nothing shows nothing: the product found before stays current.
-        if (found) {
-            // Typed in a flat-rate mode the line carries no rate; picked from the list it
-            // keeps the product's (flat-rate totals ignore rates either way).
-            const double rate = listTaxRate              ? *listTaxRate
-                                : Trading::isVat(m_mode) ? found->taxRate
-                                                         : 0.0;
-            takeProduct(*found, rate);
-        }
+        if (found.value)
+            takeProduct(*found.value, listTaxRate);
     }
     updateAvailability();
     showProduct();
@@ -342,42 +539,98 @@ void LineEntryPage::findBy(const QString& text, bool code, std::optional<double>
     m_quantity->selectAll();
 }
 
-void LineEntryPage::findProduct()
+void LineEntryPanel::findProduct()
 {
-    findBy(m_search->text(), byCode(), std::nullopt);
-}
-
-void LineEntryPage::pickProduct(const QModelIndex& index)
-{
-    if (!index.isValid() || index.row() >= m_listModel->rows().size())
+    const QString text = m_search->text();
+    if (m_kind == Kind::Open) {
+        findOpen(text, !byName(), std::nullopt);
         return;
-    const Product row = m_listModel->rows().at(index.row());
-    m_search->setText(byCode() ? row.code : row.name);
-    // The row names its product by code; a name may be shared by several products.
-    findBy(row.code, true, row.taxRate);
+    }
+    for (int i = 0; i < m_products.size(); ++i) {
+        const ProductInfo& p = m_products.at(i);
+        if ((byName() ? p.name : p.code).startsWith(text, Qt::CaseInsensitive)) {
+            m_list->selectRow(i);
+            takeProduct(p, std::nullopt);
+            break;
+        }
+    }
+    if (m_product)
+        afterFinding();
 }
 
-void LineEntryPage::classChanged()
+// Edit screen: the product found goes into the code and name fields; a new line starts from
+// nothing, a changed one keeps its price and discount.
+void LineEntryPanel::afterFinding()
 {
-    loadProductList();
+    m_code->setText(m_product->code);
+    m_name->setText(m_product->name.left(45));
+    updateAvailability();
+    if (m_changing) {
+        setNumber(m_price, m_changing->price);
+        setNumber(m_discount, m_changing->discountRate);
+        recomputeAmount();
+    } else {
+        for (QLineEdit* e : {m_quantity, m_price, m_discount, m_amount})
+            e->setText(u"0"_s);
+    }
+    m_quantity->setFocus();
 }
 
-void LineEntryPage::searchByChanged()
+void LineEntryPanel::pickProduct(const QModelIndex& index)
 {
-    m_search->clear();
-    m_search->setFocus();
+    if (!m_entering || !index.isValid() || index.row() >= m_products.size())
+        return;
+    const ProductInfo row = m_products.at(index.row());
+    if (m_kind == Kind::Open) {
+        m_search->setText(byName() ? row.name : row.code);
+        // The row names its product by code; a name may be shared by several products.
+        findOpen(row.code, true, row.taxRate);
+        return;
+    }
+    takeProduct(row, std::nullopt);
+    afterFinding();
 }
 
-void LineEntryPage::projectChanged()
+void LineEntryPanel::classChanged()
+{
+    if (m_kind == Kind::Open) {
+        listProducts(productClass(), ListOrder::Code);
+        return;
+    }
+    listProducts(productClass(), byName() ? ListOrder::Name : ListOrder::Code);
+    // The availability belongs to the current product, which the class does not change.
+    if (m_product) {
+        showAvailability(m_product->stockTracking);
+        selectListRow(m_product->code);
+    } else {
+        showAvailability(m_products.isEmpty() ? QString() : m_products.first().stockTracking);
+    }
+}
+
+void LineEntryPanel::searchByChanged()
+{
+    if (m_kind == Kind::Open) {
+        m_search->clear();
+        m_search->setFocus();
+        return;
+    }
+    listProducts(productClass(), byName() ? ListOrder::Name : ListOrder::Code);
+    if (m_product)
+        selectListRow(m_product->code);
+    (byName() ? m_name : m_code)->setFocus();
+}
+
+void LineEntryPanel::projectChanged()
 {
     if (m_product) {
         // Read the product again (it may have changed in the register); the line keeps the
         // tax rate it was found or picked with.
-        StoreError e;
-        if (const auto again = EntryQueries::productByCode(m_db, m_product->code, &e))
-            m_product = again;
-        if (e)
-            reportError(e);
+        const StoreResult<std::optional<ProductInfo>> again =
+            TradingQueries::productByCode(m_db, m_product->code);
+        if (!again.ok())
+            reportError(again.error);
+        else if (again.value)
+            m_product = again.value;
     }
     updateAvailability();
     showProduct();
@@ -386,30 +639,42 @@ void LineEntryPage::projectChanged()
     m_quantity->selectAll();
 }
 
-void LineEntryPage::updateAvailability()
+// The entry screen shows the stock of the line's project, the edit screen that of the product.
+void LineEntryPanel::updateAvailability()
 {
     m_available = 0;
     if (m_product) {
-        StoreError e;
-        m_available = Stock::projectBalance(m_db, m_product->code, projectCode(), &e);
-        if (e)
-            reportError(e);
+        const StoreResult<double> balance =
+            m_kind == Kind::Open ? Stock::projectBalance(m_db, m_product->code, projectCode())
+                                 : Stock::productBalance(m_db, m_product->code);
+        if (!balance.ok())
+            reportError(balance.error);
+        m_available = balance.value;
     }
     setNumber(m_availableEdit, m_available);
+    if (m_kind == Kind::Settled && m_product)
+        showAvailability(m_product->stockTracking);
 }
 
-void LineEntryPage::showProduct()
+// The availability is shown for stock-tracked products only.
+void LineEntryPanel::showAvailability(const QString& stockTracking)
 {
-    // The availability is shown for stock-tracked products only.
-    const bool tracked = m_product && m_product->cutStock == u"1"_s;
+    const bool tracked = stockTracking == u"1"_s;
     m_availableLabel->setVisible(tracked);
     m_availableEdit->setVisible(tracked);
+}
+
+void LineEntryPanel::showProduct()
+{
+    showAvailability(m_product ? m_product->stockTracking : QString());
     m_productName->setText(m_product ? m_product->name : QString());
 }
 
-void LineEntryPage::quantityEntered()
+// ---- figures ----
+
+void LineEntryPanel::quantityEntered()
 {
-    if (!number(m_quantity, m_quantityLabel->text()))
+    if (!figure(m_quantity, LineText::quantityField()))
         return;
     setNumber(m_discount, 0);
     setNumber(m_price, m_product ? m_product->defaultPrice(m_mode) : 0.0);
@@ -417,94 +682,176 @@ void LineEntryPage::quantityEntered()
         m_price->setFocus();
 }
 
-void LineEntryPage::discountEntered()
+void LineEntryPanel::discountEntered()
 {
     if (recomputeAmount())
         m_amount->setFocus();
 }
 
-std::optional<double> LineEntryPage::number(QLineEdit* edit, const QString& caption)
+void LineEntryPanel::refuse(const QString& message, QLineEdit* edit)
+{
+    Ask::warning(message);
+    edit->setFocus();
+    edit->selectAll();
+}
+
+std::optional<double> LineEntryPanel::figure(QLineEdit* edit, const QString& field)
 {
     bool ok = false;
     const double value = edit->text().trimmed().toDouble(&ok);
     if (ok && std::isfinite(value))
         return value;
-    reportError(EntryText::notANumber().arg(caption, edit->text()));
+    reportError(LineText::notANumber().arg(field, edit->text()));
     edit->setFocus();
     edit->selectAll();
     return std::nullopt;
 }
 
-bool LineEntryPage::recomputeAmount()
+std::optional<LineEntryPanel::Figures> LineEntryPanel::checkedFigures()
 {
-    const auto qty = number(m_quantity, m_quantityLabel->text());
-    if (!qty)
+    const auto quantity = figure(m_quantity, LineText::quantityField());
+    if (!quantity)
+        return std::nullopt;
+    if (!(*quantity > 0)) {
+        refuse(LineText::quantityNotPositive(), m_quantity);
+        return std::nullopt;
+    }
+    const auto price = figure(m_price, LineText::priceField());
+    if (!price)
+        return std::nullopt;
+    if (*price < 0) {
+        refuse(LineText::priceNegative(), m_price);
+        return std::nullopt;
+    }
+    const auto discount = figure(m_discount, LineText::discountField());
+    if (!discount)
+        return std::nullopt;
+    if (*discount < 0 || *discount > 100) {
+        refuse(LineText::discountOutOfRange(), m_discount);
+        return std::nullopt;
+    }
+    return Figures{*quantity, *price, *discount};
+}
+
+bool LineEntryPanel::recomputeAmount()
+{
+    const auto quantity = figure(m_quantity, LineText::quantityField());
+    if (!quantity)
         return false;
-    const auto price = number(m_price, EntryText::unitPrice());
+    const auto price = figure(m_price, LineText::priceField());
     if (!price)
         return false;
-    const auto disc = number(m_discount, EntryText::discountRate());
-    if (!disc)
+    const auto discount = figure(m_discount, LineText::discountField());
+    if (!discount)
         return false;
-    setNumber(m_amount, Trading::lineAmount(*qty, *price, *disc));
+    setNumber(m_amount, Trading::lineAmount(*quantity, *price, *discount));
     return true;
 }
 
-void LineEntryPage::setNumber(QLineEdit* edit, double value)
+void LineEntryPanel::setNumber(QLineEdit* edit, double value)
 {
-    edit->setText(general(value));
+    edit->setText(PlainNumber(value));
 }
 
-void LineEntryPage::save()
+// ---- save and cancel ----
+
+void LineEntryPanel::save()
 {
+    if (!m_entering)
+        return;
     if (!m_product) {
-        Ask::warning(EntryText::noProduct());
+        Ask::warning(LineText::noProduct());
         m_search->setFocus();
         return;
     }
-    const auto qty = number(m_quantity, m_quantityLabel->text());
-    if (!qty)
-        return;
-    const auto price = number(m_price, EntryText::unitPrice());
-    if (!price)
-        return;
-    const auto disc = number(m_discount, EntryText::discountRate());
-    if (!disc)
-        return;
-
-    // The balance shown already counts the stored line being changed as an issue; the same
-    // line of the same product and project may take that quantity again.
-    double available = m_available;
-    if (m_changing && m_changing->stkPost == Stock::kIssue &&
-        m_changing->accessoryNo == m_product->code && m_changing->projNo == projectCode())
-        available += m_changing->qty;
-    if (!Stock::entryQuantityAllowed(m_mode, m_product->cutStock, available, *qty)) {
-        Ask::warning(EntryText::notEnough());
-        m_quantity->setFocus();
-        m_quantity->selectAll();
+    // Edit screen: the code on the panel is the product the line is saved for; a code typed
+    // over it would book the line under a product whose stock was never checked.
+    if (m_kind == Kind::Settled &&
+        m_code->text().trimmed().compare(m_product->code, Qt::CaseInsensitive) != 0) {
+        Ask::warning(EditText::codeMismatch().arg(m_code->text().trimmed()));
+        m_search->setFocus();
         return;
     }
-    setNumber(m_amount, Trading::lineAmount(*qty, *price, *disc));
+    const std::optional<Figures> figures = checkedFigures();
+    if (!figures)
+        return;
+    const QString stockTracking = m_product->stockTracking;
 
     LineValues v;
-    v.accessoryNo = m_product->code;
-    v.accessoryName = m_product->name;
-    v.accessoryType = productClass();
-    v.accessorySn = u""_s;
-    v.projNo = projectCode();
-    v.projType = m_product->type;
-    v.qty = *qty;
-    v.unitName = m_product->unit;
-    v.price = *price;
-    v.discRate = *disc;
-    v.taxStatus = Trading::isVat(m_mode) ? u""_s : u"0"_s;
-    v.taxRate = m_lineTaxRate;
-    v.cutStock = m_product->cutStock;
-    Q_EMIT saveRequested(v, m_billId);
+    v.productCode = m_product->code;
+    v.project = projectCode();
+    v.quantity = figures->quantity;
+    v.unit = m_product->unit;
+    v.price = figures->price;
+    v.discountRate = figures->discountRate;
+    v.stockTracking = stockTracking;
+    if (m_kind == Kind::Open) {
+        // The balance shown already counts the stored line being changed as an issue; the same
+        // line of the same product and project may take that quantity again.
+        double available = m_available;
+        if (m_changing && m_changing->postingCode == Stock::kIssue &&
+            m_changing->productCode == m_product->code && m_changing->project == projectCode())
+            available += m_changing->quantity;
+        if (!Stock::entryQuantityAllowed(m_mode, stockTracking, available, figures->quantity)) {
+            refuse(EntryText::notEnough(), m_quantity);
+            return;
+        }
+        v.productName = m_product->name;
+        v.productClass = productClass();
+        v.extraText = u""_s;
+        v.productKind = m_product->kind;
+        v.taxStatus = Trading::isVat(m_mode) ? u""_s : u"0"_s;
+        v.taxRate = m_lineTaxRate;
+    } else {
+        if (stockTracking != u"0"_s && stockTracking != u"1"_s) {
+            refuse(EditText::noStockSetting(), m_quantity);
+            return;
+        }
+        // The line's earlier quantity is in the balance only while the line is saved for the
+        // same product and was posted to stock.
+        const bool sameLine = m_changing && !m_otherProduct;
+        const bool posted =
+            m_changing && m_changing->postingCode == Stock::postingCode(m_mode, u"1"_s);
+        const double previous = sameLine && posted ? m_changing->quantity : 0;
+        if (!Stock::editQuantityAllowed(m_mode, stockTracking, m_available, previous,
+                                        figures->quantity)) {
+            refuse(EditText::notEnough() + PlainNumber(m_available), m_quantity);
+            return;
+        }
+        v.productName = m_name->text();
+        v.productClass = m_product->kind;
+        v.extraText = sameLine ? m_changing->extraText : m_product->extraText;
+        v.productKind = sameLine ? m_changing->productKind : m_product->kind;
+        v.taxStatus = u""_s;
+        v.taxRate = m_product->taxRate;
+    }
+    setNumber(m_amount, Trading::lineAmount(v.quantity, v.price, v.discountRate));
+    Q_EMIT saveRequested(v, lineId());
 }
 
-void LineEntryPage::cancel()
+void LineEntryPanel::cancel()
 {
-    clearFigures();
+    if (m_kind == Kind::Open)
+        clearFigures();
     Q_EMIT cancelled();
+}
+
+// ---- the line grids ----
+
+QStringList lineFields()
+{
+    return {u"lineId"_s,       u"documentNo"_s, u"date"_s,     u"productCode"_s,
+            u"productName"_s,  u"project"_s,    u"quantity"_s, u"price"_s,
+            u"discountRate"_s, u"total"_s,      u"openFlag"_s};
+}
+
+QList<QList<QVariant>> lineRows(const QList<DocumentLine>& lines)
+{
+    QList<QList<QVariant>> rows;
+    rows.reserve(lines.size());
+    for (const DocumentLine& l : lines) {
+        rows.append({l.lineId, l.documentNo, l.date, l.productCode, l.productName, l.project,
+                     l.quantity, l.price, l.discountRate, l.total, l.openFlag});
+    }
+    return rows;
 }

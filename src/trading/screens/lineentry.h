@@ -1,9 +1,8 @@
 #pragma once
 
 #include "document.h"
-#include "entryqueries.h"
-#include "listrowsmodel.h"
 #include "tradingmode.h"
+#include "tradingqueries.h"
 
 #include <QWidget>
 
@@ -16,37 +15,59 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
-class QRadioButton;
 class QTableView;
+class RowTableModel;
 
-// The page of the entry screen on which one line is added or changed: a product found by code
-// or name or picked from the list of one class, the project the line is booked to, quantity,
-// unit price and discount, the stock available and the amount. Saving checks the line and
-// hands it to the screen, which writes it; nothing is written here.
-class LineEntryPage final : public QWidget
+// The panel on which one line of a document is added or changed, on the entry screen (open
+// documents) and on the edit screen (settled documents): a product found by code or name or
+// picked from the list of one class, the project the line is booked to, quantity, unit price
+// and discount, the stock available and the amount. Saving checks the line and hands it to the
+// screen, which writes it; nothing is written here.
+//
+// Every line is checked by one rule before it is handed on: the figures are finite numbers,
+// the quantity above 0, the price 0 or more and the discount from 0 to 100. A refusal names
+// the field, puts the cursor back into it, and hands nothing on.
+//
+// The two screens differ in what the panel shows (captions, the code and name fields of the
+// edit screen) and in how it finds products and checks stock; `Kind` chooses.
+class LineEntryPanel final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit LineEntryPage(Database& db, QWidget* parent = nullptr);
+    enum class Kind {
+        // Entry screen: a product found by its exact code or name in the register, the stock of
+        // the line's project, the default price and a quantity of 1 once a product is found.
+        Open,
+        // Edit screen: a product found by the start of its code or name in the list, the stock of
+        // the product over all projects, the line's code and name in fields of their own.
+        Settled,
+    };
 
-    // The mode of the screen: the quantity caption, default prices and tax rules follow it.
+    LineEntryPanel(Database& db, Kind kind, QWidget* parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    // The mode of the screen: the quantity caption, default prices, tax and stock rules follow it.
     void setMode(TradingMode mode);
-    void setProjects(const QList<EntryQueries::CodeName>& projects);
+    void setProjects(const QList<CodeName>& projects);
+    // Lists the products of `kind` ("0", "1", "2"; empty for every class) in `order`.
+    void listProducts(const QString& kind, TradingQueries::ListOrder order);
 
-    // "add" or "edit".
-    QString lineState() const
-    {
-        return m_billId == 0 ? QStringLiteral("add") : QStringLiteral("edit");
-    }
-    int billId() const { return m_billId; }
-    const std::optional<EntryQueries::Product>& currentProduct() const { return m_product; }
+    // "add" or "edit" while a line is entered, else empty.
+    QString lineState() const;
+    int lineId() const { return m_changing ? m_changing->lineId : 0; }
+    const std::optional<ProductInfo>& currentProduct() const { return m_product; }
+    // The quantity available for the product on the panel.
     double available() const { return m_available; }
     QString projectCode() const;
+    // Shows the project `code` (none when empty or unknown).
+    void showProject(const QString& code);
 
-    // Starts a new line / a change of `line`, as the lines page's buttons do.
+    // Starts a new line / a change of `line`, as the screens' line buttons do.
     void startAdding();
     void startChanging(const DocumentLine& line);
+    // The line was written or given up: no line is entered any more.
+    void finish();
     // Empties the search text, the figures and the availability (cancel; a party not found).
     void clearFigures();
 
@@ -56,50 +77,70 @@ public Q_SLOTS:
     void cancel();
 
 Q_SIGNALS:
-    // A checked line to write: `billId` 0 adds it, else it replaces that line. The employee is
+    // A checked line to write: `lineId` 0 adds it, else it replaces that line. The employee is
     // the screen's to fill in.
-    void saveRequested(const LineValues& values, int billId);
+    void saveRequested(const LineValues& values, int lineId);
     void cancelled();
 
 private:
+    struct Figures {
+        double quantity = 0;
+        double price = 0;
+        double discountRate = 0;
+    };
+
     QWidget* buildChoices();
+    QLayout* buildSearchRow();
     QWidget* buildFigures();
     QString productClass() const;
     void setProductClass(const QString& productClass);
-    void loadProductList();
-    bool byCode() const;
-    // Makes `product` current with the tax of the line as the find or the pick gives it.
-    void takeProduct(const EntryQueries::Product& product, double taxRate);
-    void findBy(const QString& text, bool code, std::optional<double> listTaxRate);
+    bool byName() const;
+    void selectListRow(const QString& code);
+
+    // Makes `product` current as found or picked; `listTaxRate` is the rate of a product picked
+    // from the list on the entry screen.
+    void takeProduct(const ProductInfo& product, std::optional<double> listTaxRate);
+    void findOpen(const QString& text, bool byCode, std::optional<double> listTaxRate);
+    void afterFinding();
     void pickProduct(const QModelIndex& index);
+    std::optional<ProductInfo> registeredProduct(const QString& code);
     void classChanged();
     void searchByChanged();
     void projectChanged();
     void updateAvailability();
+    void showAvailability(const QString& stockTracking);
     void showProduct();
     void quantityEntered();
     void discountEntered();
-    // The figure in `edit` as a number; a text that is not one is reported and the cursor put
-    // back into it.
-    std::optional<double> number(QLineEdit* edit, const QString& caption);
+
+    // The figure in `edit` as a finite number; otherwise the not-a-number message naming
+    // `field`, with the cursor put back into the edit.
+    std::optional<double> figure(QLineEdit* edit, const QString& field);
+    // The three figures under the line rule; a refusal as above.
+    std::optional<Figures> checkedFigures();
+    void refuse(const QString& message, QLineEdit* edit);
     bool recomputeAmount();
-    void setNumber(QLineEdit* edit, double value);
+    static void setNumber(QLineEdit* edit, double value);
 
     Database& m_db;
+    const Kind m_kind;
     TradingMode m_mode = TradingMode::SaleFlatRate;
-    int m_billId = 0;
+    bool m_entering = false;
     std::optional<DocumentLine> m_changing; // the line as stored when it is being changed
-    std::optional<EntryQueries::Product> m_product;
+    bool m_otherProduct = false;            // another product was found for the changed line
+    std::optional<ProductInfo> m_product;
     double m_lineTaxRate = 0;
     double m_available = 0;
+    QList<ProductInfo> m_products; // the list's rows
 
-    QRadioButton* m_byCode = nullptr;
-    QRadioButton* m_byName = nullptr;
+    QButtonGroup* m_searchBy = nullptr;
     QButtonGroup* m_classes = nullptr;
     QLineEdit* m_search = nullptr;
-    QLabel* m_productName = nullptr;
+    QLabel* m_productName = nullptr; // entry screen
+    QLineEdit* m_code = nullptr;     // edit screen
+    QLineEdit* m_name = nullptr;     // edit screen
     QTableView* m_list = nullptr;
-    ListRowsModel<EntryQueries::Product>* m_listModel = nullptr;
+    RowTableModel* m_listModel = nullptr;
     QComboBox* m_project = nullptr;
     QLabel* m_availableLabel = nullptr;
     QLineEdit* m_availableEdit = nullptr;
@@ -110,3 +151,9 @@ private:
     QLineEdit* m_amount = nullptr;
     QPushButton* m_save = nullptr;
 };
+
+// The fields of a document line as the screens' line grids read them: lineId, documentNo,
+// date, productCode, productName, project, quantity, price, discountRate, total, openFlag.
+QStringList lineFields();
+// The lines as rows under lineFields().
+QList<QList<QVariant>> lineRows(const QList<DocumentLine>& lines);

@@ -1,7 +1,8 @@
 #include "productfinderscreen.h"
 
-#include "numbermask.h"
+#include "gridview.h"
 #include "report/reportpreview.h"
+#include "rowtablemodel.h"
 #include "screenactivation.h"
 #include "storeerror.h"
 
@@ -10,13 +11,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -218,17 +217,18 @@ ProductFinderScreen::ProductFinderScreen(QWidget* parent) : QWidget(parent)
     choices->addWidget(orderBox);
     layout->addLayout(choices);
 
-    m_model = new QStandardItemModel(0, int(Text::columns.size()), this);
-    m_model->setHorizontalHeaderLabels(Text::columns);
-    m_view = new QTableView(this);
-    m_view->setObjectName(u"resultView"_s);
-    m_view->setModel(m_model);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->verticalHeader()->hide();
-    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    using Format = RowTableModel::Format;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    m_model = new RowTableModel(
+        {{u"code"_s, Text::columns.at(Code)},
+         {u"name"_s, Text::columns.at(Name)},
+         {u"remaining"_s, Text::columns.at(Remaining), Format::Mask, right, kQuantity},
+         {u"unit"_s, Text::columns.at(Unit)},
+         {u"buyPrice"_s, Text::columns.at(BuyPrice), Format::Mask, right, kPrice},
+         {u"salePrice"_s, Text::columns.at(SalePrice), Format::Mask, right, kPrice},
+         {u"group"_s, Text::columns.at(Group)}},
+        this);
+    m_view = newGrid(u"resultView"_s, m_model, this);
     m_view->setColumnWidth(Code, 110);
     m_view->setColumnWidth(Name, 260);
     connect(m_view, &QTableView::clicked, this, &ProductFinderScreen::cellClicked);
@@ -283,13 +283,14 @@ ProductFinder::SortOrder ProductFinderScreen::sortOrder() const
 void ProductFinderScreen::search()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    StoreError e;
-    m_rows = ProductFinder::search(m_db, searchMode(), m_searchEdit->text(), sortOrder(), &e);
+    const StoreResult<QList<ProductFinder::Row>> found =
+        ProductFinder::search(m_db, searchMode(), m_searchEdit->text(), sortOrder());
+    m_rows = found.value;
     showRows();
     setWindowTitle(Text::searched);
     QApplication::restoreOverrideCursor();
-    if (e)
-        reportError(e);
+    if (!found.ok())
+        reportError(found.error);
 }
 
 void ProductFinderScreen::modeChosen(int id)
@@ -302,22 +303,15 @@ void ProductFinderScreen::modeChosen(int id)
 
 void ProductFinderScreen::showRows()
 {
-    m_model->removeRows(0, m_model->rowCount());
+    QList<RowTableModel::Row> rows;
+    rows.reserve(m_rows.size());
     for (const ProductFinder::Row& r : std::as_const(m_rows)) {
-        auto item = [](const QString& text, bool number = false) {
-            auto* cell = new QStandardItem(text);
-            cell->setEditable(false);
-            if (number)
-                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            return cell;
-        };
-        const QString remaining =
-            r.remaining.isValid() ? FormatMask(r.remaining.toDouble(), kQuantity) : QString();
-        m_model->appendRow({item(r.product.code), item(r.product.name), item(remaining, true),
-                            item(r.product.unit), item(FormatMask(r.product.buyPrice, kPrice), true),
-                            item(FormatMask(r.product.salePrice, kPrice), true),
-                            item(r.product.group)});
+        rows.append({r.product.code, r.product.name, r.remaining, r.product.unit,
+                     r.product.buyPrice, r.product.salePrice, r.product.group});
     }
+    m_model->setRows({u"code"_s, u"name"_s, u"remaining"_s, u"unit"_s, u"buyPrice"_s,
+                      u"salePrice"_s, u"group"_s},
+                     std::move(rows));
 }
 
 void ProductFinderScreen::cellClicked(const QModelIndex& index)

@@ -15,8 +15,8 @@ class QLabel;
 class QLineEdit;
 class ScreenActivation;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
+class RowTableModel;
 
 // The printed list of the product finder: every listed product with its remaining quantity,
 // cost and sale prices and its value at cost, on letter paper.
@@ -77,6 +77,6 @@ private:
     QButtonGroup* m_modes = nullptr;
     QButtonGroup* m_orders = nullptr;
     QTableView* m_view = nullptr;
-    QStandardItemModel* m_model = nullptr;
+    RowTableModel* m_model = nullptr;
     QPushButton* m_printButton = nullptr;
 };

@@ -1,29 +1,28 @@
 #include "settleddocumenteditor.h"
 
 #include "dialogs.h"
+#include "edittexts.h"
+#include "gridview.h"
+#include "lineentry.h"
 #include "numbering.h"
 #include "numbermask.h"
 #include "printdocument.h"
+#include "productfinderscreen.h"
+#include "rowtablemodel.h"
+#include "screenactivation.h"
 #include "screenregistry.h"
 #include "sharedhandlers.h"
-#include "stock.h"
-#include "productfinderscreen.h"
 #include "thaitext.h"
+#include "tradingqueries.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,130 +32,9 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// Every fixed text of the screen.
-namespace Text
-{
-QString caption(TradingMode mode)
-{
-    switch (mode) {
-    case TradingMode::SaleFlatRate:
-        return u" แก้ไขการจำหน่าย No VAT ... สำหรับ "_s;
-    case TradingMode::SaleVat:
-        return u" แก้ไขการจำหน่าย VAT ... สำหรับ "_s;
-    case TradingMode::PurchaseFlatRate:
-        return u" แก้ไขการนำเข้า No VAT ... สำหรับ "_s;
-    case TradingMode::PurchaseVat:
-        return u" แก้ไขการนำเข้า VAT ... สำหรับ "_s;
-    }
-    return {};
-}
-const QString qtySale = u"จำนวนจำหน่าย"_s;
-const QString qtyPurchase = u"จำนวนนำเข้า"_s;
-
-const QString billNo = u"เลขใบสำคัญ"_s;
-const QString date = u"วันที่"_s;
-const QString party = u"รหัสผู้ขาย"_s;
-const QString find = u"ค้นหาเลขที่ใบสำคัญ"_s;
-const QString print = u"พิมพ์ใบสำคัญ"_s;
-const QString exit = u"เ&ลิก"_s;
-
-const QStringList lineColumns = {u"เลขที่ใบสำคัญ"_s, u"วันที่"_s, u"ชื่ออุปกรณ์"_s,
-                                 u"จำนวน"_s,         u"ราคา/หน่วย"_s, u"ลด %"_s,
-                                 u"รวม"_s,           u"Paid"_s};
-const QString add = u"เ&พิ่ม"_s;
-const QString edit = u"แ&ก้ไข"_s;
-const QString remove = u"ล&บ"_s;
-const QString refresh = u"&Refresh"_s;
-const QString total = u"รวม"_s;
-const QString afterDiscount = u"หลังส่วนลด"_s;
-const QString vat = u"ภาษี"_s;
-const QString grandTotal = u"รวมทั้งสิ้น"_s;
-
-const QString searchText = u"รายการที่ค้นหา"_s;
-const QString searchBy = u"  ค้นหาโดย  "_s;
-const QString byCode = u"รหัส"_s;
-const QString byName = u"ชื่อ"_s;
-const QString classes = u"  ประเภทสินค้า    "_s;
-const QStringList classNames = {u"1 สัตว์-พืช"_s, u"2 อาหาร-ปุ๋ย"_s, u"3 อื่น ๆ"_s};
-const QString code = u"รหัส"_s;
-const QString name = u"ชื่อ"_s;
-const QString project = u"สำหรับโครงการ"_s;
-const QString available = u"จำนวนที่มี"_s;
-const QString price = u"ราคาหน่วยละ"_s;
-const QString discount = u"ลด %"_s;
-const QString amount = u"เป็นเงิน"_s;
-const QString save = u"บัน&ทึก"_s;
-const QString cancel = u"&ยกเลิก"_s;
-
-const QString findNumber = u"เลขใบสำคัญที่ต้องการค้นหา"_s;
-const QString numbers = u"เลขใบสำคัญ"_s;
-const QString back = u"กลับ"_s;
-
-const QString notEnough = u"จำนวนไม่พอ... "_s;
-const QString locked =
-    u"ยังไม่สามารถบันทึกได้ตอนนี้ มี USER อื่น กำลัง Lock ข้อมูลอยู่ สักครู่ .. ลองใหม่..."_s;
-const QString askDelete = u"ต้องการลบข้อมูลนี้ ?"_s;
-const QString lineNotFound = u"ไม่พบข้อมูลนี้..."_s;
-
-// Refusals of our own: nothing is written.
-const QString noProduct = u"ยังไม่ได้เลือกสินค้า กรุณาค้นหาหรือเลือกสินค้าจากรายการก่อนบันทึก"_s;
-QString codeMismatch(const QString& typed)
-{
-    return u"รหัส \"%1\" ไม่ตรงกับสินค้าที่เลือก กรุณาค้นหาหรือเลือกสินค้าจากรายการก่อนบันทึก"_s.arg(
-        typed);
-}
-const QString noStockSetting =
-    u"สินค้านี้ยังไม่ได้กำหนดการตัดสต็อกในทะเบียนสินค้า จึงบันทึกลงเอกสารไม่ได้"_s;
-const QString quantityNotPositive = u"จำนวนต้องมากกว่า 0"_s;
-const QString priceNegative = u"ราคาหน่วยละต้องไม่ติดลบ"_s;
-const QString discountOutOfRange = u"ลด % ต้องอยู่ระหว่าง 0 ถึง 100"_s;
-QString notANumber(const QString& text)
-{
-    return u"'%1' is not a valid floating point value"_s.arg(text);
-}
-} // namespace Text
-
-const QString kMoney = u"##,###,##0.00"_s;
-
-// Numbers on the line panel: the general decimal form, up to 15 significant digits.
-QString general(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
 bool isLock(const StoreError& e)
 {
     return e.code == StoreCode::TableLocked || e.code == StoreCode::RecordLocked;
-}
-
-QStandardItem* cell(const QString& text, bool number = false)
-{
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-QTableView* makeGrid(QStandardItemModel* model, const QString& objectName, QWidget* parent)
-{
-    auto* view = new QTableView(parent);
-    view->setObjectName(objectName);
-    view->setModel(model);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    return view;
-}
-
-QLineEdit* makeEdit(const QString& objectName, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    return edit;
 }
 
 QPushButton* makeButton(const QString& text, const QString& objectName, QWidget* parent)
@@ -180,11 +58,13 @@ SettledDocumentEditor::SettledDocumentEditor(QWidget* parent)
     sharedState().settledEditorOpen = true;
     m_flagRaised = true;
     setObjectName(u"Tedit_fill"_s);
-    m_printHook = [](const QString& billNo, TradingMode mode, QWidget* parent) {
-        printDocument(billNo, mode, parent);
+    m_printHook = [](const QString& documentNo, TradingMode mode, QWidget* parent) {
+        printDocument(documentNo, mode, parent);
     };
     buildUi();
-    setWindowTitle(Text::caption(m_mode));
+    setWindowTitle(EditText::caption(m_mode));
+    auto* activation = new ScreenActivation(this);
+    connect(activation, &ScreenActivation::activated, this, &SettledDocumentEditor::formActivate);
 }
 
 SettledDocumentEditor::~SettledDocumentEditor()
@@ -226,14 +106,14 @@ QWidget* SettledDocumentEditor::buildHeading()
         label->setFrameShape(QFrame::StyledPanel);
         return label;
     };
-    m_billNoValue = value(u"billNoValue"_s);
-    m_billDateValue = value(u"billDateValue"_s);
+    m_documentNoValue = value(u"billNoValue"_s);
+    m_dateValue = value(u"billDateValue"_s);
     m_partyValue = value(u"partyValue"_s);
-    row->addWidget(new QLabel(Text::billNo, box));
-    row->addWidget(m_billNoValue);
-    row->addWidget(new QLabel(Text::date, box));
-    row->addWidget(m_billDateValue);
-    row->addWidget(new QLabel(Text::party, box));
+    row->addWidget(new QLabel(EditText::documentNumber(), box));
+    row->addWidget(m_documentNoValue);
+    row->addWidget(new QLabel(EditText::date(), box));
+    row->addWidget(m_dateValue);
+    row->addWidget(new QLabel(EditText::party(), box));
     row->addWidget(m_partyValue);
     row->addStretch();
     return box;
@@ -266,11 +146,11 @@ QWidget* SettledDocumentEditor::buildToolbar()
         nav->addWidget(button);
     }
     row->addWidget(m_navigator);
-    m_findButton = makeButton(Text::find, u"findButton"_s, bar);
+    m_findButton = makeButton(EditText::find(), u"findButton"_s, bar);
     connect(m_findButton, &QPushButton::clicked, this, &SettledDocumentEditor::openFind);
-    auto* printButton = makeButton(Text::print, u"printButton"_s, bar);
+    auto* printButton = makeButton(EditText::print(), u"printButton"_s, bar);
     connect(printButton, &QPushButton::clicked, this, &SettledDocumentEditor::print);
-    auto* exitButton = makeButton(Text::exit, u"exitButton"_s, bar);
+    auto* exitButton = makeButton(EditText::exit(), u"exitButton"_s, bar);
     connect(exitButton, &QPushButton::clicked, this, &SettledDocumentEditor::exitScreen);
     row->addWidget(m_findButton);
     row->addWidget(printButton);
@@ -285,9 +165,20 @@ QWidget* SettledDocumentEditor::buildLinesPage()
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_linesModel = new QStandardItemModel(0, int(Text::lineColumns.size()), page);
-    m_linesModel->setHorizontalHeaderLabels(Text::lineColumns);
-    m_linesView = makeGrid(m_linesModel, u"linesView"_s, page);
+    using Format = RowTableModel::Format;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const QString money = EditText::moneyMask();
+    const QStringList titles = EditText::lineColumns();
+    m_linesModel = new RowTableModel({{u"documentNo"_s, titles.at(0)},
+                                      {u"date"_s, titles.at(1), Format::Date},
+                                      {u"productName"_s, titles.at(2)},
+                                      {u"quantity"_s, titles.at(3), Format::Number, right},
+                                      {u"price"_s, titles.at(4), Format::Mask, right, money},
+                                      {u"discountRate"_s, titles.at(5), Format::Number, right},
+                                      {u"total"_s, titles.at(6), Format::Mask, right, money},
+                                      {u"openFlag"_s, titles.at(7)}},
+                                     page);
+    m_linesView = newGrid(u"linesView"_s, m_linesModel, page);
     m_linesView->setColumnWidth(0, 110);
     m_linesView->setColumnWidth(2, 230);
     connect(m_linesView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -298,10 +189,10 @@ QWidget* SettledDocumentEditor::buildLinesPage()
     m_lineButtons->setObjectName(u"lineButtons"_s);
     auto* buttons = new QHBoxLayout(m_lineButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    m_addButton = makeButton(Text::add, u"addButton"_s, m_lineButtons);
-    m_editButton = makeButton(Text::edit, u"editButton"_s, m_lineButtons);
-    m_deleteButton = makeButton(Text::remove, u"deleteButton"_s, m_lineButtons);
-    auto* refreshButton = makeButton(Text::refresh, u"refreshButton"_s, m_lineButtons);
+    m_addButton = makeButton(EditText::add(), u"addButton"_s, m_lineButtons);
+    m_editButton = makeButton(EditText::edit(), u"editButton"_s, m_lineButtons);
+    m_deleteButton = makeButton(EditText::remove(), u"deleteButton"_s, m_lineButtons);
+    auto* refreshButton = makeButton(EditText::refresh(), u"refreshButton"_s, m_lineButtons);
     connect(m_addButton, &QPushButton::clicked, this, &SettledDocumentEditor::addLine);
     connect(m_editButton, &QPushButton::clicked, this, &SettledDocumentEditor::editLine);
     connect(m_deleteButton, &QPushButton::clicked, this, &SettledDocumentEditor::deleteLine);
@@ -325,135 +216,33 @@ QWidget* SettledDocumentEditor::buildLinesPage()
     m_afterDiscountValue = figure(u"afterDiscountValue"_s);
     m_vatValue = figure(u"vatValue"_s);
     m_grandTotalValue = figure(u"grandTotalValue"_s);
-    m_vatLabel = new QLabel(Text::vat, page);
+    m_vatLabel = new QLabel(EditText::vat(), page);
     m_vatLabel->setObjectName(u"vatLabel"_s);
     auto* totals = new QHBoxLayout;
     totals->addWidget(m_lineButtons);
     totals->addStretch();
-    totals->addWidget(new QLabel(Text::total, page));
+    totals->addWidget(new QLabel(EditText::total(), page));
     totals->addWidget(m_totalValue);
-    totals->addWidget(new QLabel(Text::afterDiscount, page));
+    totals->addWidget(new QLabel(EditText::afterDiscount(), page));
     totals->addWidget(m_afterDiscountValue);
     totals->addWidget(m_vatLabel);
     totals->addWidget(m_vatValue);
-    totals->addWidget(new QLabel(Text::grandTotal, page));
+    totals->addWidget(new QLabel(EditText::grandTotal(), page));
     totals->addWidget(m_grandTotalValue);
     layout->addLayout(totals);
 
-    m_linePanel = buildLinePanel();
+    auto* frame = new QGroupBox(page);
+    frame->setObjectName(u"linePanel"_s);
+    m_lineEntry = new LineEntryPanel(m_db, LineEntryPanel::Kind::Settled, frame);
+    m_lineEntry->setMode(m_mode);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addWidget(m_lineEntry);
+    connect(m_lineEntry, &LineEntryPanel::saveRequested, this, &SettledDocumentEditor::writeLine);
+    connect(m_lineEntry, &LineEntryPanel::cancelled, this, &SettledDocumentEditor::cancel);
+    m_linePanel = frame;
     layout->addWidget(m_linePanel);
     return page;
-}
-
-QWidget* SettledDocumentEditor::buildLinePanel()
-{
-    auto* panel = new QGroupBox(this);
-    panel->setObjectName(u"linePanel"_s);
-    auto* columns = new QHBoxLayout(panel);
-
-    // Left: finding a product.
-    auto* left = new QVBoxLayout;
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(Text::searchText, panel));
-    m_searchEdit = makeEdit(u"searchEdit"_s, panel);
-    connect(m_searchEdit, &QLineEdit::returnPressed, this, &SettledDocumentEditor::findProduct);
-    searchRow->addWidget(m_searchEdit, 1);
-    left->addLayout(searchRow);
-
-    auto* choices = new QHBoxLayout;
-    auto* searchByBox = new QGroupBox(Text::searchBy, panel);
-    auto* searchByRow = new QHBoxLayout(searchByBox);
-    m_searchBy = new QButtonGroup(this);
-    const QStringList searchNames = {u"searchByCode"_s, u"searchByName"_s};
-    const QStringList searchCaptions = {Text::byCode, Text::byName};
-    for (int i = 0; i < 2; ++i) {
-        auto* radio = new QRadioButton(searchCaptions.at(i), searchByBox);
-        radio->setObjectName(searchNames.at(i));
-        m_searchBy->addButton(radio, i);
-        searchByRow->addWidget(radio);
-    }
-    m_searchBy->button(0)->setChecked(true);
-    connect(m_searchBy, &QButtonGroup::idClicked, this, &SettledDocumentEditor::searchByChosen);
-    auto* classBox = new QGroupBox(Text::classes, panel);
-    auto* classRow = new QHBoxLayout(classBox);
-    m_classes = new QButtonGroup(this);
-    for (int i = 0; i < Text::classNames.size(); ++i) {
-        auto* radio = new QRadioButton(Text::classNames.at(i), classBox);
-        radio->setObjectName(u"class%1"_s.arg(i));
-        m_classes->addButton(radio, i);
-        classRow->addWidget(radio);
-    }
-    m_classes->button(0)->setChecked(true);
-    connect(m_classes, &QButtonGroup::idClicked, this, &SettledDocumentEditor::classChosen);
-    choices->addWidget(searchByBox);
-    choices->addWidget(classBox, 1);
-    left->addLayout(choices);
-
-    m_productModel = new QStandardItemModel(0, 2, panel);
-    m_productModel->setHorizontalHeaderLabels({Text::code, Text::name});
-    m_productView = makeGrid(m_productModel, u"productView"_s, panel);
-    m_productView->setColumnWidth(0, 110);
-    m_productView->setMinimumHeight(150);
-    connect(m_productView, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { pickProduct(index.row()); });
-    left->addWidget(m_productView, 1);
-    columns->addLayout(left, 3);
-
-    // Right: the line's values.
-    auto* form = new QGridLayout;
-    int row = 0;
-    auto addRow = [&](QLabel* label, QWidget* field) {
-        form->addWidget(label, row, 0);
-        form->addWidget(field, row, 1);
-        ++row;
-    };
-    m_codeEdit = makeEdit(u"codeEdit"_s, panel);
-    m_codeEdit->setMaxLength(15);
-    m_nameEdit = makeEdit(u"nameEdit"_s, panel);
-    m_nameEdit->setMaxLength(45);
-    m_projectCombo = new QComboBox(panel);
-    m_projectCombo->setObjectName(u"projectCombo"_s);
-    m_availableLabel = new QLabel(Text::available, panel);
-    m_availableLabel->setObjectName(u"availableLabel"_s);
-    m_availableEdit = makeEdit(u"availableEdit"_s, panel);
-    m_availableEdit->setReadOnly(true);
-    m_qtyLabel = new QLabel(panel);
-    m_qtyLabel->setObjectName(u"qtyLabel"_s);
-    m_qtyEdit = makeEdit(u"qtyEdit"_s, panel);
-    m_priceEdit = makeEdit(u"priceEdit"_s, panel);
-    m_discEdit = makeEdit(u"discEdit"_s, panel);
-    m_amountEdit = makeEdit(u"amountEdit"_s, panel);
-    m_amountEdit->setReadOnly(true);
-    addRow(new QLabel(Text::code, panel), m_codeEdit);
-    addRow(new QLabel(Text::name, panel), m_nameEdit);
-    addRow(new QLabel(Text::project, panel), m_projectCombo);
-    addRow(m_availableLabel, m_availableEdit);
-    addRow(m_qtyLabel, m_qtyEdit);
-    addRow(new QLabel(Text::price, panel), m_priceEdit);
-    addRow(new QLabel(Text::discount, panel), m_discEdit);
-    addRow(new QLabel(Text::amount, panel), m_amountEdit);
-
-    // Enter walks availability, quantity, price, discount, then save.
-    connect(m_availableEdit, &QLineEdit::returnPressed, m_qtyEdit,
-            [this] { m_qtyEdit->setFocus(); });
-    connect(m_qtyEdit, &QLineEdit::returnPressed, this, [this] { m_priceEdit->setFocus(); });
-    connect(m_priceEdit, &QLineEdit::returnPressed, this, [this] { m_discEdit->setFocus(); });
-    connect(m_discEdit, &QLineEdit::returnPressed, this, [this] {
-        recomputeAmount();
-        m_saveButton->setFocus();
-    });
-
-    auto* buttons = new QHBoxLayout;
-    m_saveButton = makeButton(Text::save, u"saveButton"_s, panel);
-    auto* cancelButton = makeButton(Text::cancel, u"cancelButton"_s, panel);
-    connect(m_saveButton, &QPushButton::clicked, this, &SettledDocumentEditor::save);
-    connect(cancelButton, &QPushButton::clicked, this, &SettledDocumentEditor::cancel);
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(cancelButton);
-    form->addLayout(buttons, row, 1);
-    form->setRowStretch(row + 1, 1);
-    columns->addLayout(form, 2);
-    return panel;
 }
 
 QWidget* SettledDocumentEditor::buildFindPage()
@@ -461,18 +250,18 @@ QWidget* SettledDocumentEditor::buildFindPage()
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(Text::findNumber, page));
-    m_findEdit = makeEdit(u"findEdit"_s, page);
+    row->addWidget(new QLabel(EditText::findNumber(), page));
+    m_findEdit = new QLineEdit(page);
+    m_findEdit->setObjectName(u"findEdit"_s);
     m_findEdit->setMaxLength(11);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &SettledDocumentEditor::findDocument);
     row->addWidget(m_findEdit, 1);
-    m_backButton = makeButton(Text::back, u"backButton"_s, page);
+    m_backButton = makeButton(EditText::back(), u"backButton"_s, page);
     connect(m_backButton, &QPushButton::clicked, this, &SettledDocumentEditor::closeFind);
     row->addWidget(m_backButton);
     layout->addLayout(row);
-    m_documentsModel = new QStandardItemModel(0, 1, page);
-    m_documentsModel->setHorizontalHeaderLabels({Text::numbers});
-    m_documentsView = makeGrid(m_documentsModel, u"documentsView"_s, page);
+    m_documentsModel = new RowTableModel({{u"documentNo"_s, EditText::numbers()}}, page);
+    m_documentsView = newGrid(u"documentsView"_s, m_documentsModel, page);
     connect(m_documentsView, &QTableView::clicked, this,
             [this](const QModelIndex& index) { documentClicked(index.row()); });
     connect(m_documentsView, &QTableView::doubleClicked, this,
@@ -483,37 +272,26 @@ QWidget* SettledDocumentEditor::buildFindPage()
 
 // ---- activation and the document list ----
 
-void SettledDocumentEditor::showEvent(QShowEvent* event)
+void SettledDocumentEditor::formActivate(bool first)
 {
-    QWidget::showEvent(event);
-    if (!m_activated) {
-        m_activated = true;
-        formActivate();
-    }
-}
-
-void SettledDocumentEditor::formActivate()
-{
-    StoreError e;
-    const QString establishment = EditQueries::establishmentName(m_db, &e);
-    if (e)
-        reportError(e);
-    setWindowTitle(Text::caption(m_mode) + establishment);
-    m_qtyLabel->setText(Trading::isSale(m_mode) ? Text::qtySale : Text::qtyPurchase);
+    if (!first)
+        return;
+    const StoreResult<QString> establishment = TradingQueries::establishmentName(m_db);
+    if (!establishment.ok())
+        reportError(establishment.error);
+    setWindowTitle(EditText::caption(m_mode) + establishment.value);
 
     Numbering numbering(m_db);
     if (StoreError p = numbering.readPrefixes())
         reportError(p);
     m_prefix = numbering.prefix(m_mode);
 
-    m_projects = EditQueries::projects(m_db, &e);
-    if (e)
-        reportError(e);
-    m_projectCombo->clear();
-    for (const ProjectInfo& p : m_projects)
-        m_projectCombo->addItem(p.name, p.code);
-
-    loadProducts({}, EditQueries::ProductOrder::Table);
+    const StoreResult<QList<CodeName>> projects =
+        TradingQueries::projects(m_db, TradingQueries::ListOrder::Table);
+    if (!projects.ok())
+        reportError(projects.error);
+    m_lineEntry->setProjects(projects.value);
+    m_lineEntry->listProducts({}, TradingQueries::ListOrder::Table);
 
     const bool vat = Trading::isVat(m_mode);
     m_vatLabel->setVisible(vat);
@@ -526,27 +304,28 @@ void SettledDocumentEditor::formActivate()
 
 void SettledDocumentEditor::loadDocuments()
 {
-    StoreError e;
-    const QList<DocumentListEntry> all =
-        m_prefix.isEmpty() ? QList<DocumentListEntry>() : m_model.settledDocuments(m_prefix, &e);
-    if (e)
-        reportError(e);
+    StoreResult<QList<DocumentListEntry>> all;
+    if (!m_prefix.isEmpty())
+        all = m_model.settledDocuments(m_prefix);
+    if (!all.ok())
+        reportError(all.error);
     // Only this mode's documents: its digit follows the prefix. Another mode may share the
     // prefix, and its documents have other totals and another title.
     const QString digit = Trading::modeCode(m_mode);
     m_documents.clear();
-    for (const DocumentListEntry& d : all) {
-        if (!Trading::isProvisional(d.billNo) && d.billNo.mid(4, 1) == digit)
+    QList<RowTableModel::Row> rows;
+    for (const DocumentListEntry& d : std::as_const(all.value)) {
+        if (!Trading::isProvisional(d.documentNo) && d.documentNo.mid(4, 1) == digit) {
             m_documents << d;
+            rows.append({d.documentNo});
+        }
     }
-    m_documentsModel->removeRows(0, m_documentsModel->rowCount());
-    for (const DocumentListEntry& d : std::as_const(m_documents))
-        m_documentsModel->appendRow(cell(d.billNo));
+    m_documentsModel->setRows({u"documentNo"_s}, std::move(rows));
 }
 
-QString SettledDocumentEditor::currentBillNo() const
+QString SettledDocumentEditor::currentDocumentNo() const
 {
-    return m_current >= 0 && m_current < m_documents.size() ? m_documents.at(m_current).billNo
+    return m_current >= 0 && m_current < m_documents.size() ? m_documents.at(m_current).documentNo
                                                             : QString();
 }
 
@@ -555,34 +334,30 @@ void SettledDocumentEditor::setCurrentDocument(int index)
     m_current = index >= 0 && index < m_documents.size() ? index : -1;
     if (m_current >= 0) {
         const DocumentListEntry& d = m_documents.at(m_current);
-        m_billNoValue->setText(u"  "_s + d.billNo);
-        m_billDateValue->setText(u"  "_s + FormatThaiDate(d.billDate));
+        m_documentNoValue->setText(u"  "_s + d.documentNo);
+        m_dateValue->setText(u"  "_s + FormatThaiDate(d.date));
         m_documentsView->selectRow(m_current);
     } else {
-        m_billNoValue->clear();
-        m_billDateValue->clear();
+        m_documentNoValue->clear();
+        m_dateValue->clear();
     }
     loadLines();
 }
 
-void SettledDocumentEditor::loadLines(int selectBillId)
+void SettledDocumentEditor::loadLines(int selectLineId)
 {
-    StoreError e;
-    const QString billNo = currentBillNo();
-    m_lines = billNo.isEmpty() ? QList<DocumentLine>() : m_model.lines(billNo, u"0"_s, &e);
-    if (e)
-        reportError(e);
+    const QString documentNo = currentDocumentNo();
+    StoreResult<QList<DocumentLine>> read;
+    if (!documentNo.isEmpty())
+        read = m_model.lines(documentNo, u"0"_s);
+    if (!read.ok())
+        reportError(read.error);
+    m_lines = read.value;
     QSignalBlocker block(m_linesView->selectionModel());
-    m_linesModel->removeRows(0, m_linesModel->rowCount());
+    m_linesModel->setRows(lineFields(), lineRows(m_lines));
     int select = m_lines.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_lines.size(); ++i) {
-        const DocumentLine& l = m_lines.at(i);
-        m_linesModel->appendRow({cell(l.billNo), cell(FormatThaiDate(l.billDate)),
-                                 cell(l.accessoryName), cell(general(l.qty), true),
-                                 cell(FormatMask(l.price, kMoney), true),
-                                 cell(general(l.discRate), true),
-                                 cell(FormatMask(l.total, kMoney), true), cell(l.fgClear)});
-        if (selectBillId != 0 && l.billId == selectBillId)
+        if (selectLineId != 0 && m_lines.at(i).lineId == selectLineId)
             select = i;
     }
     block.unblock();
@@ -614,9 +389,9 @@ void SettledDocumentEditor::showCurrentLine()
         return;
     }
     const DocumentLine& l = m_lines.at(row);
-    m_partyValue->setText(u"  "_s + l.custNo);
+    m_partyValue->setText(u"  "_s + l.party);
     if (m_state != State::Entering)
-        showProject(l.projNo);
+        m_lineEntry->showProject(l.project);
 }
 
 void SettledDocumentEditor::recomputeTotals()
@@ -626,18 +401,19 @@ void SettledDocumentEditor::recomputeTotals()
         figures << LineFigures{l.total, l.taxRate};
     // The stored document discount counts as it does on the printed document.
     double discount = 0;
-    const QString billNo = currentBillNo();
-    if (!billNo.isEmpty()) {
-        StoreError e;
-        discount = EditQueries::headerDiscount(m_db, m_mode, billNo, &e);
-        if (e)
-            reportError(e);
+    const QString documentNo = currentDocumentNo();
+    if (!documentNo.isEmpty()) {
+        const StoreResult<double> stored = TradingQueries::headerDiscount(m_db, m_mode, documentNo);
+        if (!stored.ok())
+            reportError(stored.error);
+        discount = stored.value;
     }
     m_totals = Trading::computeTotals(m_mode, figures, discount);
-    m_totalValue->setText(FormatMask(m_totals.total, kMoney));
-    m_afterDiscountValue->setText(FormatMask(m_totals.afterDiscount, kMoney));
-    m_vatValue->setText(FormatMask(m_totals.vat, kMoney));
-    m_grandTotalValue->setText(FormatMask(m_totals.grandTotal, kMoney));
+    const QString money = EditText::moneyMask();
+    m_totalValue->setText(FormatMask(m_totals.total, money));
+    m_afterDiscountValue->setText(FormatMask(m_totals.afterDiscount, money));
+    m_vatValue->setText(FormatMask(m_totals.vat, money));
+    m_grandTotalValue->setText(FormatMask(m_totals.grandTotal, money));
 }
 
 void SettledDocumentEditor::updateButtons()
@@ -664,15 +440,12 @@ void SettledDocumentEditor::setState(State state)
 
 QString SettledDocumentEditor::lineState() const
 {
-    switch (m_lineState) {
-    case LineState::Add:
-        return u"add"_s;
-    case LineState::Edit:
-        return u"edit"_s;
-    case LineState::None:
-        break;
-    }
-    return {};
+    return m_lineEntry->lineState();
+}
+
+double SettledDocumentEditor::available() const
+{
+    return m_lineEntry->available();
 }
 
 // ---- navigator, find, refresh ----
@@ -714,7 +487,7 @@ void SettledDocumentEditor::findDocument()
 {
     const QString text = m_findEdit->text();
     for (int i = 0; i < m_documents.size(); ++i) {
-        if (m_documents.at(i).billNo.startsWith(text, Qt::CaseInsensitive)) {
+        if (m_documents.at(i).documentNo.startsWith(text, Qt::CaseInsensitive)) {
             setCurrentDocument(i);
             m_backButton->setFocus();
             return;
@@ -726,7 +499,7 @@ void SettledDocumentEditor::documentClicked(int row)
 {
     if (row < 0 || row >= m_documents.size())
         return;
-    m_findEdit->setText(m_documents.at(row).billNo);
+    m_findEdit->setText(m_documents.at(row).documentNo);
     setCurrentDocument(row);
     m_backButton->setFocus();
 }
@@ -744,58 +517,7 @@ void SettledDocumentEditor::refresh()
     setCurrentDocument(int(m_documents.size()) - 1);
 }
 
-// ---- the line panel ----
-
-EditQueries::ProductOrder SettledDocumentEditor::productOrder() const
-{
-    return m_searchBy->checkedId() == 1 ? EditQueries::ProductOrder::Name
-                                        : EditQueries::ProductOrder::Code;
-}
-
-void SettledDocumentEditor::loadProducts(const QString& kind, EditQueries::ProductOrder order)
-{
-    StoreError e;
-    m_products = EditQueries::products(m_db, kind, order, &e);
-    if (e)
-        reportError(e);
-    showProductList();
-}
-
-void SettledDocumentEditor::showProductList()
-{
-    m_productModel->removeRows(0, m_productModel->rowCount());
-    for (const ProductInfo& p : std::as_const(m_products))
-        m_productModel->appendRow({cell(p.code), cell(p.name)});
-}
-
-void SettledDocumentEditor::selectProductRow(const QString& code)
-{
-    for (int i = 0; i < m_products.size(); ++i) {
-        if (m_products.at(i).code.compare(code, Qt::CaseInsensitive) == 0) {
-            m_productView->selectRow(i);
-            return;
-        }
-    }
-    m_productView->clearSelection();
-}
-
-void SettledDocumentEditor::showAvailability(const QString& cutStock)
-{
-    const bool tracked = cutStock == u"1"_s;
-    m_availableLabel->setVisible(tracked);
-    m_availableEdit->setVisible(tracked);
-}
-
-void SettledDocumentEditor::showProject(const QString& code)
-{
-    m_projectCombo->setCurrentIndex(code.isEmpty() ? -1 : m_projectCombo->findData(code));
-}
-
-QString SettledDocumentEditor::projectCode() const
-{
-    const int index = m_projectCombo->currentIndex();
-    return index < 0 ? QString() : m_projectCombo->itemData(index).toString();
-}
+// ---- lines ----
 
 void SettledDocumentEditor::addLine()
 {
@@ -803,28 +525,10 @@ void SettledDocumentEditor::addLine()
     if (m_state != State::Browsing || row < 0)
         return;
     const DocumentLine& l = m_lines.at(row);
-    m_lineState = LineState::Add;
-    m_editBillId = 0;
-    m_editParty = l.custNo;
-    m_editSaleNo = l.saleNo;
-    m_editProduct.clear();
-    m_editSn.clear();
-    m_editProjType.clear();
-    m_editStkPost = 0;
-    m_previousQty = 0;
-    m_otherProduct = false;
-    m_product.reset();
-    m_available = 0;
+    m_lineParty = l.party;
+    m_lineEmployee = l.employee;
     setState(State::Entering);
-    m_searchBy->button(0)->setChecked(true);
-    m_productView->setEnabled(true);
-    m_codeEdit->setReadOnly(false);
-    m_nameEdit->setReadOnly(false);
-    for (QLineEdit* field : {m_searchEdit, m_codeEdit, m_nameEdit, m_availableEdit, m_qtyEdit,
-                             m_priceEdit, m_discEdit, m_amountEdit})
-        field->clear();
-    m_productView->clearSelection();
-    m_searchEdit->setFocus();
+    m_lineEntry->startAdding();
 }
 
 void SettledDocumentEditor::editLine()
@@ -832,270 +536,53 @@ void SettledDocumentEditor::editLine()
     const int row = currentLine();
     if (m_state != State::Browsing || row < 0)
         return;
-    const int billId = m_lines.at(row).billId;
+    const int lineId = m_lines.at(row).lineId;
     // The line as it is now; another workstation may have changed or deleted it.
-    StoreError e;
-    const QList<DocumentLine> fresh = m_model.lines(currentBillNo(), u"0"_s, &e);
-    if (e) {
-        reportError(e);
+    const StoreResult<QList<DocumentLine>> fresh = m_model.lines(currentDocumentNo(), u"0"_s);
+    if (!fresh.ok()) {
+        reportError(fresh.error);
         return;
     }
-    auto it = std::find_if(fresh.cbegin(), fresh.cend(),
-                           [billId](const DocumentLine& l) { return l.billId == billId; });
-    if (it == fresh.cend()) {
-        Ask::plain(Text::lineNotFound);
+    auto it = std::find_if(fresh.value.cbegin(), fresh.value.cend(),
+                           [lineId](const DocumentLine& l) { return l.lineId == lineId; });
+    if (it == fresh.value.cend()) {
+        Ask::plain(EditText::lineNotFound());
         loadLines();
         return;
     }
-    const DocumentLine line = *it;
-    m_lineState = LineState::Edit;
-    m_editBillId = line.billId;
-    m_editParty = line.custNo;
-    m_editSaleNo = line.saleNo;
-    m_editProduct = line.accessoryNo;
-    m_editSn = line.accessorySn;
-    m_editProjType = line.projType;
-    m_editStkPost = line.stkPost;
-    m_previousQty = line.qty;
-    m_editPrice = line.price;
-    m_editDisc = line.discRate;
-    m_otherProduct = false;
+    m_lineParty = it->party;
+    m_lineEmployee = it->employee;
     setState(State::Entering);
-    m_searchBy->button(0)->setChecked(true);
-    m_codeEdit->setReadOnly(true);
-    m_nameEdit->setReadOnly(true);
-
-    // The product list of the line's class, positioned on the line's product.
-    const int classId = QStringList{u"0"_s, u"1"_s, u"2"_s}.indexOf(line.accessoryType);
-    m_classes->button(classId < 0 ? 0 : classId)->setChecked(true);
-    loadProducts(classId < 0 ? u"0"_s : line.accessoryType, EditQueries::ProductOrder::Code);
-    m_product.reset();
-    for (const ProductInfo& p : std::as_const(m_products)) {
-        if (p.code.compare(line.accessoryNo, Qt::CaseInsensitive) == 0) {
-            m_product = p;
-            break;
-        }
-    }
-    if (!m_product) {
-        // Put on the document under another class than its own: look in the whole register.
-        const QList<ProductInfo> all =
-            EditQueries::products(m_db, {}, EditQueries::ProductOrder::Table, &e);
-        for (const ProductInfo& p : all) {
-            if (p.code.compare(line.accessoryNo, Qt::CaseInsensitive) == 0) {
-                m_product = p;
-                break;
-            }
-        }
-    }
-    if (!m_product) {
-        // No longer in the register: the line itself tells what it was.
-        ProductInfo p;
-        p.code = line.accessoryNo;
-        p.name = line.accessoryName;
-        p.kind = line.projType;
-        p.attrib = line.accessorySn;
-        p.unit = line.unitName;
-        p.taxRate = line.taxRate;
-        p.cutStock = line.stkPost == Stock::kNotTracked ? u"0"_s : u"1"_s;
-        m_product = p;
-    }
-    selectProductRow(line.accessoryNo);
-
-    m_available = Stock::productBalance(m_db, line.accessoryNo, &e);
-    if (e)
-        reportError(e);
-    m_availableEdit->setText(general(m_available));
-    showAvailability(m_product->cutStock);
-    m_codeEdit->setText(line.accessoryNo);
-    m_nameEdit->setText(line.accessoryName);
-    showProject(line.projNo);
-    m_qtyEdit->setText(general(line.qty));
-    m_priceEdit->setText(general(line.price));
-    m_discEdit->setText(general(line.discRate));
-    recomputeAmount();
-    m_searchEdit->clear();
-    m_qtyEdit->setFocus();
-}
-
-void SettledDocumentEditor::findProduct()
-{
-    const QString text = m_searchEdit->text();
-    const bool byName = m_searchBy->checkedId() == 1;
-    for (int i = 0; i < m_products.size(); ++i) {
-        const ProductInfo& p = m_products.at(i);
-        if ((byName ? p.name : p.code).startsWith(text, Qt::CaseInsensitive)) {
-            m_productView->selectRow(i);
-            takeProduct(p);
-            break;
-        }
-    }
-    if (m_product)
-        fillAfterFind();
-}
-
-void SettledDocumentEditor::pickProduct(int row)
-{
-    if (m_state != State::Entering || row < 0 || row >= m_products.size())
-        return;
-    takeProduct(m_products.at(row));
-    fillAfterFind();
-}
-
-void SettledDocumentEditor::takeProduct(const ProductInfo& product)
-{
-    m_product = product;
-    if (m_lineState == LineState::Edit)
-        m_otherProduct = product.code.compare(m_editProduct, Qt::CaseInsensitive) != 0;
-}
-
-void SettledDocumentEditor::fillAfterFind()
-{
-    m_codeEdit->setText(m_product->code);
-    m_nameEdit->setText(m_product->name.left(45));
-    StoreError e;
-    m_available = Stock::productBalance(m_db, m_product->code, &e);
-    if (e)
-        reportError(e);
-    m_availableEdit->setText(general(m_available));
-    if (m_lineState == LineState::Add) {
-        for (QLineEdit* field : {m_qtyEdit, m_priceEdit, m_discEdit, m_amountEdit})
-            field->setText(u"0"_s);
-    } else {
-        m_priceEdit->setText(general(m_editPrice));
-        m_discEdit->setText(general(m_editDisc));
-        recomputeAmount();
-    }
-    showAvailability(m_product->cutStock);
-    m_qtyEdit->setFocus();
-}
-
-void SettledDocumentEditor::classChosen(int id)
-{
-    loadProducts(QString::number(id), productOrder());
-    // The availability belongs to the current product, which the class does not change.
-    if (m_product)
-        showAvailability(m_product->cutStock);
-    else
-        showAvailability(m_products.isEmpty() ? QString() : m_products.first().cutStock);
-    if (m_product)
-        selectProductRow(m_product->code);
-}
-
-void SettledDocumentEditor::searchByChosen(int id)
-{
-    const int classId = m_classes->checkedId();
-    loadProducts(QString::number(classId < 0 ? 0 : classId), productOrder());
-    if (m_product)
-        selectProductRow(m_product->code);
-    (id == 1 ? m_nameEdit : m_codeEdit)->setFocus();
-}
-
-bool SettledDocumentEditor::readFigure(QLineEdit* field, double* value)
-{
-    bool ok = false;
-    const QString text = field->text().trimmed();
-    *value = text.toDouble(&ok);
-    if (!ok) {
-        reportError(Text::notANumber(field->text()));
-        field->setFocus();
-    }
-    return ok;
-}
-
-void SettledDocumentEditor::recomputeAmount()
-{
-    double qty = 0;
-    double price = 0;
-    double disc = 0;
-    if (!readFigure(m_qtyEdit, &qty) || !readFigure(m_priceEdit, &price)
-        || !readFigure(m_discEdit, &disc))
-        return;
-    m_amountEdit->setText(general(Trading::lineAmount(qty, price, disc)));
+    m_lineEntry->startChanging(*it);
 }
 
 void SettledDocumentEditor::save()
 {
-    if (m_state != State::Entering || m_lineState == LineState::None)
-        return;
-    if (!m_product) {
-        Ask::warning(Text::noProduct);
-        m_searchEdit->setFocus();
-        return;
-    }
-    // The code on the panel is the product the line is saved for; a code typed over it
-    // would book the line under a product whose stock was never checked.
-    if (m_codeEdit->text().trimmed().compare(m_product->code, Qt::CaseInsensitive) != 0) {
-        Ask::warning(Text::codeMismatch(m_codeEdit->text().trimmed()));
-        m_searchEdit->setFocus();
-        return;
-    }
-    double qty = 0;
-    double price = 0;
-    double disc = 0;
-    if (!readFigure(m_qtyEdit, &qty) || !readFigure(m_priceEdit, &price)
-        || !readFigure(m_discEdit, &disc))
-        return;
-    auto refuse = [](const QString& text, QLineEdit* field) {
-        Ask::warning(text);
-        field->setFocus();
-    };
-    if (!(qty > 0))
-        return refuse(Text::quantityNotPositive, m_qtyEdit);
-    if (price < 0)
-        return refuse(Text::priceNegative, m_priceEdit);
-    if (disc < 0 || disc > 100)
-        return refuse(Text::discountOutOfRange, m_discEdit);
-    const QString cutStock = m_product->cutStock;
-    if (cutStock != u"0"_s && cutStock != u"1"_s)
-        return refuse(Text::noStockSetting, m_qtyEdit);
+    if (m_state == State::Entering)
+        m_lineEntry->save();
+}
 
-    // The line's earlier quantity is in the balance only while the line is saved for the same
-    // product and was posted to stock.
-    const bool sameLine = m_lineState == LineState::Edit && !m_otherProduct;
-    const bool posted = m_editStkPost == Stock::postingCode(m_mode, u"1"_s);
-    const double previous = sameLine && posted ? m_previousQty : 0;
-    if (!Stock::editQuantityAllowed(m_mode, cutStock, m_available, previous, qty)) {
-        Ask::warning(Text::notEnough + general(m_available));
-        m_qtyEdit->setFocus();
-        return;
-    }
-
-    LineValues v;
-    v.accessoryNo = m_product->code;
-    v.accessoryName = m_nameEdit->text();
-    v.accessoryType = m_product->kind;
-    v.accessorySn = sameLine ? m_editSn : m_product->attrib;
-    v.projNo = projectCode();
-    v.projType = sameLine ? m_editProjType : m_product->kind;
-    v.qty = qty;
-    v.unitName = m_product->unit;
-    v.price = price;
-    v.discRate = disc;
-    v.taxStatus = u""_s;
-    v.taxRate = m_product->taxRate;
-    v.cutStock = cutStock;
-    v.saleNo = m_editSaleNo;
-    m_amountEdit->setText(general(Trading::lineAmount(qty, price, disc)));
-
-    const QString billNo = currentBillNo();
-    const int billId = m_lineState == LineState::Edit ? m_editBillId : 0;
-    int newBillId = 0;
-    StoreError last;
+void SettledDocumentEditor::writeLine(const LineValues& values, int lineId)
+{
+    LineValues v = values;
+    v.employee = m_lineEmployee;
+    const QString documentNo = currentDocumentNo();
+    StoreResult<int> written;
     const bool saved = runWithHandler(
-        m_lineState == LineState::Edit ? RowOperation::Edit : RowOperation::Post,
+        lineId != 0 ? RowOperation::Edit : RowOperation::Post,
         [&] {
-            last = m_model.saveSettledLine(billNo, billId, m_editParty, v, &newBillId);
-            return last;
+            written = m_model.saveSettledLine(documentNo, lineId, m_lineParty, v);
+            return written.error;
         },
-        [this] { loadLines(m_editBillId); });
+        [this, lineId] { loadLines(lineId); });
     if (!saved) {
-        if (isLock(last))
-            Ask::warning(Text::locked);
+        if (isLock(written.error))
+            Ask::warning(EditText::locked());
         return; // the panel stays until a save succeeds or the user cancels
     }
-    m_lineState = LineState::None;
+    m_lineEntry->finish();
     setState(State::Browsing);
-    loadLines(billId != 0 ? billId : newBillId);
+    loadLines(written.value);
     m_editButton->setFocus();
 }
 
@@ -1103,7 +590,7 @@ void SettledDocumentEditor::cancel()
 {
     if (m_state != State::Entering)
         return;
-    m_lineState = LineState::None;
+    m_lineEntry->finish();
     setState(State::Browsing);
     showCurrentLine();
     (m_lines.isEmpty() ? m_addButton : m_editButton)->setFocus();
@@ -1114,29 +601,28 @@ void SettledDocumentEditor::deleteLine()
     const int row = currentLine();
     if (m_state != State::Browsing || row < 0)
         return;
-    const int billId = m_lines.at(row).billId;
-    const QString billNo = currentBillNo();
-    if (!Ask::yesNo(Text::askDelete)) {
+    const int lineId = m_lines.at(row).lineId;
+    const QString documentNo = currentDocumentNo();
+    if (!Ask::yesNo(EditText::askDelete())) {
         recomputeTotals();
         return;
     }
-    bool headerDeleted = false;
-    StoreError last;
-    const bool deleted = runWithHandler(
+    StoreResult<bool> deleted;
+    const bool done = runWithHandler(
         RowOperation::Delete,
         [&] {
-            last = m_model.deleteSettledLine(billId, billNo, &headerDeleted);
-            return last;
+            deleted = m_model.deleteSettledLine(lineId, documentNo);
+            return deleted.error;
         },
         [this] { loadLines(); });
-    if (!deleted) {
-        if (isLock(last))
-            Ask::warning(Text::locked);
+    if (!done) {
+        if (isLock(deleted.error))
+            Ask::warning(EditText::locked());
         recomputeTotals();
         return;
     }
-    if (headerDeleted) {
-        // The document is gone: the list closes up on it.
+    if (deleted.value) {
+        // The header went with its last line: the list closes up on the document.
         const int index = m_current;
         loadDocuments();
         setCurrentDocument(std::min(index, int(m_documents.size()) - 1));
@@ -1150,10 +636,10 @@ void SettledDocumentEditor::deleteLine()
 
 void SettledDocumentEditor::print()
 {
-    const QString billNo = currentBillNo();
-    if (billNo.isEmpty() || !m_printHook)
+    const QString documentNo = currentDocumentNo();
+    if (documentNo.isEmpty() || !m_printHook)
         return;
-    m_printHook(billNo, m_mode, this);
+    m_printHook(documentNo, m_mode, this);
 }
 
 void SettledDocumentEditor::exitScreen()

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// The messages of the line checks, character for character; the entry and the edit screens
+// show the same ones.
+namespace LineText
+{
+
+// The names the messages give the figures of a line.
+inline QString quantityField()
+{
+    return QStringLiteral("จำนวน");
+}
+inline QString priceField()
+{
+    return QStringLiteral("ราคาหน่วยละ");
+}
+inline QString discountField()
+{
+    return QStringLiteral("ลด %");
+}
+
+// %1 the name of the field, %2 the text typed.
+inline QString notANumber()
+{
+    return QStringLiteral("%1 : \"%2\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่");
+}
+inline QString quantityNotPositive()
+{
+    return QStringLiteral("จำนวนต้องมากกว่า 0");
+}
+inline QString priceNegative()
+{
+    return QStringLiteral("ราคาหน่วยละต้องไม่ติดลบ");
+}
+inline QString discountOutOfRange()
+{
+    return QStringLiteral("ลด % ต้องอยู่ระหว่าง 0 ถึง 100");
+}
+inline QString noProduct()
+{
+    return QStringLiteral("ยังไม่ได้เลือกสินค้า กรุณาค้นหาหรือเลือกสินค้าจากรายการก่อนบันทึก");
+}
+
+} // namespace LineText

@@ -1,0 +1,200 @@
+#include "tradingqueries.h"
+
+#include "database.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace TradingQueries
+{
+
+namespace
+{
+
+const QString kPartyColumns =
+    u"cust_no, cust_name, cust_add1, cust_add2, cust_add4, cust_zip, cust_tel, cust_fax"_s;
+
+// Every row of a statement, each read by `read`; nothing when the statement fails.
+template <typename Row, typename Read>
+StoreResult<QList<Row>> readAll(Database& db, const QString& sql, const QVariantMap& params,
+                                Read read)
+{
+    QList<Row> out;
+    QSqlQuery q = db.newQuery();
+    q.setForwardOnly(true);
+    if (StoreError e = db.exec(q, sql, params))
+        return e;
+    while (q.next())
+        out << read(q);
+    q.finish();
+    return out;
+}
+
+// The first row of a result; none when there is none.
+template <typename Row> StoreResult<std::optional<Row>> first(StoreResult<QList<Row>> rows)
+{
+    if (!rows.ok())
+        return rows.error;
+    if (rows.value.isEmpty())
+        return std::optional<Row>();
+    return std::optional<Row>(rows.value.first());
+}
+
+Party readParty(const QSqlQuery& q)
+{
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+            q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+            q.value(6).toString(), q.value(7).toString()};
+}
+
+CodeName readCodeName(const QSqlQuery& q)
+{
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
+StoreResult<QList<ProductInfo>> readProductRows(Database& db, const QString& sql,
+                                                const QVariantMap& params)
+{
+    QSqlQuery q = db.newQuery();
+    q.setForwardOnly(true);
+    if (StoreError e = db.exec(q, sql, params))
+        return e;
+    QList<ProductInfo> out = readProducts(q);
+    q.finish();
+    return out;
+}
+
+} // namespace
+
+StoreResult<std::optional<Party>> party(Database& db, TradingMode mode, const QString& code)
+{
+    return first(readAll<Party>(db,
+                                u"SELECT %1 FROM %2 WHERE cust_no = :qmem_no"_s.arg(
+                                    kPartyColumns, Trading::partyTable(mode)),
+                                {{u":qmem_no"_s, code}}, readParty));
+}
+
+StoreResult<QList<Party>> parties(Database& db, TradingMode mode)
+{
+    return readAll<Party>(
+        db, u"SELECT %1 FROM %2 ORDER BY cust_no"_s.arg(kPartyColumns, Trading::partyTable(mode)),
+        {}, readParty);
+}
+
+StoreResult<QList<CodeName>> employees(Database& db)
+{
+    return readAll<CodeName>(db, u"SELECT sale_no, sale_name FROM sale ORDER BY sale_no"_s, {},
+                             readCodeName);
+}
+
+StoreResult<QList<CodeName>> projects(Database& db, ListOrder order)
+{
+    QString sql = u"SELECT proj_no, proj_name FROM project ORDER BY "_s;
+    switch (order) {
+    case ListOrder::Table:
+        sql += u"rowid"_s;
+        break;
+    case ListOrder::Code:
+        sql += u"proj_no"_s;
+        break;
+    case ListOrder::Name:
+        sql += u"proj_name COLLATE THAI"_s;
+        break;
+    }
+    return readAll<CodeName>(db, sql, {}, readCodeName);
+}
+
+QList<ProductInfo> readProducts(QSqlQuery& q)
+{
+    QList<ProductInfo> out;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        ProductInfo p;
+        p.code = r.value(u"PRO_NO"_s).toString();
+        p.name = r.value(u"PRO_NAME"_s).toString();
+        p.kind = r.value(u"PRO_TYPE"_s).toString();
+        p.extraText = r.value(u"ATTRIB"_s).toString();
+        p.stockTracking = r.value(u"CUT_STOCK"_s).toString();
+        p.unit = r.value(u"PRO_UNIT"_s).toString();
+        p.group = r.value(u"PRO_GROUP"_s).toString();
+        p.taxRate = r.value(u"TAX_RATE"_s).toDouble();
+        p.buyPrice = r.value(u"PRO_BPRICE"_s).toDouble();
+        p.salePrice = r.value(u"PRO_SPRICE"_s).toDouble();
+        p.openingQty = r.value(u"PRO_TOTAL"_s).toDouble();
+        out << p;
+    }
+    return out;
+}
+
+StoreResult<QList<ProductInfo>> products(Database& db, const QString& kind, ListOrder order)
+{
+    QString sql = u"SELECT * FROM product"_s;
+    QVariantMap params;
+    if (!kind.isEmpty()) {
+        sql += u" WHERE pro_type = :qpro_type"_s;
+        params.insert(u":qpro_type"_s, kind);
+    }
+    switch (order) {
+    case ListOrder::Table:
+        sql += u" ORDER BY rowid"_s;
+        break;
+    case ListOrder::Code:
+        sql += u" ORDER BY pro_no"_s;
+        break;
+    case ListOrder::Name:
+        sql += u" ORDER BY pro_name COLLATE THAI"_s;
+        break;
+    }
+    return readProductRows(db, sql, params);
+}
+
+StoreResult<std::optional<ProductInfo>> productByCode(Database& db, const QString& code)
+{
+    return first(readProductRows(db, u"SELECT * FROM product WHERE pro_no = :p_accessory LIMIT 1"_s,
+                                 {{u":p_accessory"_s, code}}));
+}
+
+StoreResult<std::optional<ProductInfo>> productByName(Database& db, const QString& name)
+{
+    return first(readProductRows(
+        db, u"SELECT * FROM product WHERE pro_name = :p_accessory ORDER BY pro_no LIMIT 1"_s,
+        {{u":p_accessory"_s, name}}));
+}
+
+StoreResult<QString> establishmentName(Database& db)
+{
+    StoreError e;
+    const QVariant name =
+        db.value(u"SELECT of_name FROM orbitsys ORDER BY of_id LIMIT 1"_s, {}, &e);
+    if (e)
+        return e;
+    return name.toString();
+}
+
+StoreResult<EntrySettings> entrySettings(Database& db)
+{
+    const auto rows = readAll<EntrySettings>(
+        db, u"SELECT view3, com_port FROM farmsys ORDER BY of_id LIMIT 1"_s, {},
+        [](const QSqlQuery& q) {
+            return EntrySettings{q.value(0).toString(), q.value(1).toString()};
+        });
+    if (!rows.ok())
+        return rows.error;
+    return rows.value.value(0);
+}
+
+StoreResult<double> headerDiscount(Database& db, TradingMode mode, const QString& documentNo)
+{
+    StoreError e;
+    const QVariant discount =
+        db.value(u"SELECT discount FROM %1 WHERE bill_no = :pbill_no LIMIT 1"_s.arg(
+                     Trading::headerTable(mode)),
+                 {{u":pbill_no"_s, documentNo}}, &e);
+    if (e)
+        return e;
+    return discount.toDouble();
+}
+
+} // namespace TradingQueries
