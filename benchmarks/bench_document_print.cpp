@@ -150,7 +150,8 @@ int main(int argc, char** argv)
 
     QTemporaryDir temporary;
     const QString dir = parser.isSet(u"dir"_s) ? parser.value(u"dir"_s) : temporary.path();
-    const QString error = WorkingFolder::create(dir, {u"admin"_s, u"bench"_s, false});
+    const QString error = WorkingFolder::create(
+        dir, {.adminUser = u"admin"_s, .adminPassword = u"bench"_s});
     if (!error.isEmpty()) {
         out() << error << Qt::endl;
         return 1;

@@ -294,9 +294,17 @@ bool measure(Database& db, int products, int documents, Figures* f)
     StoreError e;
     double sink = 0;
     int next = 0;
-    f->oneBalance = medianMicros(
-        1001, [&] { sink += Stock::productBalance(db, sample.at(next++ % sample.size()), &e); });
-    f->allBalances = medianMicros(5, [&] { sink += Stock::productBalances(db, {}, &e).size(); });
+    f->oneBalance = medianMicros(1001, [&] {
+        const StoreResult<double> b =
+            Stock::productBalance(db, sample.at(next++ % sample.size()));
+        e = b.error;
+        sink += b.value;
+    });
+    f->allBalances = medianMicros(5, [&] {
+        const auto all = Stock::productBalances(db, {});
+        e = all.error;
+        sink += all.value.size();
+    });
     const QVariantMap range{{u":mbegin"_s, kStart}, {u":mend"_s, kStart.addDays(729)}};
     const QString list = salesListSql();
     f->salesList = medianMicros(3, [&] {
@@ -314,18 +322,20 @@ bool measure(Database& db, int products, int documents, Figures* f)
         const QString party = u"B%1"_s.arg(i % 10);
         QElapsedTimer t;
         t.start();
-        QString number = model.currentProvisionalNumber(party, &e);
+        const StoreResult<QString> current = model.currentProvisionalNumber(party);
+        e = current.error;
+        QString number = current.value;
         for (int l = 1; l <= 2 && !e; ++l) {
             LineValues v;
-            v.accessoryNo = productCode(l);
-            v.accessoryName = v.accessoryNo;
-            v.accessoryType = u"1"_s;
-            v.qty = 2;
+            v.productCode = productCode(l);
+            v.productName = v.productCode;
+            v.productClass = u"1"_s;
+            v.quantity = 2;
             v.price = 100;
-            v.cutStock = u"1"_s;
-            const DocumentModel::Added a = model.addLine(number, party, v);
+            v.stockTracking = u"1"_s;
+            const StoreResult<DocumentModel::AddedLine> a = model.addLine(number, party, v);
             e = a.error;
-            number = a.billNo;
+            number = a.value.documentNo;
         }
         const DocumentModel::Settled s =
             e ? DocumentModel::Settled{} : model.settle(number, {QDate(2026, 4, 1), 0, u"E01"_s},

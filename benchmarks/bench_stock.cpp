@@ -188,7 +188,8 @@ int main(int argc, char* argv[])
 
     QTemporaryDir temp;
     const QString dir = parser.isSet(u"dir"_s) ? parser.value(u"dir"_s) : temp.path();
-    if (const QString err = WorkingFolder::create(dir, {u"admin"_s, u"secret"_s, false});
+    if (const QString err = WorkingFolder::create(
+            dir, {.adminUser = u"admin"_s, .adminPassword = u"secret"_s});
         !err.isEmpty()) {
         out() << err << Qt::endl;
         return 1;

@@ -333,7 +333,7 @@ void tst_Schema::refusals()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QTemporaryDir dir;
-    const QString err = WorkingFolder::create(dir.path(), {user, password, false});
+    const QString err = WorkingFolder::create(dir.path(), {.adminUser = user, .adminPassword = password});
     QVERIFY(!err.isEmpty());
     QVERIFY(!QFile::exists(QDir(dir.path()).absoluteFilePath(Database::fileName())));
 }
@@ -346,7 +346,7 @@ void tst_Schema::existingDatabaseLeftAlone()
         Database db;
         QVERIFY(!db.exec(u"INSERT INTO customer (CUST_NO) VALUES ('C0001')"_s));
     }
-    const QString err = WorkingFolder::create(folder.path(), {u"other"_s, u"pw"_s, false});
+    const QString err = WorkingFolder::create(folder.path(), {.adminUser = u"other"_s, .adminPassword = u"pw"_s});
     QVERIFY(err.contains(u"dat_farm.ABS"_s));
     Database db;
     QCOMPARE(db.value(u"SELECT count(*) FROM customer"_s).toInt(), 1);

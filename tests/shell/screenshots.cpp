@@ -101,7 +101,8 @@ int main(int argc, char* argv[])
     }
 
     QTemporaryDir folder;
-    const QString problem = WorkingFolder::create(folder.path(), {u"admin"_s, u"secret"_s, true});
+    const QString problem = WorkingFolder::create(
+        folder.path(), {.adminUser = u"admin"_s, .adminPassword = u"secret"_s, .demo = true});
     if (!problem.isEmpty() || !QDir::setCurrent(folder.path())) {
         out() << u"cannot make a working folder: "_s << problem << Qt::endl;
         return 1;
