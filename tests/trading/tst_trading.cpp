@@ -6,10 +6,10 @@
 #include "stock.h"
 #include "testfolder.h"
 #include "teststore.h"
-#include "tradingtexts.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest/QTest>
 
@@ -21,6 +21,19 @@ Q_DECLARE_METATYPE(TradingMode)
 
 namespace
 {
+
+// The boxes of the trading model, as the users see them.
+const QString kFirstNumberTitle = u"กำหนดเลขที่ใบสำคัญครั้งแรก"_s;
+const QString kFirstNumberPrompt = u"เลขจำนวน 6 หลัก เช่น 001007 ค่าโดยปริยาย 000001"_s;
+const QString kNotNumeric = u"ต้องเป็นตัวเลข จำนวน 6 หลัก ยกเลิกแล้วเริ่มต้นใหม่ นะ."_s;
+const QString kNotSixDigits = u"ไม่ครบ 6 หลัก ยกเลิกแล้วเริ่มต้นใหม่ นะ."_s;
+const QString kDrawFailed = u" ยังไม่สามารถกำหนดเลขที่ใบสำคัญตอนนี้ได้ ... รอสักครู่ และดำเนินการใหม่อีกครั้ง"_s;
+const QString kDrawRetry = u"ลองใหม่อีกครั้ง ..."_s;
+const QString kSettleLocked = u"ยังไม่สามารถบันทึกได้ตอนนี้ USER อื่น กำลัง  LOCK  ข้อมูลอยู่ "
+                              "รอสักครู่.  แล้วลองใหม่อีกครั้ง ... "_s;
+
+// The random stock history is drawn from this seed; a failure prints it.
+constexpr quint32 kHistorySeed = 20260417;
 
 // qty, price, discount %, tax rate
 using LineRow = QList<double>;
@@ -71,6 +84,7 @@ private Q_SLOTS:
     void numberingLockAsksAgain();
     void numberingRefusals_data();
     void numberingRefusals();
+    void lastNumberOfSeries();
     void prefixChangedBack();
 
     void stock_data();
@@ -85,7 +99,7 @@ private:
     void addProduct(const QString& code, const QString& kind, const QString& cut,
                     double opening = 0);
     void setPrefix(TradingMode mode, const QString& prefix);
-    void addRandomHistory(QStringList* codes);
+    void addRandomHistory(QStringList* codes, quint32 seed);
     QString queValue(TradingMode mode);
     QVariant value(const QString& sql, const QVariantMap& params = {});
 
@@ -282,7 +296,7 @@ void tst_Trading::holdAndSettle()
     QVERIFY(settled.settled);
     QCOMPARE(settled.documentNo, u"SV002000001"_s);
     QCOMPARE(m_dialogs->shown.size(), 1);
-    QCOMPARE(m_dialogs->shown[0].title, TradingText::firstNumberTitle());
+    QCOMPARE(m_dialogs->shown[0].title, kFirstNumberTitle);
 
     QSqlQuery q = m_db->newQuery();
     QVERIFY(!m_db->exec(q, u"SELECT bill_no, bill_date, discount, sale_no, vat, fg_paid "
@@ -337,7 +351,7 @@ void tst_Trading::failedSettlementRollsBackAndLeavesGap()
     const auto failed = model.settle(temp, {QDate(2026, 1, 2), 0, u"E01"_s}, numbering);
     QVERIFY(!failed.settled);
     QCOMPARE(failed.documentNo, u"SA001000002"_s); // drawn and consumed
-    QCOMPARE(m_dialogs->texts(), QStringList{TradingText::settleLocked()});
+    QCOMPARE(m_dialogs->texts(), QStringList{kSettleLocked});
     QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 0);
     QCOMPARE(model.openLines(u"C1"_s).value.size(), 2);
     QCOMPARE(model.currentProvisionalNumber(u"C1"_s).value, temp);
@@ -452,17 +466,13 @@ void tst_Trading::firstNumber_data()
     QTest::newRow("own start") << false << u"001007"_s << none << u"SA001001007"_s
                                << u"SA001001008"_s;
     QTest::newRow("short answer taken as typed")
-        << false << u"12"_s << QStringList{TradingText::firstNumberNotSixDigits()} << u"SA00112"_s
-        << u"SA001000013"_s;
-    QTest::newRow("not a number") << false << u"1a"_s
-                                  << QStringList{TradingText::firstNumberNotNumeric()} << QString()
+        << false << u"12"_s << QStringList{kNotSixDigits} << u"SA00112"_s << u"SA001000013"_s;
+    QTest::newRow("not a number") << false << u"1a"_s << QStringList{kNotNumeric} << QString()
                                   << QString();
     QTest::newRow("sign is not a digit")
-        << false << u"-5"_s << QStringList{TradingText::firstNumberNotNumeric()} << QString()
-        << QString();
+        << false << u"-5"_s << QStringList{kNotNumeric} << QString() << QString();
     QTest::newRow("seven digits do not fit")
-        << false << u"0000001"_s << QStringList{TradingText::firstNumberNotSixDigits()} << QString()
-        << QString();
+        << false << u"0000001"_s << QStringList{kNotSixDigits} << QString() << QString();
 }
 
 void tst_Trading::firstNumber()
@@ -483,8 +493,8 @@ void tst_Trading::firstNumber()
     QCOMPARE(drawn.ok(), !number.isEmpty());
     QCOMPARE(m_dialogs->shown.size(), 1 + warnings.size());
     QVERIFY(m_dialogs->shown[0].input);
-    QCOMPARE(m_dialogs->shown[0].title, u"กำหนดเลขที่ใบสำคัญครั้งแรก"_s);
-    QCOMPARE(m_dialogs->shown[0].text, u"เลขจำนวน 6 หลัก เช่น 001007 ค่าโดยปริยาย 000001"_s);
+    QCOMPARE(m_dialogs->shown[0].title, kFirstNumberTitle);
+    QCOMPARE(m_dialogs->shown[0].text, kFirstNumberPrompt);
     QCOMPARE(m_dialogs->texts().mid(1), warnings);
     QCOMPARE(queValue(TradingMode::SaleFlatRate), number);
     if (number.isEmpty())
@@ -541,13 +551,13 @@ void tst_Trading::numberingLockAsksAgain()
     // whether to try again, and the lock is gone by the time the user says Yes.
     m_dialogs->answer({false, true});
     m_dialogs->onQuestion = [&](const ScriptedDialogs::Shown& shown) {
-        if (shown.text == TradingText::drawRetry())
+        if (shown.text == kDrawRetry)
             other.rollback();
     };
     const Numbering::Drawn drawn = numbering.drawWithRetry(TradingMode::SaleVat);
     QCOMPARE(drawn.number, u"SV002000002"_s);
     QCOMPARE(m_dialogs->texts(),
-             (QStringList{lockQuestion, TradingText::drawFailed(), u"ลองใหม่อีกครั้ง ..."_s}));
+             (QStringList{lockQuestion, kDrawFailed, kDrawRetry}));
     QCOMPARE(m_dialogs->shown[1].kind, Dialogs::Kind::Warning);
 
     // Yes to the lock question waits again at once.
@@ -573,8 +583,8 @@ void tst_Trading::numberingRefusals_data()
     QTest::newRow("TEMP prefix") << u"TEMP"_s << QString() << u"PREFIX1"_s << false;
     QTest::newRow("series used up") << u"SA00"_s << u"SA001999999"_s << u"999999"_s << false;
     QTest::newRow("stored value not a number")
-        << u"SA00"_s << u"SA001X0001"_s << TradingText::drawFailed() << true;
-    QTest::newRow("stored value empty") << u"SA00"_s << u""_s << TradingText::drawFailed() << true;
+        << u"SA00"_s << u"SA001X0001"_s << kDrawFailed << true;
+    QTest::newRow("stored value empty") << u"SA00"_s << u""_s << kDrawFailed << true;
 }
 
 void tst_Trading::numberingRefusals()
@@ -601,8 +611,30 @@ void tst_Trading::numberingRefusals()
              retryOffered ? Numbering::Outcome::Failed : Numbering::Outcome::Refused);
     QVERIFY(drawn.number.isEmpty());
     QVERIFY2(m_dialogs->shown[0].text.contains(message), qPrintable(m_dialogs->shown[0].text));
-    QCOMPARE(m_dialogs->texts().contains(TradingText::drawRetry()), retryOffered);
+    QCOMPARE(m_dialogs->texts().contains(kDrawRetry), retryOffered);
     QCOMPARE(queValue(TradingMode::SaleFlatRate), stored.isNull() ? QString() : stored);
+}
+
+void tst_Trading::lastNumberOfSeries()
+{
+    // Six digits of running number: 999999 is the last number of a head, and the one after it
+    // would not fit the eleven characters of a document number.
+    QVERIFY(m_db->run(u"INSERT INTO que (QUE_INV_N) VALUES ('SA001999998')"_s));
+    QVERIFY(m_db->run(u"INSERT INTO outstock (BILL_NO, FG_CLEAR) VALUES ('SA001999998', '0')"_s));
+    Numbering numbering(*m_db);
+    const Numbering::Drawn last = numbering.drawDocumentNumber(TradingMode::SaleFlatRate);
+    QCOMPARE(last.outcome, Numbering::Outcome::Drawn);
+    QCOMPARE(last.number, u"SA001999999"_s);
+    QVERIFY(m_dialogs->shown.isEmpty());
+
+    const Numbering::Drawn after = numbering.drawDocumentNumber(TradingMode::SaleFlatRate);
+    QCOMPARE(after.outcome, Numbering::Outcome::Refused);
+    QVERIFY(after.number.isEmpty());
+    QCOMPARE(m_dialogs->texts(),
+             QStringList{u"ออกเลขที่ใบสำคัญไม่ได้: เลขลำดับของชุด SA001 ใช้ครบ 999999 แล้ว "
+                         "เลขถัดไปจะยาวเกิน 11 หลัก กรุณาเปลี่ยนรหัสนำหน้าใบสำคัญของ จำหน่าย NO VAT "
+                         "(PREFIX1) ที่เมนู อ้างอิง > ระบบการทำงาน เพื่อเริ่มชุดเลขใหม่"_s});
+    QCOMPARE(queValue(TradingMode::SaleFlatRate), u"SA001999999"_s);
 }
 
 void tst_Trading::prefixChangedBack()
@@ -781,9 +813,11 @@ void tst_Trading::stock()
 // Random history over twelve products B0..B11 (odd ones of kind "0", even ones of kind "1"),
 // with a duplicated code in the register, lines in projects P1 and P2 and without a project
 // (empty and NULL), posting codes that count and one that does not, fractional quantities.
-void tst_Trading::addRandomHistory(QStringList* codes)
+// The same seed gives the same history.
+void tst_Trading::addRandomHistory(QStringList* codes, quint32 seed)
 {
-    auto* random = QRandomGenerator::global();
+    QRandomGenerator generator(seed);
+    QRandomGenerator* random = &generator;
     for (int i = 0; i < 12; ++i) {
         *codes << u"B%1"_s.arg(i);
         addProduct(codes->last(), i % 2 ? u"0"_s : u"1"_s, u"1"_s, i % 3);
@@ -815,8 +849,13 @@ void tst_Trading::addRandomHistory(QStringList* codes)
 
 void tst_Trading::bulkAgreesWithSingle()
 {
+    const quint32 seed = kHistorySeed;
+    const auto report = qScopeGuard([seed] {
+        if (QTest::currentTestFailed())
+            qWarning("random history of seed %u", seed);
+    });
     QStringList codes;
-    addRandomHistory(&codes);
+    addRandomHistory(&codes, seed);
     if (QTest::currentTestFailed())
         return;
 
@@ -836,8 +875,13 @@ void tst_Trading::bulkAgreesWithSingle()
 
 void tst_Trading::movementsByProjectAgreeWithSingle()
 {
+    const quint32 seed = kHistorySeed;
+    const auto report = qScopeGuard([seed] {
+        if (QTest::currentTestFailed())
+            qWarning("random history of seed %u", seed);
+    });
     QStringList codes;
-    addRandomHistory(&codes);
+    addRandomHistory(&codes, seed);
     if (QTest::currentTestFailed())
         return;
     // A code that only lines carry is left out.

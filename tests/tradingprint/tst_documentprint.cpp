@@ -37,7 +37,7 @@ struct Line {
     double price = 100;
     double disc = 0;
     double taxRate = 0;
-    QString sn;
+    QString extraText;
     QString code = u"P001"_s;
     QString name = u"อาหารไก่ไข่"_s;
     QString unit = u"กระสอบ"_s;
@@ -91,17 +91,17 @@ void addParty(Database& db, TradingMode mode, const QString& code, const QString
              {{u":pvalue"_s, value}, {u":pcust_no"_s, code}});
 }
 
-void addHeader(Database& db, TradingMode mode, const QString& billNo, const QDate& date,
+void addHeader(Database& db, TradingMode mode, const QString& documentNo, const QDate& date,
                double discount)
 {
     exec(db,
          u"INSERT INTO %1 (bill_no, bill_date, discount, sale_no, vat, fg_paid) "
          "VALUES (:pbill_no, :pbill_date, :pdiscount, 'E07', 7, '')"_s.arg(
              Trading::headerTable(mode)),
-         {{u":pbill_no"_s, billNo}, {u":pbill_date"_s, date}, {u":pdiscount"_s, discount}});
+         {{u":pbill_no"_s, documentNo}, {u":pbill_date"_s, date}, {u":pdiscount"_s, discount}});
 }
 
-void addLines(Database& db, TradingMode mode, const QString& billNo, const QString& party,
+void addLines(Database& db, TradingMode mode, const QString& documentNo, const QString& party,
               const QList<Line>& lines)
 {
     for (const Line& l : lines) {
@@ -112,12 +112,12 @@ void addLines(Database& db, TradingMode mode, const QString& billNo, const QStri
              "(:pbill_no, :pbill_date, :pcust_no, :paccessory_no, :paccessory_name, '1', "
              ":paccessory_sn, :pqty, :punit_name, :pprice, :pdisc_rate, '', :ptax_rate, "
              ":ptotal, '0', 1, '', 'E07', '1')"_s.arg(Trading::lineTable(mode)),
-             {{u":pbill_no"_s, billNo},
+             {{u":pbill_no"_s, documentNo},
               {u":pbill_date"_s, QDate(2026, 2, 1)},
               {u":pcust_no"_s, party},
               {u":paccessory_no"_s, l.code},
               {u":paccessory_name"_s, l.name},
-              {u":paccessory_sn"_s, l.sn},
+              {u":paccessory_sn"_s, l.extraText},
               {u":pqty"_s, l.qty},
               {u":punit_name"_s, l.unit},
               {u":pprice"_s, l.price},
@@ -136,7 +136,7 @@ QList<Line> linesOf(const QString& pattern)
         l.code = u"P%1"_s.arg(i + 1, 3, 10, QChar(u'0'));
         l.price = 10 * (i + 1);
         if (pattern.at(i) == u'T')
-            l.sn = u"เลขที่ผลิต %1"_s.arg(i + 1);
+            l.extraText = u"เลขที่ผลิต %1"_s.arg(i + 1);
         lines.append(l);
     }
     return lines;
@@ -251,7 +251,8 @@ private:
     // A document of `mode` under a new number, with a header unless told otherwise.
     QString document(TradingMode mode, const QList<Line>& lines, double discount = 0,
                      bool header = true);
-    LaidOutReport layOut(TradingMode mode, const QString& billNo, DocumentPrintout* out = nullptr);
+    LaidOutReport layOut(TradingMode mode, const QString& documentNo,
+                         DocumentPrintout* out = nullptr);
 
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<Database> m_db;
@@ -291,18 +292,18 @@ void tst_DocumentPrint::cleanup()
 QString tst_DocumentPrint::document(TradingMode mode, const QList<Line>& lines, double discount,
                                     bool header)
 {
-    const QString billNo =
+    const QString documentNo =
         u"DOC%1%2"_s.arg(Trading::modeCode(mode)).arg(++m_next, 6, 10, QChar(u'0'));
     if (header)
-        addHeader(*m_db, mode, billNo, QDate(2026, 2, 14), discount);
-    addLines(*m_db, mode, billNo, u"C01"_s, lines);
-    return billNo;
+        addHeader(*m_db, mode, documentNo, QDate(2026, 2, 14), discount);
+    addLines(*m_db, mode, documentNo, u"C01"_s, lines);
+    return documentNo;
 }
 
-LaidOutReport tst_DocumentPrint::layOut(TradingMode mode, const QString& billNo,
+LaidOutReport tst_DocumentPrint::layOut(TradingMode mode, const QString& documentNo,
                                         DocumentPrintout* out)
 {
-    DocumentPrintout printout = layOutDocument(*m_db, billNo, mode);
+    DocumentPrintout printout = layOutDocument(*m_db, documentNo, mode);
     if (!printout.ok)
         qWarning("laying out failed: %s", qPrintable(printout.error));
     if (out)
@@ -313,7 +314,7 @@ LaidOutReport tst_DocumentPrint::layOut(TradingMode mode, const QString& billNo,
 void tst_DocumentPrint::titleAndLayout_data()
 {
     QTest::addColumn<TradingMode>("mode");
-    QTest::addColumn<QString>("billDefault");
+    QTest::addColumn<QString>("documentKind");
     QTest::addColumn<QString>("view1");
     QTest::addColumn<QString>("view5");
     QTest::addColumn<DocumentLayoutKind>("layout");
@@ -339,22 +340,22 @@ void tst_DocumentPrint::titleAndLayout_data()
 void tst_DocumentPrint::titleAndLayout()
 {
     QFETCH(TradingMode, mode);
-    QFETCH(QString, billDefault);
+    QFETCH(QString, documentKind);
     QFETCH(QString, view1);
     QFETCH(QString, view5);
     QFETCH(DocumentLayoutKind, layout);
     QFETCH(QString, title);
 
-    const QString billNo = document(mode, linesOf(u"ss"_s));
+    const QString documentNo = document(mode, linesOf(u"ss"_s));
     setSettings(*m_db,
-                {{u"BILL_DEFAULT"_s, billDefault}, {u"VIEW1"_s, view1}, {u"VIEW5"_s, view5}});
+                {{u"BILL_DEFAULT"_s, documentKind}, {u"VIEW1"_s, view1}, {u"VIEW5"_s, view5}});
     DocumentPrintout out;
-    const LaidOutReport report = layOut(mode, billNo, &out);
+    const LaidOutReport report = layOut(mode, documentNo, &out);
     QVERIFY(out.ok);
     QCOMPARE(out.layout, layout);
     QCOMPARE(out.request.title, title);
     QCOMPARE(sharedState().printSettings.documentTitle, title);
-    QCOMPARE(sharedState().printSettings.documentNumber, billNo);
+    QCOMPARE(sharedState().printSettings.documentNumber, documentNo);
 
     if (layout == DocumentLayoutKind::None) {
         QCOMPARE(report.pageCount(), 0);
@@ -365,14 +366,14 @@ void tst_DocumentPrint::titleAndLayout()
     QCOMPARE(report.paperSize.width(), 215.9);
     QCOMPARE(report.title, title);
     // A document set prints no title of its own.
-    QCOMPARE(report.pages.at(0).text(u"title.text"_s), billDefault == u"2"_s ? QString() : title);
-    QCOMPARE(report.pages.at(0).text(u"doc.number"_s), billNo);
+    QCOMPARE(report.pages.at(0).text(u"title.text"_s), documentKind == u"2"_s ? QString() : title);
+    QCOMPARE(report.pages.at(0).text(u"doc.number"_s), documentNo);
 }
 
 void tst_DocumentPrint::settingsReadAtEachRequest()
 {
-    const QString billNo = document(TradingMode::SaleVat, linesOf(u"s"_s));
-    auto print = [&]() { return layOut(TradingMode::SaleVat, billNo); };
+    const QString documentNo = document(TradingMode::SaleVat, linesOf(u"s"_s));
+    auto print = [&]() { return layOut(TradingMode::SaleVat, documentNo); };
 
     setSettings(*m_db, {{u"BILL_DEFAULT"_s, u"1"_s}, {u"VIEW1"_s, u"0"_s}});
     LaidOutReport report = print();
@@ -394,7 +395,7 @@ void tst_DocumentPrint::settingsReadAtEachRequest()
 void tst_DocumentPrint::captionSets_data()
 {
     QTest::addColumn<TradingMode>("mode");
-    QTest::addColumn<QString>("billDefault");
+    QTest::addColumn<QString>("documentKind");
     QTest::addColumn<QString>("preview");
     QTest::addColumn<bool>("fullPage");
     QTest::addColumn<bool>("fixed"); // frames, column captions, totals captions, VAT caption
@@ -432,7 +433,7 @@ void tst_DocumentPrint::captionSets_data()
 void tst_DocumentPrint::captionSets()
 {
     QFETCH(TradingMode, mode);
-    QFETCH(QString, billDefault);
+    QFETCH(QString, documentKind);
     QFETCH(QString, preview);
     QFETCH(bool, fullPage);
     QFETCH(bool, fixed);
@@ -444,15 +445,15 @@ void tst_DocumentPrint::captionSets()
 
     Line taxed;
     taxed.taxRate = 7;
-    const QString billNo = document(mode, {taxed});
-    setSettings(*m_db, {{u"BILL_DEFAULT"_s, billDefault},
+    const QString documentNo = document(mode, {taxed});
+    setSettings(*m_db, {{u"BILL_DEFAULT"_s, documentKind},
                         {u"PRN_PREVIEW"_s, preview},
                         {u"VIEW1"_s, fullPage ? u"1"_s : u"0"_s},
                         {u"VIEW5"_s, fullPage ? u"1"_s : u"0"_s}});
-    const LaidOutReport report = layOut(mode, billNo);
+    const LaidOutReport report = layOut(mode, documentNo);
     QCOMPARE(report.pageCount(), 1);
     const LaidOutPage& page = report.pages.at(0);
-    const bool delivery = billDefault == u"0"_s;
+    const bool delivery = documentKind == u"0"_s;
 
     // Fixed captions and frames.
     QStringList frames = {u"เลขที่ใบกำกับ"_s, u"วันที่"_s, u"ชื่อลูกค้า"_s, u"ที่อยู่"_s};
@@ -507,7 +508,7 @@ void tst_DocumentPrint::captionSets()
     for (const LaidOutItem& item : page.items)
         QVERIFY(item.text != u"กำหนดชำระเงิน"_s);
     QCOMPARE(page.text(u"party.name"_s), u"ร้านทดสอบ"_s);
-    QCOMPARE(page.text(u"doc.number"_s), billNo);
+    QCOMPARE(page.text(u"doc.number"_s), documentNo);
     QCOMPARE(page.text(u"doc.saleNo"_s), u"E07"_s);
     QCOMPARE(page.text(u"sum.grandTotal"_s), u"107.00"_s);
     QCOMPARE(page.text(u"receiptNote"_s),
@@ -537,9 +538,9 @@ void tst_DocumentPrint::pageBreaks()
     QFETCH(QString, pattern);
     QFETCH(QList<int>, linesPerPage);
 
-    const QString billNo = document(TradingMode::SaleFlatRate, linesOf(pattern), 5);
+    const QString documentNo = document(TradingMode::SaleFlatRate, linesOf(pattern), 5);
     setSettings(*m_db, {{u"VIEW1"_s, fullPage ? u"1"_s : u"0"_s}});
-    const LaidOutReport report = layOut(TradingMode::SaleFlatRate, billNo);
+    const LaidOutReport report = layOut(TradingMode::SaleFlatRate, documentNo);
     QCOMPARE(report.pageCount(), linesPerPage.size());
 
     // The whole document's figures on every page, with the heading.
@@ -548,7 +549,7 @@ void tst_DocumentPrint::pageBreaks()
         total += 10 * (i + 1);
     for (const LaidOutPage& page : report.pages) {
         QCOMPARE(page.findAll(u"line.code"_s).size(), linesPerPage.at(page.number - 1));
-        QCOMPARE(page.text(u"doc.number"_s), billNo);
+        QCOMPARE(page.text(u"doc.number"_s), documentNo);
         QCOMPARE(page.text(u"sum.total"_s), DocumentPrint::money(total));
         QCOMPARE(page.text(u"sum.grandTotal"_s), DocumentPrint::money(total - 5));
     }
@@ -575,11 +576,11 @@ void tst_DocumentPrint::margins()
     QFETCH(double, left);
     QFETCH(double, bottom);
 
-    const QString billNo = document(TradingMode::SaleFlatRate, linesOf(u"s"_s));
+    const QString documentNo = document(TradingMode::SaleFlatRate, linesOf(u"s"_s));
     setSettings(
         *m_db,
         {{u"VIEW1"_s, fullPage ? u"1"_s : u"0"_s}, {u"PRN_TOP"_s, top}, {u"PRN_LEFT"_s, left}});
-    const LaidOutReport report = layOut(TradingMode::SaleFlatRate, billNo);
+    const LaidOutReport report = layOut(TradingMode::SaleFlatRate, documentNo);
     QCOMPARE(report.margins, QMarginsF(left, top, 5.08, bottom));
 
     const Shape& shape = shapeOf(fullPage);
@@ -652,12 +653,12 @@ void tst_DocumentPrint::headingTexts()
     for (int i = 0; i < partyColumns.size(); ++i)
         values.append({partyColumns.at(i), party.at(i)});
     addParty(*m_db, TradingMode::SaleFlatRate, code, u"ลูกค้า "_s + code, values);
-    const QString billNo = u"HEAD%1"_s.arg(m_next);
-    addHeader(*m_db, TradingMode::SaleFlatRate, billNo, QDate(2026, 2, 14), 0);
-    addLines(*m_db, TradingMode::SaleFlatRate, billNo, code, {Line()});
+    const QString documentNo = u"HEAD%1"_s.arg(m_next);
+    addHeader(*m_db, TradingMode::SaleFlatRate, documentNo, QDate(2026, 2, 14), 0);
+    addLines(*m_db, TradingMode::SaleFlatRate, documentNo, code, {Line()});
 
     setSettings(*m_db, {{u"VIEW1"_s, fullPage ? u"1"_s : u"0"_s}});
-    const LaidOutReport report = layOut(TradingMode::SaleFlatRate, billNo);
+    const LaidOutReport report = layOut(TradingMode::SaleFlatRate, documentNo);
     const LaidOutPage& page = report.pages.at(0);
     QCOMPARE(page.text(u"est.name"_s), expected.at(0));
     QCOMPARE(page.text(u"est.address"_s), expected.at(1));
@@ -687,12 +688,12 @@ void tst_DocumentPrint::lineRows()
     withText.qty = 1234.5;
     withText.price = 12345.675;
     withText.disc = 12.5;
-    withText.sn = u"ล็อต 2569/01"_s;
+    withText.extraText = u"ล็อต 2569/01"_s;
     Line plain;
     plain.code = u"FD-02"_s;
-    const QString billNo = document(TradingMode::SaleFlatRate, {withText, plain});
+    const QString documentNo = document(TradingMode::SaleFlatRate, {withText, plain});
     setSettings(*m_db, {{u"VIEW1"_s, fullPage ? u"1"_s : u"0"_s}});
-    const LaidOutPage page = layOut(TradingMode::SaleFlatRate, billNo).pages.at(0);
+    const LaidOutPage page = layOut(TradingMode::SaleFlatRate, documentNo).pages.at(0);
 
     QCOMPARE(page.texts(u"line.code"_s), (QStringList{u"FD-01"_s, u"FD-02"_s}));
     QCOMPARE(page.texts(u"line.name"_s), (QStringList{u"อาหารหมูขุน"_s, u"อาหารไก่ไข่"_s}));
@@ -756,11 +757,11 @@ void tst_DocumentPrint::footerFigures()
     first.taxRate = taxed ? 7 : 0;
     Line second;
     second.price = 50;
-    const QString billNo = document(mode, {first, second}, 20);
+    const QString documentNo = document(mode, {first, second}, 20);
     const QString view = fullPage ? u"1"_s : u"0"_s;
     setSettings(*m_db, {{u"VIEW1"_s, view}, {u"VIEW5"_s, view}});
     sharedState().documentTotals = {1, 2, 3, 4, 5};
-    const LaidOutPage page = layOut(mode, billNo).pages.at(0);
+    const LaidOutPage page = layOut(mode, documentNo).pages.at(0);
 
     QCOMPARE(page.text(u"sum.total"_s), u"320.00"_s);
     QCOMPARE(page.text(u"sum.discount"_s), u"20.00"_s);
@@ -790,9 +791,9 @@ void tst_DocumentPrint::missingHeader_data()
 void tst_DocumentPrint::missingHeader()
 {
     QFETCH(bool, lines);
-    const QString billNo =
+    const QString documentNo =
         lines ? document(TradingMode::SaleVat, linesOf(u"ss"_s), 0, false) : u"NOSUCH00001"_s;
-    const LaidOutReport report = layOut(TradingMode::SaleVat, billNo);
+    const LaidOutReport report = layOut(TradingMode::SaleVat, documentNo);
     QCOMPARE(report.pageCount(), 1);
     const LaidOutPage& page = report.pages.at(0);
     QCOMPARE(page.text(u"doc.number"_s), QString());
@@ -816,9 +817,9 @@ void tst_DocumentPrint::logo()
 {
     QFETCH(QString, setting);
     QFETCH(bool, printed);
-    const QString billNo = document(TradingMode::SaleFlatRate, linesOf(u"s"_s));
+    const QString documentNo = document(TradingMode::SaleFlatRate, linesOf(u"s"_s));
     setSettings(*m_db, {{u"PRN_LOGO"_s, setting}, {u"PRN_LEFT"_s, 4.0}});
-    const LaidOutPage page = layOut(TradingMode::SaleFlatRate, billNo).pages.at(0);
+    const LaidOutPage page = layOut(TradingMode::SaleFlatRate, documentNo).pages.at(0);
     const LaidOutItem* logo = page.find(u"logo"_s);
     QCOMPARE(logo != nullptr, printed);
     if (logo)
@@ -844,7 +845,7 @@ void tst_DocumentPrint::logoErrors()
     QFETCH(QString, message);
 
     ScriptedDialogs dialogs;
-    const QString billNo = document(TradingMode::SaleFlatRate, linesOf(u"s"_s));
+    const QString documentNo = document(TradingMode::SaleFlatRate, linesOf(u"s"_s));
     setSettings(*m_db, {{u"PRN_LOGO"_s, setting}});
     const QString logo = m_folder->filePath(u"my_logo.jpg"_s);
     const QString away = m_folder->filePath(u"away.jpg"_s);
@@ -856,7 +857,7 @@ void tst_DocumentPrint::logoErrors()
     });
 
     PreviewWatcher watcher([](ReportPreview&) {});
-    const bool shown = printDocument(billNo, TradingMode::SaleFlatRate);
+    const bool shown = printDocument(documentNo, TradingMode::SaleFlatRate);
     QCOMPARE(shown, message.isEmpty());
     QCOMPARE(watcher.seen(), message.isEmpty());
     if (message.isEmpty()) {
@@ -887,7 +888,7 @@ void tst_DocumentPrint::printRequestPreviewsAndSaves()
 
     // A settled document in the creation step's database, with the logo it installs.
     ScriptedDialogs dialogs;
-    const QString billNo = document(TradingMode::SaleVat, linesOf(pattern));
+    const QString documentNo = document(TradingMode::SaleVat, linesOf(pattern));
     setSettings(*m_db, {{u"VIEW1"_s, view}, {u"PRN_LOGO"_s, u"1"_s}});
     const QString pdf = m_folder->filePath(u"document-%1.pdf"_s.arg(view));
 
@@ -899,7 +900,7 @@ void tst_DocumentPrint::printRequestPreviewsAndSaves()
         previewTitle = preview.windowTitle();
         saved = preview.savePdf(pdf);
     });
-    QVERIFY(printDocument(billNo, TradingMode::SaleVat));
+    QVERIFY(printDocument(documentNo, TradingMode::SaleVat));
     QVERIFY(watcher.seen());
     QCOMPARE(previewPages, pages);
     QCOMPARE(previewTitle, kTitleReceipt);

@@ -1,28 +1,24 @@
 // The entry screen of sales and purchases, driven through its controls in a main window's area
 // on a working folder with the demo registers: the road of one document in each direction,
-// the stock check, bad input, the retry of a failed drawing, the open-screen flag and the
-// cash drawer.
+// the stock check, bad header input, the retry of a failed drawing, the open-screen flag and
+// the cash drawer. The checks of a line's figures, which the edit screen shares, are in
+// tst_lineentry.
+#include "cashdrawerport.h"
 #include "database.h"
 #include "document.h"
+#include "documententryscreen.h"
 #include "lineentry.h"
 #include "numbermask.h"
 #include "printdocument.h"
-#include "screenregistry.h"
-#include "scripteddialogs.h"
+#include "screenharness.h"
 #include "sharedstate.h"
-#include "testfolder.h"
-#include "documententryscreen.h"
-#include "cashdrawerport.h"
-#include "tradingtexts.h"
 #include "thaitext.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -54,61 +50,35 @@ struct Entry {
     QString disc;
 };
 
-// An entry screen opened the way the main window opens it, in `mode`.
-class Harness
+// An entry screen opened the way the main window opens it, in `mode`, on the demo farm, with
+// a connection of the test's own and the documents sent to print recorded.
+class EntryHarness : public ScreenHarness
 {
 public:
-    explicit Harness(const QString& mode, const std::function<void(Database&)>& before = {})
-        : folder(true)
+    explicit EntryHarness(const QString& mode, const std::function<void(Database&)>& before = {})
+        : ScreenHarness(true)
     {
         resetSharedState();
         sharedState().tradingMode = mode;
         if (before)
             before(db);
-        area = new QMdiArea;
-        window.setCentralWidget(area);
-        window.resize(1100, 760);
-        screen = qobject_cast<DocumentEntryScreen*>(ScreenRegistry::create(u"Tfill"_s));
-        screen->setPrintHook(
-            [this](const QString& billNo, TradingMode m) { printed << qMakePair(billNo, m); });
-        sub = area->addSubWindow(screen);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        window.show();
+        if (makeScreen(u"Tfill"_s)) {
+            entry()->setPrintHook([this](const QString& documentNo, TradingMode m) {
+                printed << qMakePair(documentNo, m);
+            });
+        }
     }
 
-    bool open()
-    {
-        if (!folder.isValid() || !screen || !QTest::qWaitForWindowExposed(&window))
-            return false;
-        QCoreApplication::processEvents();
-        return screen->mode().has_value();
-    }
+    DocumentEntryScreen* entry() const { return screenAs<DocumentEntryScreen>(); }
+    // Opened and set up for its mode by its first activation.
+    bool open() { return ScreenHarness::open() && entry()->mode().has_value(); }
 
-    template <typename T = QWidget> T* find(const QString& name) const
-    {
-        return screen->findChild<T*>(name);
-    }
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
-    QString text(const QString& name) const
-    {
-        if (auto* e = edit(name))
-            return e->text();
-        return find<QLabel>(name)->text();
-    }
-    void type(const QString& name, const QString& value) { edit(name)->setText(value); }
+    void type(const QString& name, const QString& value) { retype(edit(name), value); }
     void enter(const QString& name, const QString& value)
     {
         type(name, value);
         QTest::keyClick(edit(name), Qt::Key_Return);
-    }
-    bool click(const QString& name)
-    {
-        auto* b = find<QAbstractButton>(name);
-        if (!b || !b->isEnabled())
-            return false;
-        b->click();
-        return true;
     }
 
     void chooseParty(const QString& code) { enter(u"partyCode"_s, code); }
@@ -136,13 +106,7 @@ public:
         return db.value(sql, params).toInt();
     }
 
-    TestFolder folder;
-    ScriptedDialogs dialogs;
     Database db;
-    QMainWindow window;
-    QMdiArea* area = nullptr;
-    QPointer<DocumentEntryScreen> screen;
-    QPointer<QMdiSubWindow> sub;
     QList<QPair<QString, TradingMode>> printed;
 };
 
@@ -183,16 +147,14 @@ private Q_SLOTS:
     void lineTaxAndClass();
     void deleteLine_data();
     void deleteLine();
-    void badLineInput_data();
-    void badLineInput();
     void badHeaderInput_data();
     void badHeaderInput();
     void nothingToDo_data();
     void nothingToDo();
     void retryDrawing_data();
     void retryDrawing();
-    void fillOpenFlag_data();
-    void fillOpenFlag();
+    void openFlag_data();
+    void openFlag();
     void cashDrawer_data();
     void cashDrawer();
 };
@@ -210,7 +172,7 @@ void tst_DocumentEntry::activation_data()
     QTest::addColumn<QString>("codeLabel");
     QTest::addColumn<QString>("quantityLabel");
     QTest::addColumn<bool>("vat");
-    QTest::addColumn<QString>("comPort");
+    QTest::addColumn<QString>("portSetting"); // farmsys.COM_PORT
     QTest::addColumn<QString>("port");
     QTest::newRow("sale flat-rate") << u"1"_s << u" การจำหน่าย No VAT ... สำหรับ "_s << u"รหัสผู้ซื้อ"_s
                                     << u"จำนวนจำหน่าย"_s << false << u"1"_s << u"/dev/ttyS0"_s;
@@ -230,27 +192,27 @@ void tst_DocumentEntry::activation()
     QFETCH(QString, codeLabel);
     QFETCH(QString, quantityLabel);
     QFETCH(bool, vat);
-    QFETCH(QString, comPort);
+    QFETCH(QString, portSetting);
     QFETCH(QString, port);
 
-    Harness h(mode, [&](Database& db) {
+    EntryHarness h(mode, [&](Database& db) {
         QVERIFY(!db.exec(u"UPDATE farmsys SET view3 = '2', com_port = :pcom"_s,
-                         {{u":pcom"_s, comPort}}));
+                         {{u":pcom"_s, portSetting}}));
     });
     QVERIFY(h.open());
-    QCOMPARE(h.screen->windowTitle(), caption + u"ฟาร์มสุขใจ"_s);
-    QCOMPARE(h.sub->windowTitle(), h.screen->windowTitle());
+    QCOMPARE(h.entry()->windowTitle(), caption + u"ฟาร์มสุขใจ"_s);
+    QCOMPARE(h.sub->windowTitle(), h.entry()->windowTitle());
     QCOMPARE(h.text(u"partyCodeLabel"_s), codeLabel);
     QCOMPARE(h.text(u"quantityLabel"_s), quantityLabel);
-    QCOMPARE(h.find(u"vatLabel"_s)->isVisibleTo(h.screen), vat);
-    QCOMPARE(h.find(u"vat"_s)->isVisibleTo(h.screen), vat);
-    QVERIFY(!h.find(u"addLineButton"_s)->isVisibleTo(h.screen));
-    QVERIFY(!h.find(u"printButton"_s)->isVisibleTo(h.screen));
-    QCOMPARE(h.screen->page(), DocumentEntryScreen::Page::Lines);
+    QCOMPARE(h.find<QWidget>(u"vatLabel"_s)->isVisibleTo(h.screen), vat);
+    QCOMPARE(h.find<QWidget>(u"vat"_s)->isVisibleTo(h.screen), vat);
+    QVERIFY(!h.find<QWidget>(u"addLineButton"_s)->isVisibleTo(h.screen));
+    QVERIFY(!h.find<QWidget>(u"printButton"_s)->isVisibleTo(h.screen));
+    QCOMPARE(h.entry()->page(), DocumentEntryScreen::Page::Lines);
     QCOMPARE(h.find<QComboBox>(u"employee"_s)->currentText(), u"สมชาย รักงาน"_s);
     QCOMPARE(h.find<QComboBox>(u"project"_s)->currentData().toString(), u"P2569-01"_s);
     QCOMPARE(sharedState().printSettings.documentKind, u"2"_s);
-    QCOMPARE(h.screen->drawerPortName(), port);
+    QCOMPARE(h.entry()->drawerPortName(), port);
     QVERIFY(h.dialogs.shown.isEmpty());
 }
 
@@ -288,7 +250,7 @@ void tst_DocumentEntry::roadOfOneDocument()
     QFETCH(QString, number);
     QFETCH(double, printedGrandTotal);
 
-    Harness h(mode, [](Database& db) { buy(db, u"FD-001"_s, 10); });
+    EntryHarness h(mode, [](Database& db) { buy(db, u"FD-001"_s, 10); });
     QVERIFY(h.open());
     const TradingMode tm = *Trading::modeFromCode(mode);
     const QString lineTable = Trading::lineTable(tm);
@@ -307,14 +269,14 @@ void tst_DocumentEntry::roadOfOneDocument()
         h.chooseParty(party);
     } else {
         QVERIFY(h.click(u"searchButton"_s));
-        QCOMPARE(h.screen->page(), DocumentEntryScreen::Page::PartySearch);
+        QCOMPARE(h.entry()->page(), DocumentEntryScreen::Page::PartySearch);
         h.enter(u"searchName"_s, searchName);
-        QCOMPARE(QApplication::focusWidget(), h.find(u"takePartyButton"_s));
+        QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(u"takePartyButton"_s));
         QVERIFY(h.click(u"takePartyButton"_s));
     }
-    QCOMPARE(h.screen->currentParty(), party);
-    QCOMPARE(h.screen->page(), DocumentEntryScreen::Page::Lines);
-    QVERIFY(h.find(u"addLineButton"_s)->isVisibleTo(h.screen));
+    QCOMPARE(h.entry()->currentParty(), party);
+    QCOMPARE(h.entry()->page(), DocumentEntryScreen::Page::Lines);
+    QVERIFY(h.find<QWidget>(u"addLineButton"_s)->isVisibleTo(h.screen));
     const QString provisional = h.text(u"billNo"_s);
     QVERIFY2(provisional.startsWith(u"TEMP"_s), qPrintable(provisional));
     QCOMPARE(h.text(u"billDate"_s), FormatThaiDate(QDate::currentDate()));
@@ -323,8 +285,8 @@ void tst_DocumentEntry::roadOfOneDocument()
     // Lines, written at once under the provisional number.
     for (const Entry& e : entries)
         h.addLine(e);
-    QCOMPARE(h.screen->page(), DocumentEntryScreen::Page::Lines);
-    QCOMPARE(h.screen->lines().size(), entries.size());
+    QCOMPARE(h.entry()->page(), DocumentEntryScreen::Page::Lines);
+    QCOMPARE(h.entry()->lines().size(), entries.size());
     QCOMPARE(
         h.count(u"SELECT count(*) FROM %1 WHERE bill_no = :p AND fg_clear = '1'"_s.arg(lineTable),
                 {{u":p"_s, provisional}}),
@@ -335,17 +297,17 @@ void tst_DocumentEntry::roadOfOneDocument()
     h.dialogs.answer({true});
     QVERIFY(h.click(u"holdButton"_s));
     QCOMPARE(h.dialogs.lastText(), kAskHold);
-    QVERIFY(h.screen->currentParty().isEmpty());
+    QVERIFY(h.entry()->currentParty().isEmpty());
     QVERIFY(h.text(u"billNo"_s).isEmpty());
     QVERIFY(h.text(u"partyName"_s).isEmpty());
-    QVERIFY(h.screen->lines().isEmpty());
+    QVERIFY(h.entry()->lines().isEmpty());
     QVERIFY(h.text(u"grandTotal"_s).isEmpty());
-    QVERIFY(!h.find(u"addLineButton"_s)->isVisibleTo(h.screen));
+    QVERIFY(!h.find<QWidget>(u"addLineButton"_s)->isVisibleTo(h.screen));
 
     // The party again: its open lines under the same number, with their totals.
     h.chooseParty(party);
     QCOMPARE(h.text(u"billNo"_s), provisional);
-    QCOMPARE(h.screen->lines().size(), entries.size());
+    QCOMPARE(h.entry()->lines().size(), entries.size());
     QCOMPARE(shownTotals(), totals);
 
     // Settle with a discount: the first number of the head is asked for.
@@ -387,13 +349,13 @@ void tst_DocumentEntry::roadOfOneDocument()
              FormatMask(printedGrandTotal, u"##,###,##0.00"_s));
 
     // Idle again; the screen offers no reprint.
-    QVERIFY(h.screen->currentParty().isEmpty());
+    QVERIFY(h.entry()->currentParty().isEmpty());
     QVERIFY(h.text(u"grandTotal"_s).isEmpty());
-    QVERIFY(!h.find(u"printButton"_s)->isVisibleTo(h.screen));
+    QVERIFY(!h.find<QWidget>(u"printButton"_s)->isVisibleTo(h.screen));
 
     // The party's next line starts a new document.
     h.chooseParty(party);
-    QVERIFY(h.screen->lines().isEmpty());
+    QVERIFY(h.entry()->lines().isEmpty());
     QVERIFY(h.text(u"billNo"_s).startsWith(u"TEMP"_s));
 }
 
@@ -420,24 +382,24 @@ void tst_DocumentEntry::stockCheck()
     QFETCH(bool, allowed);
     QFETCH(bool, availabilityShown);
 
-    Harness h(u"1"_s, [](Database& db) { buy(db, u"COW-0001"_s, 3); });
+    EntryHarness h(u"1"_s, [](Database& db) { buy(db, u"COW-0001"_s, 3); });
     QVERIFY(h.open());
     h.chooseParty(u"C0002"_s);
     QVERIFY(h.click(u"addLineButton"_s));
     h.fillLine({product, qty, {}, {}}, project);
-    QCOMPARE(h.find(u"available"_s)->isVisibleTo(h.screen), availabilityShown);
+    QCOMPARE(h.find<QWidget>(u"available"_s)->isVisibleTo(h.screen), availabilityShown);
     QVERIFY(h.click(u"saveButton"_s));
 
     const int written = h.count(u"SELECT count(*) FROM outstock"_s);
     if (allowed) {
         QCOMPARE(written, 1);
-        QCOMPARE(h.screen->page(), DocumentEntryScreen::Page::Lines);
+        QCOMPARE(h.entry()->page(), DocumentEntryScreen::Page::Lines);
         QVERIFY(h.dialogs.shown.isEmpty());
     } else {
         QCOMPARE(written, 0);
         QCOMPARE(h.dialogs.lastText(), kNotEnough);
-        QCOMPARE(h.screen->page(), DocumentEntryScreen::Page::LineEntry);
-        QCOMPARE(QApplication::focusWidget(), h.find(u"quantity"_s));
+        QCOMPARE(h.entry()->page(), DocumentEntryScreen::Page::LineEntry);
+        QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(u"quantity"_s));
     }
 }
 
@@ -456,15 +418,15 @@ void tst_DocumentEntry::changeLineKeepsItsOwnStock()
     QFETCH(QString, qty);
     QFETCH(bool, allowed);
 
-    Harness h(u"1"_s, [](Database& db) { buy(db, u"COW-0001"_s, 3); });
+    EntryHarness h(u"1"_s, [](Database& db) { buy(db, u"COW-0001"_s, 3); });
     QVERIFY(h.open());
     h.chooseParty(u"C0002"_s);
     h.addLine({u"COW-0001"_s, u"3"_s, {}, {}});
-    QCOMPARE(h.screen->lines().size(), 1);
+    QCOMPARE(h.entry()->lines().size(), 1);
 
     h.find<QTableView>(u"linesGrid"_s)->selectRow(0);
     QVERIFY(h.click(u"changeLineButton"_s));
-    QCOMPARE(h.screen->lineEntry()->lineState(), u"edit"_s);
+    QCOMPARE(h.entry()->lineEntry()->lineState(), u"edit"_s);
     QCOMPARE(h.text(u"searchText"_s), u"COW-0001"_s);
     QCOMPARE(h.text(u"quantity"_s), u"3"_s);
     QCOMPARE(h.text(u"available"_s), u"0"_s);
@@ -490,13 +452,13 @@ void tst_DocumentEntry::changeLineKeepsItsOwnStock()
 
 void tst_DocumentEntry::enterKeyOrder()
 {
-    Harness h(u"2"_s, [](Database& db) { buy(db, u"FD-001"_s, 10); });
+    EntryHarness h(u"2"_s, [](Database& db) { buy(db, u"FD-001"_s, 10); });
     QVERIFY(h.open());
     h.chooseParty(u"C0001"_s);
     QVERIFY(h.click(u"addLineButton"_s));
-    QCOMPARE(QApplication::focusWidget(), h.find(u"searchText"_s));
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(u"searchText"_s));
     h.enter(u"searchText"_s, u"FD-001"_s);
-    QCOMPARE(QApplication::focusWidget(), h.find(u"quantity"_s));
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(u"quantity"_s));
     QCOMPARE(h.text(u"quantity"_s), u"1"_s);
     QCOMPARE(h.text(u"available"_s), u"10"_s);
 
@@ -507,14 +469,14 @@ void tst_DocumentEntry::enterKeyOrder()
     QCOMPARE(h.text(u"price"_s), u"380"_s);
     QCOMPARE(h.text(u"discountRate"_s), u"0"_s);
     QCOMPARE(h.text(u"amount"_s), u"1520"_s);
-    QCOMPARE(QApplication::focusWidget(), h.find(u"price"_s));
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(u"price"_s));
     h.enter(u"price"_s, u"400"_s);
-    QCOMPARE(QApplication::focusWidget(), h.find(u"discountRate"_s));
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(u"discountRate"_s));
     h.enter(u"discountRate"_s, u"10"_s);
     QCOMPARE(h.text(u"amount"_s), u"1440"_s);
-    QCOMPARE(QApplication::focusWidget(), h.find(u"amount"_s));
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(u"amount"_s));
     QTest::keyClick(h.edit(u"amount"_s), Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), h.find(u"saveButton"_s));
+    QCOMPARE(QApplication::focusWidget(), h.find<QWidget>(u"saveButton"_s));
     QVERIFY(h.click(u"saveButton"_s));
     QCOMPARE(h.count(u"SELECT count(*) FROM outstock WHERE qty = 4 AND price = 400 "
                      "AND disc_rate = 10 AND total = 1440"_s),
@@ -527,7 +489,7 @@ void tst_DocumentEntry::lineTaxAndClass_data()
     QTest::addColumn<bool>("picked"); // from the list of the feed class, else typed
     QTest::addColumn<double>("taxRate");
     QTest::addColumn<QString>("taxStatus");
-    QTest::addColumn<QString>("accessoryType");
+    QTest::addColumn<QString>("productClass");
     // The feed FD-001 carries rate 7 in the register.
     QTest::newRow("flat rate, typed") << u"1"_s << false << 0.0 << u"0"_s << u"0"_s;
     QTest::newRow("flat rate, picked") << u"1"_s << true << 7.0 << u"0"_s << u"1"_s;
@@ -540,9 +502,9 @@ void tst_DocumentEntry::lineTaxAndClass()
     QFETCH(bool, picked);
     QFETCH(double, taxRate);
     QFETCH(QString, taxStatus);
-    QFETCH(QString, accessoryType);
+    QFETCH(QString, productClass);
 
-    Harness h(mode, [](Database& db) { buy(db, u"FD-001"_s, 10); });
+    EntryHarness h(mode, [](Database& db) { buy(db, u"FD-001"_s, 10); });
     QVERIFY(h.open());
     h.chooseParty(u"C0001"_s);
     QVERIFY(h.click(u"addLineButton"_s));
@@ -564,7 +526,7 @@ void tst_DocumentEntry::lineTaxAndClass()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toDouble(), taxRate);
     QCOMPARE(q.value(1).toString(), taxStatus);
-    QCOMPARE(q.value(2).toString(), accessoryType);
+    QCOMPARE(q.value(2).toString(), productClass);
     QCOMPARE(q.value(3).toString(), u"1"_s); // the product's own class
     QCOMPARE(q.value(4).toDouble(), 1.0);
     QCOMPARE(q.value(5).toString(), u"E01"_s);
@@ -583,7 +545,7 @@ void tst_DocumentEntry::deleteLine()
 {
     QFETCH(bool, confirm);
 
-    Harness h(u"3"_s);
+    EntryHarness h(u"3"_s);
     QVERIFY(h.open());
     h.chooseParty(u"S0001"_s);
     h.addLine({u"FD-001"_s, u"1"_s, {}, {}});
@@ -595,39 +557,8 @@ void tst_DocumentEntry::deleteLine()
     QVERIFY(h.click(u"deleteLineButton"_s));
     QCOMPARE(h.dialogs.lastText(), u"ต้องการลบข้อมูลนี้ ?"_s);
     QCOMPARE(h.count(u"SELECT count(*) FROM instock"_s), confirm ? 1 : 2);
-    QCOMPARE(h.screen->lines().size(), confirm ? 1 : 2);
+    QCOMPARE(h.entry()->lines().size(), confirm ? 1 : 2);
     QCOMPARE(h.text(u"grandTotal"_s), confirm ? u"410.00"_s : u"730.00"_s);
-}
-
-void tst_DocumentEntry::badLineInput_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("value");
-    QTest::newRow("quantity in words") << u"quantity"_s << u"สอง"_s;
-    QTest::newRow("price with a letter") << u"price"_s << u"12x"_s;
-    QTest::newRow("empty discount") << u"discountRate"_s << QString();
-    QTest::newRow("grouped quantity") << u"quantity"_s << u"1,000"_s;
-}
-
-void tst_DocumentEntry::badLineInput()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, value);
-
-    Harness h(u"3"_s);
-    QVERIFY(h.open());
-    h.chooseParty(u"S0001"_s);
-    QVERIFY(h.click(u"addLineButton"_s));
-    h.fillLine({u"FD-001"_s, u"2"_s, {}, {}});
-    h.type(field, value);
-    QVERIFY(h.click(u"saveButton"_s));
-
-    QCOMPARE(h.count(u"SELECT count(*) FROM instock"_s), 0);
-    QCOMPARE(h.dialogs.shown.size(), 1);
-    QCOMPARE(h.dialogs.shown.last().kind, Dialogs::Kind::Error);
-    QVERIFY(h.dialogs.lastText().contains(u"\"%1\" ไม่ใช่ตัวเลข"_s.arg(value)));
-    QCOMPARE(h.screen->page(), DocumentEntryScreen::Page::LineEntry);
-    QCOMPARE(QApplication::focusWidget(), h.find(field));
 }
 
 void tst_DocumentEntry::badHeaderInput_data()
@@ -644,11 +575,11 @@ void tst_DocumentEntry::badHeaderInput()
     QFETCH(QString, field);
     QFETCH(QString, value);
 
-    Harness h(u"3"_s);
+    EntryHarness h(u"3"_s);
     QVERIFY(h.open());
     h.chooseParty(u"S0001"_s);
     h.addLine({u"FD-001"_s, u"2"_s, {}, {}});
-    const QString provisional = h.screen->documentNumber();
+    const QString provisional = h.entry()->documentNumber();
     h.type(field, value);
     h.dialogs.answer({true});
     QVERIFY(h.click(u"settleButton"_s));
@@ -662,7 +593,7 @@ void tst_DocumentEntry::badHeaderInput()
                      {{u":p"_s, provisional}}),
              1);
     QVERIFY(h.printed.isEmpty());
-    QCOMPARE(h.screen->currentParty(), u"S0001"_s);
+    QCOMPARE(h.entry()->currentParty(), u"S0001"_s);
 }
 
 void tst_DocumentEntry::nothingToDo_data()
@@ -682,7 +613,7 @@ void tst_DocumentEntry::nothingToDo()
     QFETCH(QString, button);
     QFETCH(QString, message);
 
-    Harness h(u"1"_s);
+    EntryHarness h(u"1"_s);
     QVERIFY(h.open());
     h.chooseParty(u"C0001"_s);
     h.addLine({u"GD-002"_s, u"1"_s, {}, {}}); // another party's open document
@@ -697,9 +628,9 @@ void tst_DocumentEntry::nothingToDo()
         QVERIFY(h.click(button));
 
     QCOMPARE(h.dialogs.lastText(), message);
-    QVERIFY(!h.find(u"addLineButton"_s)->isVisibleTo(h.screen));
-    QCOMPARE(h.screen->page(), DocumentEntryScreen::Page::Lines);
-    QVERIFY(h.screen->lines().isEmpty());
+    QVERIFY(!h.find<QWidget>(u"addLineButton"_s)->isVisibleTo(h.screen));
+    QCOMPARE(h.entry()->page(), DocumentEntryScreen::Page::Lines);
+    QVERIFY(h.entry()->lines().isEmpty());
     QCOMPARE(h.count(u"SELECT count(*) FROM outstock WHERE fg_clear = '1'"_s), 1);
     QCOMPARE(h.count(u"SELECT count(*) FROM g_sale"_s), 0);
     QVERIFY(h.printed.isEmpty());
@@ -717,13 +648,13 @@ void tst_DocumentEntry::retryDrawing()
     QFETCH(bool, tryAgain);
 
     // The series' last number is damaged: every drawing fails until it is mended.
-    Harness h(u"1"_s, [](Database& db) {
+    EntryHarness h(u"1"_s, [](Database& db) {
         QVERIFY(!db.exec(u"INSERT INTO que (que_inv_n) VALUES ('INVN1abcdef')"_s));
     });
     QVERIFY(h.open());
     h.chooseParty(u"C0001"_s);
     h.addLine({u"GD-002"_s, u"2"_s, {}, {}});
-    const QString provisional = h.screen->documentNumber();
+    const QString provisional = h.entry()->documentNumber();
 
     h.dialogs.answer({true, tryAgain});
     h.dialogs.onQuestion = [&](const ScriptedDialogs::Shown& s) {
@@ -732,7 +663,8 @@ void tst_DocumentEntry::retryDrawing()
     };
     QVERIFY(h.click(u"settleButton"_s));
 
-    QVERIFY(h.dialogs.texts().contains(TradingText::drawFailed()));
+    QVERIFY(h.dialogs.texts().contains(
+        u" ยังไม่สามารถกำหนดเลขที่ใบสำคัญตอนนี้ได้ ... รอสักครู่ และดำเนินการใหม่อีกครั้ง"_s));
     QCOMPARE(h.dialogs.texts().count(kRetry), 1);
     if (tryAgain) {
         QCOMPARE(h.count(u"SELECT count(*) FROM g_sale WHERE bill_no = 'INVN1000042'"_s), 1);
@@ -750,18 +682,18 @@ void tst_DocumentEntry::retryDrawing()
     }
 }
 
-void tst_DocumentEntry::fillOpenFlag_data()
+void tst_DocumentEntry::openFlag_data()
 {
     QTest::addColumn<bool>("byExitButton");
     QTest::newRow("closed with its button") << true;
     QTest::newRow("destroyed with the main window") << false;
 }
 
-void tst_DocumentEntry::fillOpenFlag()
+void tst_DocumentEntry::openFlag()
 {
     QFETCH(bool, byExitButton);
 
-    Harness h(u"2"_s);
+    EntryHarness h(u"2"_s);
     QVERIFY(sharedState().entryScreenOpen);
     QVERIFY(h.open());
     h.chooseParty(u"C0001"_s);
@@ -800,9 +732,9 @@ void tst_DocumentEntry::cashDrawer()
     QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
     const QString device = QString::fromLocal8Bit(ptsname(master));
 
-    Harness h(u"1"_s);
+    EntryHarness h(u"1"_s);
     QVERIFY(h.open());
-    h.screen->setDrawerPortName(portExists ? device : u"/dev/no-such-tty"_s);
+    h.entry()->setDrawerPortName(portExists ? device : u"/dev/no-such-tty"_s);
     QVERIFY(h.click(u"drawerButton"_s));
 
     QCOMPARE(h.dialogs.shown.size(), 1);
@@ -812,6 +744,12 @@ void tst_DocumentEntry::cashDrawer()
         return;
     }
     QCOMPARE(h.dialogs.lastText(), kDrawerOpened);
+    // The screen has written and closed the port by now. A marker written to the line after it
+    // arrives after whatever the drawer got, so what comes before the marker is all of it.
+    const int line = ::open(ptsname(master), O_WRONLY | O_NOCTTY);
+    QVERIFY(line >= 0);
+    QCOMPARE(::write(line, "|", 1), ssize_t(1));
+    ::close(line);
     ::fcntl(master, F_SETFL, O_NONBLOCK);
     QByteArray received;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -820,14 +758,10 @@ void tst_DocumentEntry::cashDrawer()
             const ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n > 0)
                 received.append(buffer, n);
-            return !received.isEmpty();
+            return received.contains('|');
         }(),
         2000);
-    QTest::qWait(50);
-    char buffer[16];
-    const ssize_t more = ::read(master, buffer, sizeof buffer);
-    QCOMPARE(received, QByteArray("0"));
-    QVERIFY(more <= 0);
+    QCOMPARE(received, QByteArray("0|"));
 }
 
 QTEST_MAIN(tst_DocumentEntry)

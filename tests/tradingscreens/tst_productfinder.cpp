@@ -2,10 +2,10 @@
 // results, and the printed list.
 #include "database.h"
 #include "document.h"
-#include "scripteddialogs.h"
-#include "sharedstate.h"
-#include "testfolder.h"
 #include "productfinderscreen.h"
+#include "screenharness.h"
+#include "settleddocumenteditor.h"
+#include "sharedstate.h"
 #include "thaitext.h"
 
 #include <QAbstractButton>
@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -21,11 +22,26 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+
+// The demo farm in a main window with its area, and a connection of the test's own.
+class FinderHarness : public ScreenHarness
+{
+public:
+    FinderHarness() : ScreenHarness(true) {}
+
+    Database db;
+};
+
+} // namespace
+
 class tst_ProductFinder : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -40,7 +56,7 @@ private Q_SLOTS:
 
 private:
     void addProduct(const QString& code, const QString& name, const QString& group,
-                    const QString& cutStock, double buyPrice);
+                    const QString& stockTracking, double buyPrice);
     template<typename T>
     T* child(const QString& name)
     {
@@ -61,27 +77,29 @@ private:
     QStringList codes() const;
     QString cellText(const QString& code, int column);
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<ProductFinderScreen> m_screen;
+    std::unique_ptr<FinderHarness> m_h;
+    QPointer<ProductFinderScreen> m_screen;
 };
+
+void tst_ProductFinder::initTestCase()
+{
+    registerEditScreens();
+}
 
 void tst_ProductFinder::init()
 {
     resetSharedState();
-    m_folder = std::make_unique<TestFolder>(true);
-    QVERIFY(m_folder->isValid());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_db = std::make_unique<Database>();
-    QVERIFY(m_db->open());
+    m_h = std::make_unique<FinderHarness>();
+    QVERIFY(m_h->folder.isValid());
+    Database& db = m_h->db;
+    QVERIFY(db.open());
     // Beside the demo register (nine products, no groups): three of other stock settings.
     addProduct(u"AB-100"_s, u"ไก่ไข่พันธุ์ดี"_s, u"PLT"_s, u"1"_s, 100);
     addProduct(u"AB-200"_s, u"กระต่าย"_s, u"PLT"_s, u""_s, 50);
     addProduct(u"XY_1"_s, u"ค่าบริการ"_s, u"SRV"_s, u"0"_s, 30);
     // AB-100: 12 bought, 2 sold; XY_1 moves but is not stock-tracked.
-    DocumentModel buy(*m_db, TradingMode::PurchaseFlatRate);
-    DocumentModel sell(*m_db, TradingMode::SaleFlatRate);
+    DocumentModel buy(db, TradingMode::PurchaseFlatRate);
+    DocumentModel sell(db, TradingMode::SaleFlatRate);
     auto line = [](const QString& code, double qty, const QString& cut) {
         LineValues v;
         v.productCode = code;
@@ -94,33 +112,29 @@ void tst_ProductFinder::init()
     QVERIFY(sell.addLine(u"TEMP2"_s, u"C0001"_s, line(u"AB-100"_s, 2, u"1"_s)).ok());
     QVERIFY(sell.addLine(u"TEMP2"_s, u"C0001"_s, line(u"XY_1"_s, 3, u"0"_s)).ok());
 
-    m_screen = std::make_unique<ProductFinderScreen>();
+    QVERIFY(m_h->makeScreen(u"Tfind_product_code"_s));
+    m_screen = m_h->screenAs<ProductFinderScreen>();
     m_screen->setPreviewHook([](const LaidOutReport&, QWidget*) {});
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    QVERIFY(m_h->open());
 }
 
 void tst_ProductFinder::cleanup()
 {
-    m_screen.reset();
-    m_db.reset();
-    m_dialogs.reset();
-    m_folder.reset();
+    m_h.reset();
 }
 
 void tst_ProductFinder::addProduct(const QString& code, const QString& name, const QString& group,
-                                  const QString& cutStock, double buyPrice)
+                                   const QString& stockTracking, double buyPrice)
 {
-    QVERIFY(m_db->run(u"INSERT INTO product (PRO_NO, PRO_NAME, PRO_TYPE, PRO_UNIT, PRO_GROUP, "
-                      "CUT_STOCK, PRO_BPRICE, PRO_SPRICE, PRO_TOTAL) VALUES (:pno, :pname, '2', "
-                      "'ตัว', :pgroup, :pcut, :pbprice, :psprice, 0)"_s,
-                      {{u":pno"_s, code},
-                       {u":pname"_s, name},
-                       {u":pgroup"_s, group},
-                       {u":pcut"_s, cutStock},
-                       {u":pbprice"_s, buyPrice},
-                       {u":psprice"_s, buyPrice * 2}}));
+    QVERIFY(m_h->db.run(u"INSERT INTO product (PRO_NO, PRO_NAME, PRO_TYPE, PRO_UNIT, PRO_GROUP, "
+                        "CUT_STOCK, PRO_BPRICE, PRO_SPRICE, PRO_TOTAL) VALUES (:pno, :pname, '2', "
+                        "'ตัว', :pgroup, :pcut, :pbprice, :psprice, 0)"_s,
+                        {{u":pno"_s, code},
+                         {u":pname"_s, name},
+                         {u":pgroup"_s, group},
+                         {u":pcut"_s, stockTracking},
+                         {u":pbprice"_s, buyPrice},
+                         {u":psprice"_s, buyPrice * 2}}));
 }
 
 QStringList tst_ProductFinder::codes() const
@@ -159,20 +173,13 @@ void tst_ProductFinder::firstActivation()
     QCOMPARE(child<QLabel>(u"promptLabel"_s)->text(), u"ส่วนหนึ่งของชื่อ ที่ต้องการค้นหา"_s);
 
     // Inside the main window's area every activation puts it back at the top left.
-    m_screen.reset();
-    QMdiArea area;
-    area.resize(900, 700);
-    area.show();
-    auto* finder = new ProductFinderScreen;
-    QMdiSubWindow* frame = area.addSubWindow(finder);
-    QMdiSubWindow* other = area.addSubWindow(new QLabel(u"x"_s));
-    frame->show();
-    other->show();
-    area.setActiveSubWindow(frame);
+    QMdiSubWindow* frame = m_h->sub;
     QCOMPARE(frame->pos(), QPoint(15, 5));
-    area.setActiveSubWindow(other);
+    QMdiSubWindow* other = m_h->area->addSubWindow(new QLabel(u"x"_s));
+    other->show();
+    m_h->area->setActiveSubWindow(other);
     frame->move(300, 200);
-    area.setActiveSubWindow(frame);
+    m_h->area->setActiveSubWindow(frame);
     QCOMPARE(frame->pos(), QPoint(15, 5));
 }
 

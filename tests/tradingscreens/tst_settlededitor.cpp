@@ -1,19 +1,21 @@
 // The document edit screen: listing and finding settled documents, changing, adding and
-// deleting their lines, the lock questions, the print request, the open-screen flag.
+// deleting their lines, the lock questions, the print request, the open-screen flag. The checks
+// of a line's figures, which the entry screen shares, are in tst_lineentry.
 #include "database.h"
 #include "document.h"
-#include "numbering.h"
-#include "scripteddialogs.h"
+#include "documentfixtures.h"
+#include "screenactivation.h"
+#include "screenharness.h"
 #include "settleddocumenteditor.h"
 #include "sharedstate.h"
 #include "stock.h"
-#include "testfolder.h"
-#include "tradingqueries.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
@@ -33,11 +35,13 @@ const QString kLocked =
     u"ยังไม่สามารถบันทึกได้ตอนนี้ มี USER อื่น กำลัง Lock ข้อมูลอยู่ สักครู่ .. ลองใหม่..."_s;
 const QString kAskDelete = u"ต้องการลบข้อมูลนี้ ?"_s;
 
-struct Line {
-    QString product;
-    double qty;
-    double price;
-    QString project = {};
+// The demo farm in a main window with its area, and a connection of the test's own.
+class EditorHarness : public ScreenHarness
+{
+public:
+    EditorHarness() : ScreenHarness(true) {}
+
+    Database db;
 };
 
 } // namespace
@@ -65,32 +69,29 @@ private Q_SLOTS:
     void printRequest();
 
 private:
-    // Settles a document of `lines` through the trading model; the final number.
-    QString settle(TradingMode mode, const QString& party, const QList<Line>& lines,
-                   double discount = 0, const QString& employee = u"E01"_s);
-    std::unique_ptr<SettledDocumentEditor> open(TradingMode mode);
-    template<typename T>
-    T* child(const QString& name)
+    // Opens the edit screen of `mode` as the menu does, once it has read its lists on its
+    // first activation.
+    bool open(TradingMode mode);
+    template <typename T> T* child(const QString& name)
     {
         T* w = m_screen->findChild<T*>(name);
         if (!w)
             qFatal("no child %s", qPrintable(name));
         return w;
     }
-    void click(const QString& button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    void click(const QString& button)
+    {
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    }
     void type(const QString& field, const QString& text)
     {
-        auto* edit = child<QLineEdit>(field);
-        edit->setText(text);
+        ScreenHarness::retype(child<QLineEdit>(field), text);
     }
     void enter(const QString& field) { QTest::keyClick(child<QLineEdit>(field), Qt::Key_Return); }
     QVariant value(const QString& sql, const QVariantMap& params = {});
-    void goTo(const QString& billNo);
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<SettledDocumentEditor> m_screen;
+    std::unique_ptr<EditorHarness> m_h;
+    QPointer<SettledDocumentEditor> m_screen;
     // The fixture's documents by mode.
     QHash<TradingMode, QString> m_doc;
 };
@@ -98,106 +99,57 @@ private:
 void tst_SettledEditor::initTestCase()
 {
     Database::setBusyTimeout(200);
+    registerEditScreens();
 }
 
 void tst_SettledEditor::init()
 {
     resetSharedState();
-    m_folder = std::make_unique<TestFolder>(true);
-    QVERIFY(m_folder->isValid());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_db = std::make_unique<Database>();
-    QVERIFY(m_db->open());
+    m_h = std::make_unique<EditorHarness>();
+    QVERIFY(m_h->folder.isValid());
+    Database& db = m_h->db;
+    QVERIFY(db.open());
     // Sales under both regimes share one prefix: each edit screen lists its own mode only.
-    QVERIFY(m_db->run(u"UPDATE farmsys SET prefix2 = 'INVN'"_s));
+    QVERIFY(db.run(u"UPDATE farmsys SET prefix2 = 'INVN'"_s));
     // Stock afterwards: FD-001 2, GD-001 0, FD-002 2, FZ-001 0 (never bought).
     m_doc[TradingMode::PurchaseFlatRate] =
-        settle(TradingMode::PurchaseFlatRate, u"S0001"_s,
-               {{u"FD-001"_s, 10, 320, u"P2569-01"_s}, {u"GD-001"_s, 5, 450}});
+        settleDocument(db, TradingMode::PurchaseFlatRate, u"S0001"_s,
+                       {{u"FD-001"_s, 10, 320, u"P2569-01"_s}, {u"GD-001"_s, 5, 450}});
     m_doc[TradingMode::PurchaseVat] =
-        settle(TradingMode::PurchaseVat, u"S0001"_s, {{u"FD-002"_s, 4, 410}}, 40);
+        settleDocument(db, TradingMode::PurchaseVat, u"S0001"_s, {{u"FD-002"_s, 4, 410}}, 40);
     m_doc[TradingMode::SaleFlatRate] =
-        settle(TradingMode::SaleFlatRate, u"C0001"_s,
-               {{u"FD-001"_s, 8, 380, u"P2569-01"_s}, {u"GD-001"_s, 5, 590}}, 0, u"E02"_s);
+        settleDocument(db, TradingMode::SaleFlatRate, u"C0001"_s,
+                       {{u"FD-001"_s, 8, 380, u"P2569-01"_s}, {u"GD-001"_s, 5, 590}}, 0, u"E02"_s);
     m_doc[TradingMode::SaleVat] =
-        settle(TradingMode::SaleVat, u"C0002"_s, {{u"FD-002"_s, 2, 470}}, 20);
-    m_dialogs->clear();
+        settleDocument(db, TradingMode::SaleVat, u"C0002"_s, {{u"FD-002"_s, 2, 470}}, 20);
+    for (const QString& number : std::as_const(m_doc))
+        QVERIFY(!number.isEmpty());
+    m_h->dialogs.clear();
 }
 
 void tst_SettledEditor::cleanup()
 {
-    m_screen.reset();
-    m_db.reset();
-    m_dialogs.reset();
-    m_folder.reset();
+    m_h.reset();
 }
 
-QString tst_SettledEditor::settle(TradingMode mode, const QString& party, const QList<Line>& lines,
-                                  double discount, const QString& employee)
-{
-    DocumentModel model(*m_db, mode);
-    model.setToday(QDate(2026, 3, 1));
-    QString number = model.currentProvisionalNumber(party).value;
-    const QList<ProductInfo> products =
-        TradingQueries::products(*m_db, {}, TradingQueries::ListOrder::Table).value;
-    for (const Line& l : lines) {
-        auto p = std::find_if(products.cbegin(), products.cend(),
-                              [&](const ProductInfo& p) { return p.code == l.product; });
-        if (p == products.cend())
-            qFatal("no product %s", qPrintable(l.product));
-        LineValues v;
-        v.productCode = p->code;
-        v.productName = p->name;
-        v.productClass = p->kind;
-        v.productKind = p->kind;
-        v.project = l.project;
-        v.quantity = l.qty;
-        v.unit = p->unit;
-        v.price = l.price;
-        v.taxRate = Trading::isVat(mode) ? p->taxRate : 0;
-        v.stockTracking = p->stockTracking;
-        v.employee = employee;
-        const StoreResult<DocumentModel::AddedLine> added = model.addLine(number, party, v);
-        if (!added.ok())
-            qFatal("%s", qPrintable(added.error.text));
-        number = added.value.documentNo;
-    }
-    Numbering numbering(*m_db);
-    const Numbering::Drawn drawn = numbering.drawDocumentNumber(mode, u"000001"_s);
-    if (!drawn.ok() ||
-        !model.settleAs(number, drawn.number, {QDate(2026, 3, 1), discount, employee}))
-        qFatal("not settled");
-    return drawn.number;
-}
-
-std::unique_ptr<SettledDocumentEditor> tst_SettledEditor::open(TradingMode mode)
+bool tst_SettledEditor::open(TradingMode mode)
 {
     sharedState().tradingMode = Trading::modeCode(mode);
-    auto screen = std::make_unique<SettledDocumentEditor>();
-    screen->setPrintHook([](const QString&, TradingMode, QWidget*) {});
-    screen->show();
-    screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(screen.get()))
-        qWarning("the screen did not become active");
-    return screen;
+    if (!m_h->makeScreen(u"Tedit_fill"_s))
+        return false;
+    m_screen = m_h->screenAs<SettledDocumentEditor>();
+    m_screen->setPrintHook([](const QString&, TradingMode, QWidget*) {});
+    QSignalSpy activated(m_screen->findChild<ScreenActivation*>(), &ScreenActivation::activated);
+    return m_h->open() && (!activated.isEmpty() || activated.wait());
 }
 
 QVariant tst_SettledEditor::value(const QString& sql, const QVariantMap& params)
 {
     StoreError e;
-    const QVariant v = m_db->value(sql, params, &e);
+    const QVariant v = m_h->db.value(sql, params, &e);
     if (e)
         qWarning("%s", qPrintable(e.text));
     return v;
-}
-
-void tst_SettledEditor::goTo(const QString& billNo)
-{
-    click(u"findButton"_s);
-    type(u"findEdit"_s, billNo);
-    enter(u"findEdit"_s);
-    click(u"backButton"_s);
-    QCOMPARE(m_screen->currentDocumentNo(), billNo);
 }
 
 // ---- listing ----
@@ -232,7 +184,7 @@ void tst_SettledEditor::modes()
     QFETCH(QList<double>, totals);
     QFETCH(QString, shown);
 
-    m_screen = open(mode);
+    QVERIFY(open(mode));
     QCOMPARE(m_screen->windowTitle(), caption);
     QCOMPARE(child<QLabel>(u"qtyLabel"_s)->text(), quantity);
     QCOMPARE(child<QLabel>(u"vatValue"_s)->isVisible(), Trading::isVat(mode));
@@ -273,8 +225,9 @@ void tst_SettledEditor::openFlag()
 
 void tst_SettledEditor::findAndRefresh()
 {
-    const QString second = settle(TradingMode::SaleFlatRate, u"C0003"_s, {{u"GD-002"_s, 1, 500}});
-    m_screen = open(TradingMode::SaleFlatRate);
+    const QString second =
+        settleDocument(m_h->db, TradingMode::SaleFlatRate, u"C0003"_s, {{u"GD-002"_s, 1, 500}});
+    QVERIFY(open(TradingMode::SaleFlatRate));
     QCOMPARE(m_screen->documents().size(), 2);
 
     click(u"findButton"_s);
@@ -295,7 +248,8 @@ void tst_SettledEditor::findAndRefresh()
     QCOMPARE(child<QLabel>(u"partyValue"_s)->text(), u"  C0001"_s);
 
     // A document settled elsewhere shows after a refresh, which moves to the last one.
-    const QString third = settle(TradingMode::SaleFlatRate, u"C0004"_s, {{u"GD-002"_s, 2, 500}});
+    const QString third =
+        settleDocument(m_h->db, TradingMode::SaleFlatRate, u"C0004"_s, {{u"GD-002"_s, 2, 500}});
     QCOMPARE(m_screen->documents().size(), 2);
     click(u"refreshButton"_s);
     QCOMPARE(m_screen->documents().size(), 3);
@@ -341,7 +295,7 @@ void tst_SettledEditor::changeLine()
     QFETCH(QString, qty);
     QFETCH(QString, refusal);
 
-    m_screen = open(mode);
+    QVERIFY(open(mode));
     m_screen->setToday(QDate(2026, 4, 9));
     m_screen->setCurrentLine(line);
     const DocumentLine before = m_screen->lines().at(line);
@@ -358,7 +312,7 @@ void tst_SettledEditor::changeLine()
         type(u"searchEdit"_s, product);
         enter(u"searchEdit"_s);
         QCOMPARE(child<QLineEdit>(u"codeEdit"_s)->text(), product);
-        QCOMPARE(m_screen->available(), Stock::productBalance(*m_db, product).value);
+        QCOMPARE(m_screen->available(), Stock::productBalance(m_h->db, product).value);
     }
     type(u"qtyEdit"_s, qty);
     click(u"saveButton"_s);
@@ -366,7 +320,7 @@ void tst_SettledEditor::changeLine()
     const QVariantMap id{{u":pid"_s, before.lineId}};
     const QString table = Trading::lineTable(mode);
     if (refusal.isEmpty()) {
-        QVERIFY2(m_dialogs->shown.isEmpty(), qPrintable(m_dialogs->texts().join(u'|')));
+        QVERIFY2(m_h->dialogs.shown.isEmpty(), qPrintable(m_h->dialogs.texts().join(u'|')));
         QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
         QCOMPARE(value(u"SELECT qty FROM %1 WHERE bill_id = :pid"_s.arg(table), id).toDouble(),
                  qty.toDouble());
@@ -375,9 +329,9 @@ void tst_SettledEditor::changeLine()
         QCOMPARE(value(u"SELECT total FROM %1 WHERE bill_id = :pid"_s.arg(table), id).toDouble(),
                  qty.toDouble() * before.price);
         QCOMPARE(m_screen->lines().at(line).quantity, qty.toDouble());
-        QVERIFY(Stock::productBalance(*m_db, before.productCode).value >= 0);
+        QVERIFY(Stock::productBalance(m_h->db, before.productCode).value >= 0);
     } else {
-        QCOMPARE(m_dialogs->texts(), QStringList{refusal});
+        QCOMPARE(m_h->dialogs.texts(), QStringList{refusal});
         QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Entering);
         QVERIFY(child<QLineEdit>(u"qtyEdit"_s)->hasFocus());
         QCOMPARE(value(u"SELECT qty FROM %1 WHERE bill_id = :pid"_s.arg(table), id).toDouble(),
@@ -402,16 +356,6 @@ void tst_SettledEditor::addLine_data()
     QTest::addColumn<QString>("refusal"); // empty: saved
 
     QTest::newRow("saved") << QString() << u"2"_s << u"100"_s << u"10"_s << QString();
-    QTest::newRow("quantity not a number") << QString() << u"2x"_s << u"100"_s << u"0"_s
-                                           << u"จำนวน : \"2x\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่"_s;
-    QTest::newRow("price not a number") << QString() << u"2"_s << u""_s << u"0"_s
-                                        << u"ราคาหน่วยละ : \"\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่"_s;
-    QTest::newRow("quantity 0") << QString() << u"0"_s << u"100"_s << u"0"_s
-                                << u"จำนวนต้องมากกว่า 0"_s;
-    QTest::newRow("negative price") << QString() << u"1"_s << u"-5"_s << u"0"_s
-                                    << u"ราคาหน่วยละต้องไม่ติดลบ"_s;
-    QTest::newRow("discount over 100") << QString() << u"1"_s << u"100"_s << u"120"_s
-                                       << u"ลด % ต้องอยู่ระหว่าง 0 ถึง 100"_s;
     QTest::newRow("more than in stock") << QString() << u"3"_s << u"100"_s << u"0"_s
                                         << kNotEnough + u"2"_s;
     QTest::newRow("code typed over the product")
@@ -427,9 +371,9 @@ void tst_SettledEditor::addLine()
     QFETCH(QString, discount);
     QFETCH(QString, refusal);
 
-    const QString billNo = m_doc.value(TradingMode::SaleVat);
+    const QString documentNo = m_doc.value(TradingMode::SaleVat);
     const int linesBefore = value(u"SELECT COUNT(*) FROM outstock"_s).toInt();
-    m_screen = open(TradingMode::SaleVat);
+    QVERIFY(open(TradingMode::SaleVat));
     m_screen->setToday(QDate(2026, 4, 9));
     click(u"addButton"_s);
     QCOMPARE(m_screen->lineState(), u"add"_s);
@@ -467,19 +411,19 @@ void tst_SettledEditor::addLine()
     click(u"saveButton"_s);
 
     if (!refusal.isEmpty()) {
-        QCOMPARE(m_dialogs->texts(), QStringList{refusal});
+        QCOMPARE(m_h->dialogs.texts(), QStringList{refusal});
         QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Entering);
         QCOMPARE(value(u"SELECT COUNT(*) FROM outstock"_s).toInt(), linesBefore);
         return;
     }
-    QVERIFY2(m_dialogs->shown.isEmpty(), qPrintable(m_dialogs->texts().join(u'|')));
+    QVERIFY2(m_h->dialogs.shown.isEmpty(), qPrintable(m_h->dialogs.texts().join(u'|')));
     QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
     QVERIFY(child<QPushButton>(u"editButton"_s)->hasFocus());
     QCOMPARE(m_screen->lines().size(), 2);
     const DocumentLine added = m_screen->lines().last();
     QCOMPARE(m_screen->lines().at(m_screen->currentLine()).lineId, added.lineId);
     // Party and employee of the document; class, extra text, unit and rate of the product.
-    QCOMPARE(added.documentNo, billNo);
+    QCOMPARE(added.documentNo, documentNo);
     QCOMPARE(added.party, u"C0002"_s);
     QCOMPARE(added.employee, u"E01"_s);
     QCOMPARE(added.productName, u"อาหารโคขุน 16% โปรตีน"_s);
@@ -497,43 +441,46 @@ void tst_SettledEditor::addLine()
     QCOMPARE(m_screen->totals().total, 1120.0);
     QCOMPARE(m_screen->totals().vat, 78.4);
     QCOMPARE(m_screen->totals().grandTotal, 1178.4);
-    QCOMPARE(Stock::productBalance(*m_db, u"FD-001"_s).value, 0.0);
+    QCOMPARE(Stock::productBalance(m_h->db, u"FD-001"_s).value, 0.0);
 }
 
 // ---- deleting lines ----
 
 void tst_SettledEditor::deleteLines()
 {
-    const QString other = settle(TradingMode::SaleFlatRate, u"C0003"_s, {{u"GD-002"_s, 1, 500}});
-    const QString billNo = m_doc.value(TradingMode::SaleFlatRate);
-    m_screen = open(TradingMode::SaleFlatRate);
+    const QString other =
+        settleDocument(m_h->db, TradingMode::SaleFlatRate, u"C0003"_s, {{u"GD-002"_s, 1, 500}});
+    const QString documentNo = m_doc.value(TradingMode::SaleFlatRate);
+    QVERIFY(open(TradingMode::SaleFlatRate));
     QCOMPARE(m_screen->lines().size(), 2);
 
     // No: nothing goes.
-    m_dialogs->answer({false});
+    m_h->dialogs.answer({false});
     click(u"deleteButton"_s);
-    QCOMPARE(m_dialogs->texts(), QStringList{kAskDelete});
+    QCOMPARE(m_h->dialogs.texts(), QStringList{kAskDelete});
     QCOMPARE(m_screen->lines().size(), 2);
 
     // One of two lines: the header stays, the stock comes back.
-    m_dialogs->answer({true});
+    m_h->dialogs.answer({true});
     m_screen->setCurrentLine(1);
     click(u"deleteButton"_s);
     QCOMPARE(m_screen->lines().size(), 1);
     QCOMPARE(m_screen->lines().first().productCode, u"FD-001"_s);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = :p"_s, {{u":p"_s, billNo}}).toInt(),
-             1);
-    QCOMPARE(Stock::productBalance(*m_db, u"GD-001"_s).value, 5.0);
+    QCOMPARE(
+        value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = :p"_s, {{u":p"_s, documentNo}}).toInt(),
+        1);
+    QCOMPARE(Stock::productBalance(m_h->db, u"GD-001"_s).value, 5.0);
     QCOMPARE(m_screen->totals().total, 3040.0);
 
     // The last line: its header goes with it and the list closes up.
-    m_dialogs->answer({true});
+    m_h->dialogs.answer({true});
     click(u"deleteButton"_s);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM outstock WHERE bill_no = :p"_s, {{u":p"_s, billNo}})
+    QCOMPARE(value(u"SELECT COUNT(*) FROM outstock WHERE bill_no = :p"_s, {{u":p"_s, documentNo}})
                  .toInt(),
              0);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = :p"_s, {{u":p"_s, billNo}}).toInt(),
-             0);
+    QCOMPARE(
+        value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = :p"_s, {{u":p"_s, documentNo}}).toInt(),
+        0);
     QCOMPARE(m_screen->documents().size(), 1);
     QCOMPARE(m_screen->currentDocumentNo(), other);
     QCOMPARE(m_screen->lines().size(), 1);
@@ -569,8 +516,8 @@ void tst_SettledEditor::lockedTable()
     QFETCH(bool, retry);
     QFETCH(QStringList, texts);
 
-    m_screen = open(TradingMode::SaleFlatRate);
-    const int billId = m_screen->lines().first().lineId;
+    QVERIFY(open(TradingMode::SaleFlatRate));
+    const int lineId = m_screen->lines().first().lineId;
     if (operation == u"change"_s) {
         click(u"editButton"_s);
         type(u"qtyEdit"_s, u"7"_s);
@@ -586,20 +533,20 @@ void tst_SettledEditor::lockedTable()
     Database other;
     auto lock = std::make_unique<Transaction>(other);
     QVERIFY(!lock->begin());
-    m_dialogs->onQuestion = [&](const ScriptedDialogs::Shown& shown) {
+    m_h->dialogs.onQuestion = [&](const ScriptedDialogs::Shown& shown) {
         if (shown.text != kAskDelete)
             lock.reset();
     };
     if (operation == u"delete"_s) {
-        m_dialogs->answer({true, retry});
+        m_h->dialogs.answer({true, retry});
         click(u"deleteButton"_s);
     } else {
-        m_dialogs->answer({retry});
+        m_h->dialogs.answer({retry});
         click(u"saveButton"_s);
     }
-    QCOMPARE(m_dialogs->texts(), texts);
+    QCOMPARE(m_h->dialogs.texts(), texts);
 
-    const QVariantMap id{{u":pid"_s, billId}};
+    const QVariantMap id{{u":pid"_s, lineId}};
     const double qty = value(u"SELECT qty FROM outstock WHERE bill_id = :pid"_s, id).toDouble();
     const int lines = value(u"SELECT COUNT(*) FROM outstock"_s).toInt();
     if (operation == u"change"_s)
@@ -616,11 +563,11 @@ void tst_SettledEditor::lockedTable()
 
 void tst_SettledEditor::printRequest()
 {
-    m_screen = open(TradingMode::PurchaseVat);
+    QVERIFY(open(TradingMode::PurchaseVat));
     QStringList requests;
-    m_screen->setPrintHook([&](const QString& billNo, TradingMode mode, QWidget* parent) {
-        requests << billNo + u" "_s + Trading::modeCode(mode);
-        QCOMPARE(parent, m_screen.get());
+    m_screen->setPrintHook([&](const QString& documentNo, TradingMode mode, QWidget* parent) {
+        requests << documentNo + u" "_s + Trading::modeCode(mode);
+        QCOMPARE(parent, m_screen.data());
     });
     click(u"printButton"_s);
     QCOMPARE(requests, QStringList{m_doc.value(TradingMode::PurchaseVat) + u" 4"_s});

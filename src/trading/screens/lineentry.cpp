@@ -27,12 +27,10 @@
 using namespace Qt::StringLiterals;
 using TradingQueries::ListOrder;
 
-namespace
-{
-
 // What the panel shows on each screen: object names (tests find the controls by them) and
 // captions.
-struct PanelSetup {
+struct LineEntryPanel::Setup {
+    // Object names.
     QString panel;
     QString search;
     QString byCode;
@@ -45,7 +43,7 @@ struct PanelSetup {
     QString price;
     QString discount;
     QString amount;
-
+    // Captions.
     QString searchText;
     QString searchBy;
     QString byCodeText;
@@ -65,69 +63,72 @@ struct PanelSetup {
     int codeColumnWidth = 0;
 };
 
-PanelSetup setupFor(LineEntryPanel::Kind kind)
+LineEntryPanel::Setup LineEntryPanel::setupFor(Kind kind)
 {
-    if (kind == LineEntryPanel::Kind::Open) {
-        return {u"lineEntryPage"_s,
-                u"searchText"_s,
-                u"byCode"_s,
-                u"byName"_s,
-                u"productList"_s,
-                u"project"_s,
-                u"available"_s,
-                u"quantity"_s,
-                u"quantityLabel"_s,
-                u"price"_s,
-                u"discountRate"_s,
-                u"amount"_s,
-                EntryText::searchText(),
-                EntryText::searchBy(),
-                EntryText::byCode(),
-                EntryText::byName(),
-                EntryText::productClass(),
-                {EntryText::class0(), EntryText::class1(), EntryText::class2()},
-                EntryText::colCode(),
-                EntryText::colName(),
-                EntryText::project(),
-                EntryText::available(),
-                EntryText::unitPrice(),
-                EntryText::discountRate(),
-                EntryText::amount(),
-                EntryText::save(),
-                EntryText::cancel(),
-                EntryText::refresh(),
-                130};
+    if (kind == Kind::Open) {
+        return {.panel = u"lineEntryPage"_s,
+                .search = u"searchText"_s,
+                .byCode = u"byCode"_s,
+                .byName = u"byName"_s,
+                .list = u"productList"_s,
+                .project = u"project"_s,
+                .available = u"available"_s,
+                .quantity = u"quantity"_s,
+                .quantityLabel = u"quantityLabel"_s,
+                .price = u"price"_s,
+                .discount = u"discountRate"_s,
+                .amount = u"amount"_s,
+                .searchText = EntryText::searchText(),
+                .searchBy = EntryText::searchBy(),
+                .byCodeText = EntryText::byCode(),
+                .byNameText = EntryText::byName(),
+                .classes = EntryText::productClass(),
+                .classNames = {EntryText::class0(), EntryText::class1(), EntryText::class2()},
+                .codeColumn = EntryText::colCode(),
+                .nameColumn = EntryText::colName(),
+                .projectText = EntryText::project(),
+                .availableText = EntryText::available(),
+                .priceText = EntryText::unitPrice(),
+                .discountText = EntryText::discountRate(),
+                .amountText = EntryText::amount(),
+                .saveText = EntryText::save(),
+                .cancelText = EntryText::cancel(),
+                .refreshText = EntryText::refresh(),
+                .codeColumnWidth = 130};
     }
-    return {u"lineEntry"_s,
-            u"searchEdit"_s,
-            u"searchByCode"_s,
-            u"searchByName"_s,
-            u"productView"_s,
-            u"projectCombo"_s,
-            u"availableEdit"_s,
-            u"qtyEdit"_s,
-            u"qtyLabel"_s,
-            u"priceEdit"_s,
-            u"discEdit"_s,
-            u"amountEdit"_s,
-            EditText::searchText(),
-            EditText::searchBy(),
-            EditText::byCode(),
-            EditText::byName(),
-            EditText::productClass(),
-            EditText::classNames(),
-            EditText::code(),
-            EditText::name(),
-            EditText::project(),
-            EditText::available(),
-            EditText::price(),
-            EditText::discount(),
-            EditText::amount(),
-            EditText::save(),
-            EditText::cancel(),
-            {},
-            110};
+    return {.panel = u"lineEntry"_s,
+            .search = u"searchEdit"_s,
+            .byCode = u"searchByCode"_s,
+            .byName = u"searchByName"_s,
+            .list = u"productView"_s,
+            .project = u"projectCombo"_s,
+            .available = u"availableEdit"_s,
+            .quantity = u"qtyEdit"_s,
+            .quantityLabel = u"qtyLabel"_s,
+            .price = u"priceEdit"_s,
+            .discount = u"discEdit"_s,
+            .amount = u"amountEdit"_s,
+            .searchText = EditText::searchText(),
+            .searchBy = EditText::searchBy(),
+            .byCodeText = EditText::byCode(),
+            .byNameText = EditText::byName(),
+            .classes = EditText::productClass(),
+            .classNames = EditText::classNames(),
+            .codeColumn = EditText::code(),
+            .nameColumn = EditText::name(),
+            .projectText = EditText::project(),
+            .availableText = EditText::available(),
+            .priceText = EditText::price(),
+            .discountText = EditText::discount(),
+            .amountText = EditText::amount(),
+            .saveText = EditText::save(),
+            .cancelText = EditText::cancel(),
+            .refreshText = {},
+            .codeColumnWidth = 110};
 }
+
+namespace
+{
 
 QLineEdit* lineEdit(const QString& objectName, QWidget* parent)
 {
@@ -149,7 +150,7 @@ QPushButton* button(const QString& objectName, const QString& text, QWidget* par
 LineEntryPanel::LineEntryPanel(Database& db, Kind kind, QWidget* parent)
     : QWidget(parent), m_db(db), m_kind(kind)
 {
-    const PanelSetup setup = setupFor(kind);
+    const Setup setup = setupFor(kind);
     setObjectName(setup.panel);
 
     m_search = lineEdit(setup.search, this);
@@ -163,18 +164,18 @@ LineEntryPanel::LineEntryPanel(Database& db, Kind kind, QWidget* parent)
         m_search->setMaxLength(50);
         m_productName = new QLabel(this);
         m_productName->setObjectName(u"productName"_s);
-        left->addWidget(buildChoices());
-        left->addLayout(buildSearchRow());
+        left->addWidget(buildChoices(setup));
+        left->addLayout(buildSearchRow(setup));
     } else {
-        left->addLayout(buildSearchRow());
-        left->addWidget(buildChoices());
+        left->addLayout(buildSearchRow(setup));
+        left->addWidget(buildChoices(setup));
         m_list->setMinimumHeight(150);
     }
     left->addWidget(m_list, 1);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
-    layout->addWidget(buildFigures(), 2);
+    layout->addWidget(buildFigures(setup), 2);
 
     connect(m_search, &QLineEdit::returnPressed, this, &LineEntryPanel::findProduct);
     connect(m_list, &QTableView::clicked, this, &LineEntryPanel::pickProduct);
@@ -198,19 +199,18 @@ LineEntryPanel::LineEntryPanel(Database& db, Kind kind, QWidget* parent)
     }
 }
 
-QLayout* LineEntryPanel::buildSearchRow()
+QLayout* LineEntryPanel::buildSearchRow(const Setup& setup)
 {
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(setupFor(m_kind).searchText, this));
+    row->addWidget(new QLabel(setup.searchText, this));
     row->addWidget(m_search, 1);
     if (m_productName)
         row->addWidget(m_productName, 2);
     return row;
 }
 
-QWidget* LineEntryPanel::buildChoices()
+QWidget* LineEntryPanel::buildChoices(const Setup& setup)
 {
-    const PanelSetup setup = setupFor(m_kind);
     auto* box = new QWidget(this);
     auto* searchBy = new QGroupBox(setup.searchBy, box);
     auto* searchLayout = new QHBoxLayout(searchBy);
@@ -243,9 +243,8 @@ QWidget* LineEntryPanel::buildChoices()
     return box;
 }
 
-QWidget* LineEntryPanel::buildFigures()
+QWidget* LineEntryPanel::buildFigures(const Setup& setup)
 {
-    const PanelSetup setup = setupFor(m_kind);
     auto* box = new QWidget(this);
     m_project = new QComboBox(box);
     m_project->setObjectName(setup.project);

@@ -83,15 +83,17 @@ Q_SIGNALS:
     void cancelled();
 
 private:
+    struct Setup;
     struct Figures {
         double quantity = 0;
         double price = 0;
         double discountRate = 0;
     };
 
-    QWidget* buildChoices();
-    QLayout* buildSearchRow();
-    QWidget* buildFigures();
+    static Setup setupFor(Kind kind);
+    QWidget* buildChoices(const Setup& setup);
+    QLayout* buildSearchRow(const Setup& setup);
+    QWidget* buildFigures(const Setup& setup);
     QString productClass() const;
     void setProductClass(const QString& productClass);
     bool byName() const;
