@@ -5,6 +5,7 @@
 #include "scripteddialogs.h"
 #include "screenhost.h"
 #include "testfolder.h"
+#include "teststore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -246,7 +247,10 @@ class tst_Registers : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every case runs on the SQLite file and on the server.
+    void initTestCase_data() { TestStore::addRows(); }
     void initTestCase();
+    void init() { TestStore::useRow(); }
 
     void everyMemberOpensFromItsMenuName_data();
     void everyMemberOpensFromItsMenuName();
@@ -1054,6 +1058,8 @@ void tst_Registers::overlongStoredValue()
     QFETCH(QString, column);
     QFETCH(QString, value);
     QFETCH(QString, message);
+    if (TestStore::isServer())
+        QSKIP("The server keeps no value longer than its column.");
     const Sample s = sampleOf(screen);
     Harness h(screen);
     h.seed(s.code1, s.name1);
@@ -1105,6 +1111,8 @@ void tst_Registers::lockedTableVariantB()
     QFETCH(QString, screen);
     QFETCH(QString, operation);
     QFETCH(bool, retry);
+    if (TestStore::isServer())
+        QSKIP("The server locks rows, not the whole store (tst_serverstore: row locks).");
     const Sample s = sampleOf(screen);
     Harness h(screen);
     h.seedSample();
