@@ -213,8 +213,11 @@ StoreError Database::exec(QSqlQuery& query, const QString& sql, const QVariantMa
         if (StoreError e = tryOpen())
             return e;
     }
-    if (query.driver() != connection().driver())
+    if (query.driver() != connection().driver()) {
+        const bool forwardOnly = query.isForwardOnly();
         query = newQuery();
+        query.setForwardOnly(forwardOnly);
+    }
     query.finish();
     if (isServer()) {
         // After a failed statement the server refuses everything up to the rollback.
@@ -283,8 +286,17 @@ StoreError Database::records(QList<QSqlRecord>& rows, const QString& sql,
     rows.clear();
     QSqlQuery q = newQuery();
     StoreError e = exec(q, sql, params);
-    while (!e && q.next())
-        rows.append(q.record());
+    if (!e) {
+        // The columns are described once; each row copies its values into that description.
+        const QSqlRecord columns = q.record();
+        const int count = columns.count();
+        while (q.next()) {
+            QSqlRecord row = columns;
+            for (int i = 0; i < count; ++i)
+                row.setValue(i, q.value(i));
+            rows.append(row);
+        }
+    }
     q.finish();
     return e;
 }
