@@ -318,6 +318,9 @@ QVariant Database::value(const QString& sql, const QVariantMap& params, StoreErr
 
 StoreError Database::startTransaction(const QString& statement)
 {
+    // SQLite refuses a second BEGIN; the server would only warn and go on in the first.
+    if (isServer() && m_inTransaction)
+        return StoreError::message(u"cannot start a transaction within a transaction"_s);
     m_transactionFailure = {};
     StoreError e = exec(statement);
     if (!e)
