@@ -213,8 +213,11 @@ StoreError Database::exec(QSqlQuery& query, const QString& sql, const QVariantMa
         if (StoreError e = tryOpen())
             return e;
     }
-    if (query.driver() != connection().driver())
+    if (query.driver() != connection().driver()) {
+        const bool forwardOnly = query.isForwardOnly();
         query = newQuery();
+        query.setForwardOnly(forwardOnly);
+    }
     query.finish();
     if (isServer()) {
         // After a failed statement the server refuses everything up to the rollback.
@@ -283,8 +286,17 @@ StoreError Database::records(QList<QSqlRecord>& rows, const QString& sql,
     rows.clear();
     QSqlQuery q = newQuery();
     StoreError e = exec(q, sql, params);
-    while (!e && q.next())
-        rows.append(q.record());
+    if (!e) {
+        // The columns are described once; each row copies its values into that description.
+        const QSqlRecord columns = q.record();
+        const int count = columns.count();
+        while (q.next()) {
+            QSqlRecord row = columns;
+            for (int i = 0; i < count; ++i)
+                row.setValue(i, q.value(i));
+            rows.append(row);
+        }
+    }
     q.finish();
     return e;
 }
@@ -313,6 +325,9 @@ QVariant Database::value(const QString& sql, const QVariantMap& params, StoreErr
 
 StoreError Database::startTransaction(const QString& statement)
 {
+    // SQLite refuses a second BEGIN; the server would only warn and go on in the first.
+    if (isServer() && m_inTransaction)
+        return StoreError::message(u"cannot start a transaction within a transaction"_s);
     m_transactionFailure = {};
     StoreError e = exec(statement);
     if (!e)

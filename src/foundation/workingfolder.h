@@ -19,7 +19,7 @@ struct Options
     // Empty: the database is the SQLite file dat_farm.ABS in the folder. Otherwise the tables
     // are built on this server's database, which must be empty, and the folder gets the
     // settings file that names it.
-    ServerSettings server;
+    ServerSettings server{};
 };
 
 // Returns an empty string on success, else what went wrong. Never overwrites a database: an

@@ -16,7 +16,7 @@ RegisterDefinition partyRegister(const QString& screen, const QString& title, co
     d.title = title;
     d.table = table;
     d.style = Style::Detailed;
-    d.listSql = u"select * from %1"_s.arg(table);
+    d.listSql = u"select * from %1 order by rowid"_s.arg(table);
     d.codeCheckSql = u"select cust_no, cust_name from %1"_s.arg(table);
     d.codeTitle = codeLabel;
     d.nameTitle = nameLabel;
@@ -87,7 +87,7 @@ RegisterDefinition EmployeeRegister::registerDefinition()
     d.title = u" ทะเบียนพนักงาน"_s;
     d.table = u"sale"_s;
     d.style = Style::Detailed;
-    d.listSql = u"select * from  sale"_s;
+    d.listSql = u"select * from  sale order by rowid"_s;
     d.codeCheckSql = u"select sale_no, sale_name from  sale"_s;
     d.codeTitle = u"รหัสพนักงาน"_s;
     d.nameTitle = u"ชื่อพนักงาน"_s;
@@ -117,7 +117,7 @@ RegisterDefinition ProjectRegister::registerDefinition()
     d.title = u" ทะเบียนโครงการ"_s;
     d.table = u"project"_s;
     d.style = Style::Detailed;
-    d.listSql = u"select * from  project"_s;
+    d.listSql = u"select * from  project order by rowid"_s;
     d.codeCheckSql = u"select proj_no, proj_name from  project"_s;
     d.codeTitle = u"รหัสโครงการ"_s;
     d.nameTitle = u"ชื่อโครงการ"_s;

@@ -220,7 +220,7 @@ void AddressLabelReport::chooseOption(int option)
     static const QStringList statements = {
         u"select cust_no, cust_name from %1 order by cust_no"_s,
         u"select cust_no, cust_name from %1 order by cust_name collate thai, cust_no"_s,
-        u"select distinct cust_add4 from %1 order by cust_add4 collate thai"_s,
+        u"select cust_add4 from %1 group by cust_add4 order by cust_add4 collate thai"_s,
         u"select distinct cust_add5 from %1 order by cust_add5"_s,
         u"select distinct cust_group from %1 order by cust_group"_s};
     QList<QSqlRecord> list;

@@ -306,14 +306,16 @@ DeathByDateReport::DeathByDateReport(QWidget* parent)
               s.definition.columns = deadColumns(u"accessory_name"_s, u"ประเภท"_s);
               // Deaths of animals and plants bought into stock (purchase lines of class "0"),
               // each death once however many purchase lines its animal has; the name is the
-              // one on the animal's first purchase line.
+              // one on the animal's first purchase line, a column of its own so that the name
+              // order can be an expression of it on every store.
               s.statement =
                   u"select dead.dead_id, dead.accessory_no, dead.dead_no, dead.dead_name, "
                   "dead.dead_type, dead.dead_date, dead.dead_qty, dead.dead_unit, dead.proj_no, "
+                  "dead.accessory_name from (select dead.*, "
                   "(select instock.accessory_name from instock "
                   "where instock.accessory_no = dead.accessory_no and instock.proj_type = '0' "
-                  "order by instock.bill_id limit 1) as accessory_name "
-                  "from dead where dead.dead_date between :mbegin and :mend "
+                  "order by instock.bill_id limit 1) as accessory_name from dead) dead "
+                  "where dead.dead_date between :mbegin and :mend "
                   "and exists (select 1 from instock "
                   "where instock.accessory_no = dead.accessory_no and instock.proj_type = '0')"_s;
               s.dateLabel = u"  วันที่ตาย  "_s;

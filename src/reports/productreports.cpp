@@ -287,9 +287,11 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
     m_figuresRead = false;
     m_figures.clear();
     // One row per product and project it was bought for (any purchase line, posted or not).
+    // Distinct inside, ordered outside: a store may order a distinct list only by what it
+    // selects, and the Thai order is an expression.
     const QString select =
-        u"select distinct instock.accessory_no, instock.proj_no, product.* from instock "
-        "left outer join product on instock.accessory_no = product.pro_no"_s;
+        u"select * from (select distinct instock.accessory_no, instock.proj_no, product.* "
+        "from instock left outer join product on instock.accessory_no = product.pro_no) bought"_s;
     if (listsAll()) {
         query.sql = select + u" where pro_type = :mpro_type"_s + sortOrder();
         query.params = {{u":mpro_type"_s, variant()}};

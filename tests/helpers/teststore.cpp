@@ -21,16 +21,24 @@ StoreLocation::Kind initialKind()
 StoreLocation::Kind g_current = initialKind();
 int g_databases = 0;
 
-// One connection to the test server's own database serves every fixture of the process.
+// One connection to the test server's own database serves every fixture of the process. It
+// goes with the application object, before Qt SQL's own statics.
+std::unique_ptr<Database> g_superuser;
+
+void closeSuperuser()
+{
+    g_superuser.reset();
+}
+
 Database& superuser()
 {
-    static std::unique_ptr<Database> db;
-    if (!db) {
+    if (!g_superuser) {
         ServerSettings s;
         s.service = service();
-        db = std::make_unique<Database>(StoreLocation::server(s));
+        g_superuser = std::make_unique<Database>(StoreLocation::server(s));
+        qAddPostRoutine(closeSuperuser);
     }
-    return *db;
+    return *g_superuser;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "screenharness.h"
 #include "screenhost.h"
 #include "screenregistry.h"
+#include "testfolder.h"
+#include "teststore.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -186,7 +188,10 @@ class tst_Registers : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every case runs on the SQLite file and on the server.
+    void initTestCase_data() { TestStore::addRows(); }
     void initTestCase();
+    void init() { TestStore::useRow(); }
 
     void everyMemberOpensFromItsMenuName_data();
     void everyMemberOpensFromItsMenuName();
@@ -994,6 +999,8 @@ void tst_Registers::overlongStoredValue()
     QFETCH(QString, column);
     QFETCH(QString, value);
     QFETCH(QString, message);
+    if (TestStore::isServer())
+        QSKIP("The server keeps no value longer than its column.");
     const Sample s = sampleOf(screen);
     Harness h(screen);
     h.seed(s.code1, s.name1);
@@ -1045,6 +1052,8 @@ void tst_Registers::lockedTableInCodeList()
     QFETCH(QString, screen);
     QFETCH(QString, operation);
     QFETCH(bool, retry);
+    if (TestStore::isServer())
+        QSKIP("The server locks rows, not the whole store (tst_serverstore: row locks).");
     const Sample s = sampleOf(screen);
     Harness h(screen);
     h.seedSample();
