@@ -191,16 +191,23 @@ bool Database::run(const QString& sql, const QVariantMap& params)
     return !e;
 }
 
+StoreResult<QList<QSqlRecord>> Database::records(const QString& sql, const QVariantMap& params)
+{
+    StoreResult<QList<QSqlRecord>> rows;
+    QSqlQuery q = newQuery();
+    rows.error = exec(q, sql, params);
+    while (rows.ok() && q.next())
+        rows.value.append(q.record());
+    q.finish();
+    return rows;
+}
+
 StoreError Database::records(QList<QSqlRecord>& rows, const QString& sql,
                              const QVariantMap& params)
 {
-    rows.clear();
-    QSqlQuery q = newQuery();
-    StoreError e = exec(q, sql, params);
-    while (!e && q.next())
-        rows.append(q.record());
-    q.finish();
-    return e;
+    StoreResult<QList<QSqlRecord>> read = records(sql, params);
+    rows = std::move(read.value);
+    return read.error;
 }
 
 StoreResult<QVariant> Database::firstValue(const QString& sql, const QVariantMap& params)
