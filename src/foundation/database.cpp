@@ -280,13 +280,12 @@ bool Database::run(const QString& sql, const QVariantMap& params)
     return !e;
 }
 
-StoreError Database::records(QList<QSqlRecord>& rows, const QString& sql,
-                             const QVariantMap& params)
+StoreResult<QList<QSqlRecord>> Database::records(const QString& sql, const QVariantMap& params)
 {
-    rows.clear();
+    StoreResult<QList<QSqlRecord>> rows;
     QSqlQuery q = newQuery();
-    StoreError e = exec(q, sql, params);
-    if (!e) {
+    rows.error = exec(q, sql, params);
+    if (rows.ok()) {
         // The columns are described once; each row copies its values into that description.
         const QSqlRecord columns = q.record();
         const int count = columns.count();
@@ -294,11 +293,19 @@ StoreError Database::records(QList<QSqlRecord>& rows, const QString& sql,
             QSqlRecord row = columns;
             for (int i = 0; i < count; ++i)
                 row.setValue(i, q.value(i));
-            rows.append(row);
+            rows.value.append(row);
         }
     }
     q.finish();
-    return e;
+    return rows;
+}
+
+StoreError Database::records(QList<QSqlRecord>& rows, const QString& sql,
+                             const QVariantMap& params)
+{
+    StoreResult<QList<QSqlRecord>> read = records(sql, params);
+    rows = std::move(read.value);
+    return read.error;
 }
 
 StoreResult<QVariant> Database::firstValue(const QString& sql, const QVariantMap& params)

@@ -68,7 +68,9 @@ public:
     bool run(const QString& sql, const QVariantMap& params = {});
 
     // All rows of a select, read out and the statement finished, so nothing stays open on the
-    // connection between reads.
+    // connection between reads; or the error that stopped the statement.
+    StoreResult<QList<QSqlRecord>> records(const QString& sql, const QVariantMap& params = {});
+    // The same rows into `rows` (empty on a failure).
     StoreError records(QList<QSqlRecord>& rows, const QString& sql,
                        const QVariantMap& params = {});
 

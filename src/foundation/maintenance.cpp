@@ -522,13 +522,11 @@ RepairResult repair(Database& db)
     return r;
 }
 
-StoreError backup(Database& db, const QString& destination, QString* writtenTo)
+StoreResult<QString> backup(Database& db, const QString& destination)
 {
     const QFileInfo info(destination);
     const QString target = info.isDir() ? QDir(destination).absoluteFilePath(Database::fileName())
                                         : info.absoluteFilePath();
-    if (writtenTo)
-        *writtenTo = target;
     if (QFileInfo::exists(target))
         return StoreError::message(
             u"%1 already exists; it is left as it is."_s.arg(nativePath(target)));
@@ -555,9 +553,11 @@ StoreError backup(Database& db, const QString& destination, QString* writtenTo)
                 nativePath(target), check.value.join(u"; "_s)));
     }
     copy.close();
-    if (e)
+    if (e) {
         removeDatabaseFiles(target);
-    return e;
+        return e;
+    }
+    return target;
 }
 
 StoreResult<QMap<QString, qint64>> rowCounts(Database& db)

@@ -53,8 +53,8 @@ RepairResult repair(Database& db);
 
 // A consistent copy of the database, taken while other connections may go on reading and
 // writing. `destination` is a file that must not exist yet, or a folder, which gets a file named
-// like the database. `writtenTo` receives the path of the copy.
-StoreError backup(Database& db, const QString& destination, QString* writtenTo = nullptr);
+// like the database. Gives the path of the copy.
+StoreResult<QString> backup(Database& db, const QString& destination);
 
 // Rows in every table of the file, by table name.
 StoreResult<QMap<QString, qint64>> rowCounts(Database& db);

@@ -86,3 +86,40 @@ void ScreenActivation::activate()
     m_activated = true;
     Q_EMIT activated(first);
 }
+
+namespace ScreenWindow {
+
+namespace {
+QMdiSubWindow* frameOf(QWidget* screen)
+{
+    return qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+}
+} // namespace
+
+void close(QWidget* screen)
+{
+    if (QMdiSubWindow* frame = frameOf(screen))
+        frame->close();
+    else
+        screen->close();
+}
+
+void setCaption(QWidget* screen, const QString& caption)
+{
+    screen->setWindowTitle(caption);
+    if (QMdiSubWindow* frame = frameOf(screen))
+        frame->setWindowTitle(caption);
+}
+
+void placeInArea(QWidget* screen, const QPoint& position)
+{
+    QMetaObject::invokeMethod(
+        screen,
+        [screen, position] {
+            if (QMdiSubWindow* frame = frameOf(screen))
+                frame->move(position);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace ScreenWindow

@@ -5,6 +5,8 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QPoint;
+class QString;
 class QWidget;
 
 // Tells a screen when it becomes the active window. Inside the main window's area a screen is
@@ -54,3 +56,15 @@ private:
     QMetaObject::Connection m_areaConnection;
     bool m_activated = false;
 };
+
+// What a screen does with the window it is shown in: its frame when it is the content of a
+// child window of an area, else the screen itself, shown as a window of its own.
+namespace ScreenWindow {
+// Closes the screen's window.
+void close(QWidget* screen);
+// Sets the caption of the screen and of its frame.
+void setCaption(QWidget* screen, const QString& caption);
+// Moves the screen's frame to `position` in its area once the area has placed it (an area
+// places a new child window when it shows it); a screen without a frame stays where it is.
+void placeInArea(QWidget* screen, const QPoint& position);
+} // namespace ScreenWindow

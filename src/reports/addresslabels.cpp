@@ -223,9 +223,10 @@ void AddressLabelReport::chooseOption(int option)
         u"select cust_add4 from %1 group by cust_add4 order by cust_add4 collate thai"_s,
         u"select distinct cust_add5 from %1 order by cust_add5"_s,
         u"select distinct cust_group from %1 order by cust_group"_s};
-    QList<QSqlRecord> list;
-    if (StoreError e = database().records(list, statements.at(m_option).arg(table())))
-        reportError(e);
+    const StoreResult<QList<QSqlRecord>> list =
+        database().records(statements.at(m_option).arg(table()));
+    if (list.error)
+        reportError(list.error);
 
     QList<RowTableModel::Column> columns;
     if (m_option == ByCode || m_option == ByName)
@@ -233,12 +234,12 @@ void AddressLabelReport::chooseOption(int option)
     else
         columns = {{listField(), Text::options.at(m_option)}};
     auto* model = new RowTableModel(columns, this);
-    model->setRecords(list);
+    model->setRecords(list.value);
     m_listGrid->setModel(model);
     delete m_listModel;
     m_listModel = model;
     m_listGrid->setColumnWidth(0, 140);
-    if (!list.isEmpty())
+    if (!list.value.isEmpty())
         m_listGrid->selectRow(0);
     showList();
     if (!range)

@@ -88,11 +88,12 @@ EmployeeListReport::EmployeeListReport()
 
 StoreResult<LaidOutReport> EmployeeListReport::layOut(Database& db) const
 {
-    QList<QSqlRecord> records;
     // Names in Thai dictionary order.
-    if (StoreError e = db.records(records, u"select * from Sale order by sale_Name collate thai"_s))
-        return e;
-    return m_def.layOut(reportRows(records));
+    const StoreResult<QList<QSqlRecord>> employees =
+        db.records(u"select * from Sale order by sale_Name collate thai"_s);
+    if (employees.error)
+        return employees.error;
+    return m_def.layOut(reportRows(employees.value));
 }
 
 ReportPreview* EmployeeListReport::showPreview(QWidget* parent)

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -135,17 +134,8 @@ ProfitLossReport::ProfitLossReport(QWidget* parent) : QWidget(parent)
 
 void ProfitLossReport::firstActivation()
 {
-    setWindowTitle(Text::caption);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->setWindowTitle(Text::caption);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (auto* s = qobject_cast<QMdiSubWindow*>(parentWidget()))
-                    s->move(2, 2);
-            },
-            Qt::QueuedConnection);
-    }
+    ScreenWindow::setCaption(this, Text::caption);
+    ScreenWindow::placeInArea(this, {2, 2});
     m_series->clear();
 }
 
@@ -238,8 +228,5 @@ void ProfitLossReport::showFigures()
 
 void ProfitLossReport::quit()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    ScreenWindow::close(this);
 }

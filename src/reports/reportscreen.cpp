@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -712,11 +711,6 @@ void ReportScreen::showCriteriaPage()
     m_pages->setCurrentWidget(m_criteriaPage);
 }
 
-QMdiSubWindow* ReportScreen::frame() const
-{
-    return qobject_cast<QMdiSubWindow*>(parentWidget());
-}
-
 void ReportScreen::activate()
 {
     if (m_activated)
@@ -725,18 +719,8 @@ void ReportScreen::activate()
     const QString caption = m_def.captions.contains(m_variant)
                                 ? m_def.captions.value(m_variant)
                                 : (m_def.captions.isEmpty() ? QString() : m_def.captions.first());
-    setWindowTitle(caption);
-    if (QMdiSubWindow* sub = frame()) {
-        sub->setWindowTitle(caption);
-        // The area places a new window when it shows it; this screen's place comes after.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (QMdiSubWindow* s = frame())
-                    s->move(2, 2);
-            },
-            Qt::QueuedConnection);
-    }
+    ScreenWindow::setCaption(this, caption);
+    ScreenWindow::placeInArea(this, {2, 2});
     onFirstActivation();
     for (PickPage* p : std::as_const(m_pickPages)) {
         p->search->clear();
@@ -929,8 +913,5 @@ void ReportScreen::print()
 
 void ReportScreen::quit()
 {
-    if (QMdiSubWindow* sub = frame())
-        sub->close();
-    else
-        close();
+    ScreenWindow::close(this);
 }

@@ -17,7 +17,6 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QMdiSubWindow;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -398,7 +397,6 @@ private:
     void updateNavigator();
     // The code or name of a pick list's row.
     static QString pickText(const PickPage& page, int row, const QString& field);
-    QMdiSubWindow* frame() const;
 
     ReportScreenDefinition m_def;
     QString m_variant;

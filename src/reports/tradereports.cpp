@@ -3,11 +3,11 @@
 #include "document.h"
 #include "numbermask.h"
 #include "schema.h"
+#include "screenactivation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -275,13 +275,7 @@ void TradeLinesReport::onFirstActivation()
 {
     updateReportButtons();
     // This screen's place, after the one the pattern gives.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-                sub->move(10, 5);
-        },
-        Qt::QueuedConnection);
+    ScreenWindow::placeInArea(this, {10, 5});
 }
 
 void TradeLinesReport::addCalculated(ReportRow& row)

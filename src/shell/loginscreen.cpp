@@ -272,10 +272,7 @@ void LoginScreen::logOut()
 
 void LoginScreen::closeScreen()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    ScreenWindow::close(this);
 }
 
 // ---- account panel ----

@@ -166,10 +166,7 @@ void MaintenanceScreen::readEstablishment()
 
 void MaintenanceScreen::exitScreen()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    ScreenWindow::close(this);
 }
 
 void MaintenanceScreen::centreInArea()

@@ -319,12 +319,12 @@ int backup(const QString& dir, const QString& destination)
     if (!path)
         return 1;
     Database db(*path);
-    QString written;
-    if (const StoreError e = Maintenance::backup(db, destination, &written)) {
-        err() << u"agronest-admin: "_s << e.text << Qt::endl;
+    const StoreResult<QString> written = Maintenance::backup(db, destination);
+    if (written.error) {
+        err() << u"agronest-admin: "_s << written.error.text << Qt::endl;
         return 1;
     }
-    out() << u"Copy written: "_s << QDir::toNativeSeparators(written) << Qt::endl;
+    out() << u"Copy written: "_s << QDir::toNativeSeparators(written.value) << Qt::endl;
     return 0;
 }
 

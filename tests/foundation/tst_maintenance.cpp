@@ -221,9 +221,9 @@ void tst_Maintenance::backupIsIdentical()
     QVERIFY(reading.next());
 
     Database db;
-    QString written;
-    const StoreError e = Maintenance::backup(db, target, &written);
-    QVERIFY2(!e, qPrintable(e.text));
+    const StoreResult<QString> backup = Maintenance::backup(db, target);
+    QVERIFY2(backup.ok(), qPrintable(backup.error.text));
+    const QString written = backup.value;
     QCOMPARE(written, QDir(target).absoluteFilePath(u"dat_farm.ABS"_s));
     QVERIFY(reading.next());
     reading.finish();
@@ -241,7 +241,7 @@ void tst_Maintenance::backupIsIdentical()
 
     // An existing file is never overwritten.
     const QByteArray copyBytes = contentsOf(written);
-    const StoreError again = Maintenance::backup(db, written);
+    const StoreError again = Maintenance::backup(db, written).error;
     QVERIFY(again);
     QVERIFY(again.text.contains(QDir::toNativeSeparators(written)));
     QCOMPARE(contentsOf(written), copyBytes);
