@@ -618,7 +618,9 @@ void tst_Trading::numberingRefusals()
 void tst_Trading::lastNumberOfSeries()
 {
     // Six digits of running number: 999999 is the last number of a head, and the one after it
-    // would not fit the eleven characters of a document number.
+    // would not fit the eleven characters of a document number. (The server's numbering row
+    // is there from the creation on.)
+    QVERIFY(m_db->run(u"DELETE FROM que"_s));
     QVERIFY(m_db->run(u"INSERT INTO que (QUE_INV_N) VALUES ('SA001999998')"_s));
     QVERIFY(m_db->run(u"INSERT INTO outstock (BILL_NO, FG_CLEAR) VALUES ('SA001999998', '0')"_s));
     Numbering numbering(*m_db);
