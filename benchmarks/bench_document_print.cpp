@@ -150,8 +150,10 @@ int main(int argc, char** argv)
 
     QTemporaryDir temporary;
     const QString dir = parser.isSet(u"dir"_s) ? parser.value(u"dir"_s) : temporary.path();
-    const QString error = WorkingFolder::create(
-        dir, {.adminUser = u"admin"_s, .adminPassword = u"bench"_s});
+    WorkingFolder::Options options;
+    options.adminUser = u"admin"_s;
+    options.adminPassword = u"bench"_s;
+    const QString error = WorkingFolder::create(dir, options);
     if (!error.isEmpty()) {
         out() << error << Qt::endl;
         return 1;

@@ -4,6 +4,9 @@
 #include "mainwindow.h"
 #include "qtdialogs.h"
 #include "screens.h"
+#include "workingfolder.h"
+
+#include <QDir>
 
 #include <QApplication>
 
@@ -19,6 +22,15 @@ int main(int argc, char* argv[])
         Dialogs::install(nullptr);
         return 1;
     }
+    // Tables made by an earlier version get what this one needs; a newer one's are refused.
+    const WorkingFolder::Opening opening = WorkingFolder::prepareForOpening(QDir::currentPath());
+    if (!opening.problem.isEmpty()) {
+        Ask::error(opening.problem);
+        Dialogs::install(nullptr);
+        return 1;
+    }
+    if (!opening.notice.isEmpty())
+        Ask::warning(opening.notice);
 
     MainWindow window;
     window.showMaximized();

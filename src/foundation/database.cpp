@@ -202,6 +202,9 @@ void Database::configureHandle()
     // A misspelt column in double quotes must be an error, not a string.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // The log is cut back to this size at each checkpoint, so that a nearly full disk is not
+    // filled by a log that only ever grows.
+    sqlite3_exec(handle, "PRAGMA journal_size_limit = 4194304", nullptr, nullptr, nullptr);
     auto* collator = new QCollator(QLocale(QLocale::Thai, QLocale::Thailand));
     sqlite3_create_collation_v2(handle, "THAI", SQLITE_UTF8, collator, thaiCollation,
                                 destroyCollator);

@@ -1,5 +1,6 @@
 #include "maintenance.h"
 
+#include "filesalvage.h"
 #include "schema.h"
 
 #include <QDateTime>
@@ -10,7 +11,7 @@
 #include <QSqlQuery>
 
 #include <filesystem>
-#include <limits>
+#include <algorithm>
 #include <system_error>
 
 using namespace Qt::StringLiterals;
@@ -19,13 +20,8 @@ namespace Maintenance {
 
 namespace {
 
-constexpr qint64 kFirstId = std::numeric_limits<qint64>::min();
-constexpr qint64 kLastId = std::numeric_limits<qint64>::max();
 // Findings quoted in the log; the rest are counted.
 constexpr int kFindingsShown = 20;
-
-const QString kSequencesUnread = u"The last issued row ids could not all be read; new rows "
-                                 "continue after the highest id kept."_s;
 
 // A name read from the file, as an identifier in a statement.
 QString quoted(const QString& name)
@@ -68,249 +64,187 @@ struct SchemaEntry
     QString type; // table, index, trigger, view
     QString name;
     QString sql;
+    int rootPage = 0;
 };
 
-// The schema as the file records it; the program's own table definitions when that record
-// cannot be read.
-QList<SchemaEntry> readSchema(Database& db, QStringList* notes)
+// The schema as the file records it, read from its pages; the program's own table definitions
+// when that record cannot be read. `indexRoots` receives the root page of every index.
+QList<SchemaEntry> readSchema(FileSalvage& file, QList<int>* indexRoots, QStringList* notes)
 {
     QList<SchemaEntry> entries;
-    QSqlQuery q = db.newQuery();
-    const StoreError e = db.exec(
-        q, u"SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
-           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-           "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 ELSE 2 END, rowid"_s);
-    if (!e) {
-        while (q.next())
-            entries.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    bool tables = false;
+    for (const FileSalvage::SchemaRow& row : file.schemaRows()) {
+        if (row.type == u"index"_s)
+            indexRoots->append(row.rootPage);
+        if (row.sql.isEmpty() || (row.name.startsWith(u"sqlite_"_s) && row.type != u"table"_s))
+            continue;
+        if (row.name == u"sqlite_sequence"_s)
+            continue;
+        entries.append({row.type, row.name, row.sql, row.rootPage});
+        tables = tables || row.type == u"table"_s;
     }
-    const bool failed = e || q.lastError().isValid();
-    const QString why = e ? e.text : q.lastError().text();
-    q.finish();
-    if (!failed && !entries.isEmpty())
+    // Tables first, then indexes, then the rest: the order they can be made in.
+    std::stable_sort(entries.begin(), entries.end(), [](const SchemaEntry& a, const SchemaEntry& b) {
+        const auto rank = [](const QString& t) {
+            return t == u"table"_s ? 0 : t == u"index"_s ? 1 : 2;
+        };
+        return rank(a.type) < rank(b.type);
+    });
+    if (tables)
         return entries;
 
-    notes->append(u"The list of tables could not be read (%1); the program's own table "
-                  "definitions were used."_s.arg(why.isEmpty() ? u"empty"_s : why));
+    notes->append(u"อ่านรายชื่อตารางในแฟ้มไม่ได้ จึงใช้โครงสร้างตารางของโปรแกรมแทน"_s);
     entries.clear();
     for (const Schema::Table& t : Schema::tables()) {
         QStringList cols;
         for (const Schema::Column& c : t.columns)
             cols << c.name + u' ' + Schema::declaredType(c);
         entries.append({u"table"_s, t.name,
-                        u"CREATE TABLE %1 (%2)"_s.arg(t.name, cols.join(u", "_s))});
+                        u"CREATE TABLE %1 (%2)"_s.arg(t.name, cols.join(u", "_s)), 0});
     }
     for (const Schema::Table& t : Schema::tables()) {
         for (const Schema::Index& i : t.indexes)
             entries.append({u"index"_s, i.name,
                             u"CREATE INDEX %1 ON %2 (%3)"_s.arg(i.name, t.name,
-                                                                 i.columns.join(u", "_s))});
+                                                                 i.columns.join(u", "_s)),
+                            0});
     }
     return entries;
 }
 
-StoreResult<QStringList> columnsOf(Database& db, const QString& table)
+// The storage class SQLite gives a column of the declared type.
+QString affinityOf(const QString& declared)
 {
-    StoreResult<QStringList> columns;
+    const QString t = declared.toUpper();
+    if (t.contains(u"INT"_s))
+        return u"INTEGER"_s;
+    if (t.contains(u"CHAR"_s) || t.contains(u"CLOB"_s) || t.contains(u"TEXT"_s))
+        return u"TEXT"_s;
+    if (t.isEmpty() || t.contains(u"BLOB"_s))
+        return u"BLOB"_s;
+    if (t.contains(u"REAL"_s) || t.contains(u"FLOA"_s) || t.contains(u"DOUB"_s))
+        return u"REAL"_s;
+    return u"NUMERIC"_s;
+}
+
+// The shape of `table` as the rebuilt file has made it.
+StoreResult<FileSalvage::TableShape> shapeOf(Database& db, const QString& table, int rootPage)
+{
+    StoreResult<FileSalvage::TableShape> shape;
+    shape.value.name = table;
+    shape.value.rootPage = rootPage;
     QSqlQuery q = db.newQuery();
-    columns.error =
-        db.exec(q, u"SELECT name FROM pragma_table_info(:ptable)"_s, {{u":ptable"_s, table}});
-    while (columns.ok() && q.next())
-        columns.value << q.value(0).toString();
-    q.finish();
-    return columns;
-}
-
-// Reading a table by row id from a given id on.
-class TableReader
-{
-public:
-    TableReader(Database& db, const QString& table, const QStringList& columns) : m_db(db)
-    {
-        QStringList cols;
-        for (const QString& c : columns)
-            cols << quoted(c);
-        m_sql = u"SELECT rowid%1 FROM %2 NOT INDEXED WHERE rowid >= :pfrom ORDER BY rowid"_s.arg(
-            cols.isEmpty() ? QString() : u", "_s + cols.join(u", "_s), quoted(table));
-    }
-
-    // Starts reading at `from`; false when even that fails.
-    bool start(QSqlQuery& q, qint64 from)
-    {
-        q = m_db.newQuery();
-        return !m_db.exec(q, m_sql, {{u":pfrom"_s, from}});
-    }
-
-    enum class Probe { Failed, End, Row };
-    // Whether reading from `from` gets as far as its first row (or the end of the table).
-    Probe probe(qint64 from, qint64* firstId)
-    {
-        QSqlQuery q;
-        Probe result = Probe::Failed;
-        if (start(q, from)) {
-            if (q.next()) {
-                *firstId = q.value(0).toLongLong();
-                result = Probe::Row;
-            } else if (!q.lastError().isValid()) {
-                result = Probe::End;
-            }
+    shape.error = db.exec(q, u"SELECT name, type, pk FROM pragma_table_info(:ptable)"_s,
+                          {{u":ptable"_s, table}});
+    int keys = 0;
+    int key = -1;
+    bool integerKey = false;
+    while (shape.ok() && q.next()) {
+        shape.value.columns << q.value(0).toString();
+        shape.value.affinities << affinityOf(q.value(1).toString());
+        if (q.value(2).toInt() > 0) {
+            ++keys;
+            key = int(shape.value.columns.size()) - 1;
+            integerKey = q.value(1).toString().toUpper() == u"INTEGER"_s;
         }
-        q.finish();
-        return result;
     }
-
-private:
-    Database& m_db;
-    QString m_sql;
-};
-
-QString idRange(qint64 from, qint64 to)
-{
-    return from == to ? QString::number(from) : u"%1-%2"_s.arg(from).arg(to);
+    q.finish();
+    if (keys == 1 && integerKey)
+        shape.value.rowidColumn = key;
+    return shape;
 }
 
-// Copies every readable row of `table` from `source` into `target`, which already has the
-// table. Where reading fails, it looks for the first row id after the damage from which reading
-// works again and goes on from there.
-TableRecovery copyTable(Database& source, Database& target, const QString& table,
-                        QString* fatal)
+// Writes the rows salvaged for one table into `target`, which already has the table.
+QString writeRows(Database& target, const FileSalvage::TableShape& shape,
+                  const FileSalvage::TableRows& rows, TableRecovery* r)
 {
-    TableRecovery r;
-    r.table = table;
-    const StoreResult<QStringList> read = columnsOf(target, table);
-    if (read.error) {
-        *fatal = read.error.text;
-        return r;
+    QStringList cols;
+    QStringList params;
+    const bool explicitRowid = shape.rowidColumn < 0;
+    if (explicitRowid) {
+        cols << u"rowid"_s;
+        params << u":prowid"_s;
     }
-    const QStringList& columns = read.value;
-    QStringList cols{u"rowid"_s};
-    QStringList params{u":p0"_s};
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        cols << quoted(columns.at(i));
-        params << u":p%1"_s.arg(i + 1);
+    for (qsizetype i = 0; i < shape.columns.size(); ++i) {
+        cols << quoted(shape.columns.at(i));
+        params << u":p%1"_s.arg(i);
     }
     QSqlQuery insert = target.newQuery();
-    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoted(table),
+    if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoted(shape.name),
                                                               cols.join(u", "_s),
-                                                              params.join(u", "_s)))) {
-        *fatal = insert.lastError().text();
-        return r;
+                                                              params.join(u", "_s))))
+        return insert.lastError().text();
+    for (auto it = rows.rows.cbegin(); it != rows.rows.cend(); ++it) {
+        if (explicitRowid)
+            insert.bindValue(u":prowid"_s, it.key());
+        for (qsizetype i = 0; i < shape.columns.size(); ++i)
+            insert.bindValue(params.at(explicitRowid ? i + 1 : i), it.value().at(i));
+        if (insert.exec())
+            ++r->rows;
+        else
+            ++r->lost;
     }
-
-    TableReader reader(source, table, columns);
-    qint64 from = kFirstId;
-    for (;;) {
-        QSqlQuery q;
-        bool readAny = false;
-        qint64 last = 0;
-        bool failed = !reader.start(q, from);
-        if (!failed) {
-            while (q.next()) {
-                const qint64 id = q.value(0).toLongLong();
-                for (int i = 0; i <= int(columns.size()); ++i)
-                    insert.bindValue(params.at(i), q.value(i));
-                if (insert.exec())
-                    ++r.rows;
-                else
-                    r.unreadable << u"%1 (%2)"_s.arg(id).arg(insert.lastError().databaseText());
-                last = id;
-                readAny = true;
-            }
-            failed = q.lastError().isValid();
-        }
-        q.finish();
-        if (!failed)
-            break;
-
-        // Damage from `gap` on. Look ahead in growing steps for a point from which reading
-        // works, then narrow it down to the first such point.
-        const qint64 gap = readAny ? last + 1 : from;
-        if (readAny && last == kLastId)
-            break;
-        qint64 failing = gap;
-        qint64 working = 0;
-        qint64 firstId = 0;
-        TableReader::Probe found = TableReader::Probe::Failed;
-        for (qint64 step = 1;; step *= 2) {
-            if (step > kLastId - gap)
-                break;
-            const qint64 p = gap + step;
-            found = reader.probe(p, &firstId);
-            if (found != TableReader::Probe::Failed) {
-                working = p;
-                break;
-            }
-            failing = p;
-            if (step > kLastId / 2)
-                break;
-        }
-        if (found == TableReader::Probe::Failed) {
-            r.unreadable << (gap == kFirstId ? u"all"_s : u"from %1 on"_s.arg(gap));
-            break;
-        }
-        while (working - failing > 1) {
-            const qint64 mid = failing + (working - failing) / 2;
-            qint64 id = 0;
-            const TableReader::Probe p = reader.probe(mid, &id);
-            if (p == TableReader::Probe::Failed) {
-                failing = mid;
-            } else {
-                working = mid;
-                found = p;
-                firstId = id;
-            }
-        }
-        if (found == TableReader::Probe::End) {
-            r.unreadable << (gap == kFirstId ? u"all"_s : u"from %1 on"_s.arg(gap));
-            break;
-        }
-        r.unreadable << (gap == kFirstId ? u"up to %1"_s.arg(firstId - 1)
-                                         : idRange(gap, firstId - 1));
-        from = firstId;
-    }
-    return r;
+    insert.finish();
+    return {};
 }
 
 // The last values handed out by AUTOINCREMENT columns, so that no row id is given twice.
-// Returns what went wrong in writing them, empty on success: a rebuilt file that would hand
-// out a row id again is no repair.
-QString copySequences(Database& source, Database& target, QStringList* notes)
+QString writeSequences(Database& target, const FileSalvage::TableRows& rows)
 {
-    QSqlQuery q = source.newQuery();
-    if (source.exec(q, u"SELECT name, seq FROM sqlite_sequence"_s)) {
-        q.finish();
-        // Without an AUTOINCREMENT table the file keeps no such record; else it is unreadable.
-        const StoreResult<QVariant> kept = source.firstValue(
-            u"SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'"_s);
-        if (kept.error || kept.value.isValid())
-            notes->append(kSequencesUnread);
-        return {};
-    }
-    QList<std::pair<QString, qint64>> rows;
-    while (q.next())
-        rows.append({q.value(0).toString(), q.value(1).toLongLong()});
-    if (q.lastError().isValid())
-        notes->append(kSequencesUnread);
-    q.finish();
-    for (const auto& [name, seq] : rows) {
-        const QVariantMap p{{u":pname"_s, name}, {u":pseq"_s, seq}};
+    for (const QVariantList& row : rows.rows) {
+        if (row.size() < 2 || row.at(0).toString().isEmpty())
+            continue;
+        const QVariantMap p{{u":pname"_s, row.at(0).toString()}, {u":pseq"_s, row.at(1)}};
         if (StoreError e = target.exec(
                 u"UPDATE sqlite_sequence SET seq = :pseq WHERE name = :pname AND seq < :pseq"_s, p))
-            return u"sqlite_sequence (%1): %2"_s.arg(name, e.text);
+            return u"sqlite_sequence: %1"_s.arg(e.text);
         if (StoreError e = target.exec(
                 u"INSERT INTO sqlite_sequence (name, seq) SELECT :pname, :pseq WHERE NOT "
                 "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = :pname)"_s,
                 p))
-            return u"sqlite_sequence (%1): %2"_s.arg(name, e.text);
+            return u"sqlite_sequence: %1"_s.arg(e.text);
     }
     return {};
 }
 
-// Writes the readable content of `source` into a new file at `path`. Returns what went wrong,
-// empty on success.
-QString rebuild(Database& source, const QString& path, RepairResult& result, QStringList* notes)
+// Settled documents whose header and lines did not both survive, one line each.
+QStringList incompleteDocuments(Database& db)
+{
+    struct Kind
+    {
+        QString header, lines, name;
+    };
+    const QList<Kind> kinds{{u"g_sale"_s, u"outstock"_s, u"เอกสารขาย"_s},
+                            {u"g_buy"_s, u"instock"_s, u"เอกสารซื้อ"_s}};
+    QStringList out;
+    for (const Kind& k : kinds) {
+        QList<QSqlRecord> rows;
+        if (db.records(rows, u"SELECT h.bill_no FROM %1 h WHERE h.bill_no <> '' AND NOT EXISTS "
+                           "(SELECT 1 FROM %2 l WHERE l.BILL_NO = h.bill_no) ORDER BY 1"_s
+                               .arg(k.header, k.lines)))
+            continue;
+        for (const QSqlRecord& r : rows)
+            out << u"%1 เลขที่ %2: มีหัวเอกสาร แต่ไม่มีรายการ"_s.arg(k.name, r.value(0).toString());
+        rows.clear();
+        if (db.records(rows, u"SELECT DISTINCT l.BILL_NO FROM %2 l WHERE l.BILL_NO <> '' AND NOT "
+                           "EXISTS (SELECT 1 FROM %1 h WHERE h.bill_no = l.BILL_NO) ORDER BY 1"_s
+                               .arg(k.header, k.lines)))
+            continue;
+        for (const QSqlRecord& r : rows)
+            out << u"%1 เลขที่ %2: มีรายการ แต่ไม่มีหัวเอกสาร"_s.arg(k.name, r.value(0).toString());
+    }
+    return out;
+}
+
+// Writes the readable content of the file at `source` into a new file at `path`. Returns what
+// went wrong, empty on success.
+QString rebuild(const QString& source, const QString& path, RepairResult& result,
+                QStringList* notes)
 {
     removeDatabaseFiles(path);
+    FileSalvage file;
+    if (!file.load(source))
+        return u"%1 อ่านไม่ได้"_s.arg(nativePath(source));
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
@@ -322,25 +256,50 @@ QString rebuild(Database& source, const QString& path, RepairResult& result, QSt
     if (StoreError e = target.exec(u"PRAGMA journal_mode = WAL"_s))
         return e.text;
 
-    const QList<SchemaEntry> schema = readSchema(source, notes);
+    QList<int> indexRoots;
+    const QList<SchemaEntry> schema = readSchema(file, &indexRoots, notes);
     Transaction tx(target);
     if (StoreError e = tx.begin())
         return e.text;
+    QList<FileSalvage::TableShape> shapes;
     for (const SchemaEntry& s : schema) {
         if (s.type != u"table"_s)
             continue;
         if (StoreError e = target.exec(s.sql))
             return u"%1: %2"_s.arg(s.name, e.text);
+        const StoreResult<FileSalvage::TableShape> shape = shapeOf(target, s.name, s.rootPage);
+        if (shape.error)
+            return u"%1: %2"_s.arg(s.name, shape.error.text);
+        shapes << shape.value;
     }
-    for (const SchemaEntry& s : schema) {
-        if (s.type != u"table"_s)
-            continue;
-        QString fatal;
-        result.tables.append(copyTable(source, target, s.name, &fatal));
-        if (!fatal.isEmpty())
-            return u"%1: %2"_s.arg(s.name, fatal);
+    // The record of issued row ids is read like any table, but written through the engine.
+    FileSalvage::TableShape sequences;
+    sequences.name = u"sqlite_sequence"_s;
+    sequences.columns = QStringList{u"name"_s, u"seq"_s};
+    sequences.affinities = QStringList{u"BLOB"_s, u"BLOB"_s};
+    for (const FileSalvage::SchemaRow& row : file.schemaRows()) {
+        if (row.name == sequences.name)
+            sequences.rootPage = row.rootPage;
     }
-    if (QString failure = copySequences(source, target, notes); !failure.isEmpty())
+    QList<FileSalvage::TableShape> all = shapes;
+    if (sequences.rootPage > 0)
+        all << sequences;
+    const QMap<QString, FileSalvage::TableRows> salvaged = file.salvage(all, indexRoots);
+    for (const FileSalvage::TableShape& shape : std::as_const(shapes)) {
+        const FileSalvage::TableRows rows = salvaged.value(shape.name);
+        TableRecovery r;
+        r.table = shape.name;
+        r.lost = rows.lostCells;
+        for (int page : rows.unreadablePages)
+            r.unreadable << QString::number(page);
+        if (shape.rootPage == 0)
+            r.unreadable << u"?"_s;
+        if (QString failure = writeRows(target, shape, rows, &r); !failure.isEmpty())
+            return u"%1: %2"_s.arg(shape.name, failure);
+        result.tables.append(r);
+    }
+    if (QString failure = writeSequences(target, salvaged.value(sequences.name));
+        !failure.isEmpty())
         return failure;
     // Indexes are built afresh from the rows, never copied.
     for (const SchemaEntry& s : schema) {
@@ -349,14 +308,17 @@ QString rebuild(Database& source, const QString& path, RepairResult& result, QSt
         if (StoreError e = target.exec(s.sql))
             return u"%1: %2"_s.arg(s.name, e.text);
     }
+    // The version of the tables (schemaupgrade.h) lives in the file's header.
+    if (StoreError e = target.exec(u"PRAGMA user_version = %1"_s.arg(file.userVersion())))
+        return e.text;
     if (StoreError e = tx.commit())
         return e.text;
     const StoreResult<QStringList> check = integrityCheck(target);
     if (check.error)
         return check.error.text;
     if (check.value != QStringList{u"ok"_s})
-        return u"the rebuilt file does not check sound either: %1"_s.arg(
-            check.value.join(u"; "_s));
+        return u"แฟ้มที่สร้างใหม่ยังตรวจไม่ผ่าน: %1"_s.arg(check.value.join(u"; "_s));
+    result.incomplete = incompleteDocuments(target);
     target.close();
     return {};
 }
@@ -414,31 +376,65 @@ QString replaceFile(const QString& rebuilt, const QString& path)
 QString composeLog(const RepairResult& r, const QStringList& notes, const QString& failure)
 {
     QStringList lines;
-    lines << u"The integrity check found damage in the database file:"_s;
+    lines << u"ตรวจพบความเสียหายในแฟ้มฐานข้อมูล %1:"_s.arg(nativePath(r.path));
     for (qsizetype i = 0; i < r.findings.size() && i < kFindingsShown; ++i)
         lines << u"  "_s + r.findings.at(i);
     if (r.findings.size() > kFindingsShown)
-        lines << u"  ... and %1 more."_s.arg(r.findings.size() - kFindingsShown);
+        lines << u"  ... และอีก %1 รายการ"_s.arg(r.findings.size() - kFindingsShown);
     if (!r.originalCopy.isEmpty())
-        lines << u"The damaged file was kept as %1."_s.arg(nativePath(r.originalCopy));
+        lines << u"เก็บแฟ้มที่เสียหายไว้เป็น %1"_s.arg(nativePath(r.originalCopy));
     for (const QString& n : notes)
         lines << n;
     if (!failure.isEmpty()) {
-        lines << u"The file could not be rebuilt: %1"_s.arg(failure)
-              << u"The database file was left as it was."_s;
+        lines << u"สร้างแฟ้มใหม่ไม่ได้: %1"_s.arg(failure)
+              << u"แฟ้มฐานข้อมูล %1 ยังคงเดิม ไม่มีการเปลี่ยนแปลง"_s.arg(nativePath(r.path));
         return lines.join(u'\n');
     }
-    lines << u"The file was rebuilt from every row that could be read:"_s;
+    lines << u"ข้อมูลที่อ่านได้ แยกตามตาราง:"_s;
     for (const TableRecovery& t : r.tables) {
-        QString line = u"  %1: %2 rows"_s.arg(t.table).arg(t.rows);
+        QString line = u"  %1: เก็บได้ %2 แถว, สูญหาย %3 แถว"_s.arg(t.table).arg(t.rows).arg(t.lost);
         if (!t.unreadable.isEmpty())
-            line += u"; unreadable row ids: %1"_s.arg(t.unreadable.join(u", "_s));
+            line += u" (อ่านไม่ได้ %1 หน้า แถวในหน้านั้นนับไม่ได้)"_s.arg(t.unreadable.size());
         lines << line;
     }
+    if (!r.incomplete.isEmpty()) {
+        lines << u"เอกสารที่ไม่ครบ:"_s;
+        for (const QString& d : r.incomplete)
+            lines << u"  "_s + d;
+    }
+    if (!r.partial)
+        lines << u"ซ่อมเสร็จสมบูรณ์ ไม่มีข้อมูลสูญหาย แฟ้ม %1 เป็นฉบับที่ซ่อมแล้ว"_s.arg(
+            nativePath(r.path));
+    else if (r.replaced)
+        lines << u"ซ่อมได้บางส่วน มีข้อมูลสูญหาย แฟ้มที่ซ่อมแล้วใช้แทน %1 แล้ว"_s.arg(
+            nativePath(r.path));
+    else
+        lines << u"ซ่อมได้บางส่วน มีข้อมูลสูญหาย แฟ้มที่ซ่อมแล้วเก็บไว้เป็น %1 "
+                 "ยังไม่ได้ใช้แทน %2"_s.arg(nativePath(r.rebuiltCopy), nativePath(r.path));
     return lines.join(u'\n');
 }
 
+// SQLite's codes for a file that is damaged or no database at all.
+bool isDamage(const StoreError& e)
+{
+    const int primary = e.nativeCode & 0xff;
+    return primary == 11 || primary == 26;
+}
+
 } // namespace
+
+// The farm's accounts (owner and group) read and write; no one else.
+void restrictFile(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                    | QFile::WriteGroup);
+}
+
+void restrictFolder(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                    | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup);
+}
 
 StoreError openExclusive(Database& db)
 {
@@ -468,27 +464,47 @@ StoreResult<QStringList> integrityCheck(Database& db)
     return lines;
 }
 
-RepairResult repair(Database& db)
+QString damagedFileMessage(const QString& path, const StoreError& e)
+{
+    return u"แฟ้มฐานข้อมูล %1 เสียหายหรือไม่ใช่ฐานข้อมูล (%2) ให้ใช้คำสั่งซ่อมแฟ้ม (Repair)"_s
+        .arg(nativePath(path), e.text);
+}
+
+bool isDamagedFile(const StoreError& e)
+{
+    return isDamage(e);
+}
+
+RepairResult repair(Database& db, bool replaceOnLoss)
 {
     RepairResult r;
-    if (StoreError e = openExclusive(db)) {
-        r.error = e;
-        r.log = e.text;
+    r.path = db.filePath();
+    const StoreError opened = openExclusive(db);
+    // A file the engine cannot read at all is what repair is for, not a file in use.
+    if (opened && !isDamage(opened)) {
+        r.error = opened;
+        r.log = opened.text;
         return r;
     }
-    const StoreResult<QStringList> check = integrityCheck(db);
-    r.findings = check.value;
-    if (check.error)
-        r.findings << check.error.text;
+    if (opened) {
+        r.findings << opened.text;
+    } else {
+        // What the log holds belongs in the file before the file is read page by page.
+        (void)db.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        const StoreResult<QStringList> check = integrityCheck(db);
+        r.findings = check.value;
+        if (check.error)
+            r.findings << check.error.text;
+    }
     // One finding may span several lines.
     r.findings = r.findings.join(u'\n').split(u'\n', Qt::SkipEmptyParts);
-    if (check.ok() && r.findings == QStringList{u"ok"_s}) {
+    if (r.findings == QStringList{u"ok"_s}) {
         r.findings.clear();
         return r;
     }
     r.damaged = true;
 
-    const QString path = db.filePath();
+    const QString path = r.path;
     QStringList notes;
     // Nothing is changed before the damaged file is safe in a copy.
     const QString copy = freeName(path, u"damaged"_s);
@@ -497,39 +513,76 @@ RepairResult repair(Database& db)
         return r;
     }
     r.originalCopy = copy;
+    restrictFile(copy);
 
     const QString rebuilt = path + u".tmp"_s;
-    QString failure = rebuild(db, rebuilt, r, &notes);
+    QString failure = rebuild(path, rebuilt, r, &notes);
     qint64 kept = 0;
-    for (const TableRecovery& t : r.tables)
+    for (const TableRecovery& t : r.tables) {
         kept += t.rows;
+        r.partial = r.partial || t.lost > 0 || !t.unreadable.isEmpty();
+    }
+    r.partial = r.partial || !notes.isEmpty();
     if (failure.isEmpty() && kept == 0)
-        failure = u"not a single row could be read."_s;
-    if (failure.isEmpty()) {
+        failure = u"อ่านข้อมูลไม่ได้เลยแม้แต่แถวเดียว"_s;
+    if (failure.isEmpty() && r.partial && !replaceOnLoss) {
+        // The owner decides; until then the rebuilt file waits beside the original.
+        r.rebuiltCopy = freeName(path, u"repaired"_s);
+        std::error_code ec;
+        std::filesystem::rename(fsPath(rebuilt), fsPath(r.rebuiltCopy), ec);
+        if (ec)
+            failure = u"%1: %2"_s.arg(nativePath(r.rebuiltCopy),
+                                      QString::fromStdString(ec.message()));
+        else
+            restrictFile(r.rebuiltCopy);
+    } else if (failure.isEmpty()) {
         db.close();
         failure = replaceFile(rebuilt, path);
         r.replaced = failure.isEmpty();
+        if (r.replaced)
+            restrictFile(path);
     }
-    if (!r.replaced) {
+    if (!failure.isEmpty()) {
         removeDatabaseFiles(rebuilt);
+        r.rebuiltCopy.clear();
         // The file is as it was: the copy is not needed.
         removeDatabaseFiles(copy);
         r.originalCopy.clear();
     }
     r.log = composeLog(r, notes, failure);
-    if (StoreError e = openExclusive(db))
+    if (StoreError e = openExclusive(db); e && r.replaced)
         r.log += u"\n"_s + e.text;
     return r;
+}
+
+StoreError adoptRebuilt(Database& db, const QString& rebuilt)
+{
+    db.close();
+    const QString path = db.filePath();
+    if (QString failure = replaceFile(rebuilt, path); !failure.isEmpty())
+        return StoreError::message(failure);
+    restrictFile(path);
+    return openExclusive(db);
+}
+
+QString backupName(const QString& folder, const QDateTime& when)
+{
+    const QString stem = QDir(folder).absoluteFilePath(
+        u"dat_farm-%1"_s.arg(when.toString(u"yyyyMMdd-HHmmss"_s)));
+    QString name = stem + u".ABS"_s;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + u"-%1.ABS"_s.arg(n);
+    return name;
 }
 
 StoreResult<QString> backup(Database& db, const QString& destination)
 {
     const QFileInfo info(destination);
-    const QString target = info.isDir() ? QDir(destination).absoluteFilePath(Database::fileName())
+    const QString target = info.isDir() ? backupName(destination, QDateTime::currentDateTime())
                                         : info.absoluteFilePath();
     if (QFileInfo::exists(target))
         return StoreError::message(
-            u"%1 already exists; it is left as it is."_s.arg(nativePath(target)));
+            u"%1 มีอยู่แล้ว ไม่ได้เขียนทับ"_s.arg(nativePath(target)));
     if (!db.isOpen()) {
         if (StoreError e = db.tryOpen())
             return e;
@@ -538,6 +591,7 @@ StoreResult<QString> backup(Database& db, const QString& destination)
     // connections write meanwhile.
     if (StoreError e = db.exec(u"VACUUM INTO :pfile"_s, {{u":pfile"_s, target}})) {
         removeDatabaseFiles(target);
+        e.text = u"%1 → %2: %3"_s.arg(nativePath(db.filePath()), nativePath(target), e.text);
         return e;
     }
     Database copy(target);
@@ -549,7 +603,7 @@ StoreResult<QString> backup(Database& db, const QString& destination)
         if (check.error)
             e = check.error;
         else if (check.value != QStringList{u"ok"_s})
-            e = StoreError::message(u"The copy %1 does not check sound: %2"_s.arg(
+            e = StoreError::message(u"สำเนา %1 ตรวจไม่ผ่าน: %2"_s.arg(
                 nativePath(target), check.value.join(u"; "_s)));
     }
     copy.close();
@@ -557,7 +611,81 @@ StoreResult<QString> backup(Database& db, const QString& destination)
         removeDatabaseFiles(target);
         return e;
     }
+    restrictFile(target);
     return target;
+}
+
+StoreError restore(const QString& backupFile, const QString& path, QString* keptAs)
+{
+    if (!QFileInfo(backupFile).isFile())
+        return StoreError::message(u"ไม่พบแฟ้มสำรอง %1"_s.arg(nativePath(backupFile)));
+    // The backup is checked as a copy beside the database, so that it is never changed itself
+    // and its move into place is a rename on one disk.
+    const QString incoming = path + u".restoring"_s;
+    removeDatabaseFiles(incoming);
+    if (!QFile::copy(backupFile, incoming))
+        return StoreError::message(u"คัดลอก %1 ไปเป็น %2 ไม่ได้"_s.arg(nativePath(backupFile),
+                                                                     nativePath(incoming)));
+    {
+        Database candidate(incoming);
+        StoreError e = candidate.tryOpen(Database::Mode::Exclusive);
+        StoreResult<QStringList> check;
+        if (!e) {
+            check = integrityCheck(candidate);
+            e = check.error;
+        }
+        if (!e && check.value != QStringList{u"ok"_s})
+            e = StoreError::message(check.value.join(u"; "_s));
+        if (!e)
+            e = candidate.exec(u"PRAGMA journal_mode = WAL"_s);
+        candidate.close();
+        if (e) {
+            removeDatabaseFiles(incoming);
+            return StoreError::message(u"แฟ้มสำรอง %1 เสียหาย ใช้กู้คืนไม่ได้: %2"_s.arg(
+                nativePath(backupFile), e.text));
+        }
+    }
+
+    if (QFileInfo::exists(path)) {
+        Database current(path);
+        const StoreError e = current.tryOpen(Database::Mode::Exclusive);
+        if (e && !isDamage(e)) {
+            removeDatabaseFiles(incoming);
+            return StoreError::withCode(
+                e.code, u"แฟ้มฐานข้อมูล %1 กำลังถูกใช้งานอยู่ ให้ปิดโปรแกรมทุกเครื่องก่อนกู้คืน (%2)"_s
+                            .arg(nativePath(path), e.text));
+        }
+        // What the log holds goes into the file that is kept.
+        if (!e)
+            (void)current.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        current.close();
+        const QString kept = freeName(path, u"before-restore"_s);
+        std::error_code ec;
+        std::filesystem::rename(fsPath(path), fsPath(kept), ec);
+        if (ec) {
+            removeDatabaseFiles(incoming);
+            return StoreError::message(u"%1: %2"_s.arg(nativePath(path),
+                                                       QString::fromStdString(ec.message())));
+        }
+        // A log left beside the file belongs to the kept copy, never to the restored file.
+        if (QFileInfo(walOf(path)).size() > 0)
+            std::filesystem::rename(fsPath(walOf(path)), fsPath(walOf(kept)), ec);
+        QFile::remove(walOf(path));
+        QFile::remove(shmOf(path));
+        restrictFile(kept);
+        if (keptAs)
+            *keptAs = kept;
+    }
+    QFile::remove(walOf(incoming));
+    QFile::remove(shmOf(incoming));
+    std::error_code ec;
+    std::filesystem::rename(fsPath(incoming), fsPath(path), ec);
+    if (ec)
+        return StoreError::message(u"%1: %2"_s.arg(nativePath(path),
+                                                   QString::fromStdString(ec.message())));
+    restrictFile(path);
+    restrictFolder(QFileInfo(path).absolutePath());
+    return {};
 }
 
 StoreResult<QMap<QString, qint64>> rowCounts(Database& db)

@@ -36,4 +36,14 @@ bool verify(const QString& password, const QString& stored)
            == 0;
 }
 
+bool verifyWithoutAccount(const QString& password)
+{
+    // A hash with the parameters hash() uses, of a password nobody types.
+    static const QString stand(
+        QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$iQWjKe2ZjO/2YQ34fV98yw$"
+                       "UKPdKFZnP+MkeE56l+tCwkPcbP6bKy5cDuD0ByB4VNY"));
+    (void)verify(password, stand);
+    return false;
+}
+
 } // namespace Password

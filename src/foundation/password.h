@@ -8,4 +8,7 @@ namespace Password {
 QString hash(const QString& password);
 // True when `password` matches `stored`.
 bool verify(const QString& password, const QString& stored);
+// Always false, after as much work as verify() against a real hash: a login name that has no
+// account is refused no faster than a wrong password.
+bool verifyWithoutAccount(const QString& password);
 } // namespace Password

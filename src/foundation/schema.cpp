@@ -49,7 +49,9 @@ Table orbitsys()
     t.columns << text(u"PRN_TYPE"_s, 1)
               << of(u"PRN_TOP"_s, Type::Float) << of(u"PRN_LEFT"_s, Type::Float)
               << text(u"PRN_PREVIEW"_s, 1) << text(u"PRN_LOGO"_s, 1) << text(u"TAX_STATUS"_s, 1)
-              << text(u"COM_PORT"_s, 1);
+              << text(u"COM_PORT"_s, 1)
+              // the seller's head office or branch on a full tax invoice (taxpartyid.h)
+              << text(u"OF_BRANCH"_s, kBranchWidth);
     t.indexes = {{u"orbitsys_name"_s, {u"OF_NAME"_s}}};
     return t;
 }
@@ -95,8 +97,10 @@ Table party(const QString& name)
              text(u"CUST_ATTN"_s, 50), text(u"CUST_ADD1"_s, 80), text(u"CUST_ADD2"_s, 80),
              text(u"CUST_ADD4"_s, 80), text(u"CUST_ADD5"_s, 1), text(u"CUST_ZIP"_s, 5),
              text(u"CUST_TEL"_s, 25), text(u"CUST_FAX"_s, 25), text(u"CUST_EMAIL"_s, 80),
-             text(u"CUST_CRE"_s, 6), of(u"CUST_DISC"_s, Type::Float), text(u"CUST_GROUP"_s, 1)},
-            {{name + u"_no"_s, {u"CUST_NO"_s}}}};
+             text(u"CUST_CRE"_s, 6), of(u"CUST_DISC"_s, Type::Float), text(u"CUST_GROUP"_s, 1),
+             // the party's taxpayer number and head office or branch (taxpartyid.h)
+             text(u"CUST_TAXNO"_s, 13), text(u"CUST_BRANCH"_s, kBranchWidth)},
+            {{name + u"_no"_s, {u"CUST_NO"_s}, true}}};
 }
 
 Table lines(const QString& name)
@@ -147,23 +151,23 @@ QList<Table> build()
                {text(u"SALE_NO"_s, 5), text(u"SALE_NAME"_s, 80), of(u"SALE_COM"_s, Type::Float),
                 text(u"SALE_ADD1"_s, 80), text(u"SALE_ADD2"_s, 80), text(u"SALE_ADD4"_s, 80),
                 text(u"SALE_ZIP"_s, 5), text(u"SALE_TEL"_s, 25), of(u"SALARY"_s, Type::Float)},
-               {{u"sale_no"_s, {u"SALE_NO"_s}}, {u"sale_name"_s, {u"SALE_NAME"_s}}}};
+               {{u"sale_no"_s, {u"SALE_NO"_s}, true}, {u"sale_name"_s, {u"SALE_NAME"_s}}}};
     t << Table{u"project"_s,
                {text(u"PROJ_NO"_s, 10), text(u"PROJ_NAME"_s, 50), text(u"PROJ_TYPE"_s, 1),
                 of(u"PROJ_BEG"_s, Type::Date), of(u"PROJ_END"_s, Type::Date),
                 of(u"PROJ_MEMO"_s, Type::LongText)},
-               {{u"project_no"_s, {u"PROJ_NO"_s}}, {u"project_name"_s, {u"PROJ_NAME"_s}}}};
+               {{u"project_no"_s, {u"PROJ_NO"_s}, true}, {u"project_name"_s, {u"PROJ_NAME"_s}}}};
     t << Table{u"t_animal"_s,
                {text(u"animal_no"_s, 5), text(u"animal_name"_s, 30)},
-               {{u"t_animal_no"_s, {u"animal_no"_s}}}};
+               {{u"t_animal_no"_s, {u"animal_no"_s}, true}}};
     t << Table{u"t_vacine"_s,
                {text(u"vac_no"_s, 5), text(u"vac_name"_s, 40), text(u"vac_type"_s, 5),
                 text(u"vac_unit"_s, 10)},
-               {{u"t_vacine_no"_s, {u"vac_no"_s}}}};
+               {{u"t_vacine_no"_s, {u"vac_no"_s}, true}}};
     t << Table{u"t_ill"_s, {text(u"ill_no"_s, 5), text(u"ill_name"_s, 40)},
-               {{u"t_ill_no"_s, {u"ill_no"_s}}}};
+               {{u"t_ill_no"_s, {u"ill_no"_s}, true}}};
     t << Table{u"t_dead"_s, {text(u"dead_no"_s, 5), text(u"dead_name"_s, 40)},
-               {{u"t_dead_no"_s, {u"dead_no"_s}}}};
+               {{u"t_dead_no"_s, {u"dead_no"_s}, true}}};
     t << Table{u"product"_s,
                {text(u"PRO_NO"_s, 15),        text(u"PRO_NAME"_s, 50),
                 text(u"PRO_TYPE"_s, 3),       text(u"ANIMAL"_s, 30),
@@ -180,7 +184,7 @@ QList<Table> build()
                 text(u"WARN_TERM"_s, 10),     of(u"PRO_TOTAL"_s, Type::Float),
                 text(u"PRO_PACK"_s, 15),      of(u"PRO_RORDER"_s, Type::Float),
                 text(u"FP"_s, 1),             of(u"PRO_MEMO"_s, Type::LongText)},
-               {{u"product_no"_s, {u"PRO_NO"_s}}, {u"product_type"_s, {u"PRO_TYPE"_s}}}};
+               {{u"product_no"_s, {u"PRO_NO"_s}, true}, {u"product_type"_s, {u"PRO_TYPE"_s}}}};
     t << lines(u"instock"_s) << lines(u"outstock"_s) << header(u"g_buy"_s, true)
       << header(u"g_sale"_s, false);
     t << Table{u"vacine"_s,
@@ -301,24 +305,44 @@ QString declaredType(const Column& column, StoreLocation::Kind store)
     return {};
 }
 
+namespace {
+
+QString columnDefinition(const Column& c, StoreLocation::Kind store)
+{
+    QString col = c.name + u' ' + declaredType(c, store);
+    // Codes and names compare and sort by code point, as on SQLite.
+    if (store == StoreLocation::Kind::Server && (c.type == Type::Text || c.type == Type::LongText))
+        col += u" COLLATE \"C\""_s;
+    return col;
+}
+
+} // namespace
+
+QString addColumnStatement(const QString& table, const Column& column, StoreLocation::Kind store)
+{
+    return u"ALTER TABLE %1 ADD COLUMN %2"_s.arg(table, columnDefinition(column, store));
+}
+
+QString indexStatement(const Table& table, const Index& index)
+{
+    return u"CREATE %1INDEX %2 ON %3 (%4)"_s.arg(index.unique ? u"UNIQUE "_s : QString(),
+                                                  index.name, table.name,
+                                                  index.columns.join(u", "_s));
+}
+
 QStringList createStatements(StoreLocation::Kind store)
 {
     const bool server = store == StoreLocation::Kind::Server;
     QStringList out;
     for (const Table& t : tables()) {
         QStringList cols;
-        for (const Column& c : t.columns) {
-            QString col = c.name + u' ' + declaredType(c, store);
-            // Codes and names compare and sort by code point, as on SQLite.
-            if (server && (c.type == Type::Text || c.type == Type::LongText))
-                col += u" COLLATE \"C\""_s;
-            cols << col;
-        }
+        for (const Column& c : t.columns)
+            cols << columnDefinition(c, store);
         if (server && !hasOwnKey(t))
             cols << rowIdColumn() + u" bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"_s;
         out << u"CREATE TABLE %1 (%2)"_s.arg(t.name, cols.join(u", "_s));
         for (const Index& i : t.indexes)
-            out << u"CREATE INDEX %1 ON %2 (%3)"_s.arg(i.name, t.name, i.columns.join(u", "_s));
+            out << indexStatement(t, i);
     }
     return out;
 }

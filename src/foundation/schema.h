@@ -24,6 +24,7 @@ struct Index
 {
     QString name;
     QStringList columns;
+    bool unique = false; // a register's code: no two rows share one
 };
 
 struct Table
@@ -44,6 +45,8 @@ int textWidth(const QString& table, const QString& column);
 QString declaredType(const Column& column, StoreLocation::Kind store = StoreLocation::Kind::File);
 // CREATE TABLE and CREATE INDEX statements for every table.
 QStringList createStatements(StoreLocation::Kind store = StoreLocation::Kind::File);
+// The CREATE INDEX (or CREATE UNIQUE INDEX) statement of one index of `table`.
+QString indexStatement(const Table& table, const Index& index);
 
 // SQLite gives every table a row id, which the program reads and orders by where a table has
 // no key of its own (accounts, numbering, products, projects). On the server such a table gets
@@ -54,5 +57,11 @@ bool hasOwnKey(const Table& table);
 // Width of the password hash column: an Argon2id hash string does not fit the 16 characters
 // of a typed password.
 constexpr int kPasswordWidth = 128;
+// Width of the branch columns: "สำนักงานใหญ่" or a branch number.
+constexpr int kBranchWidth = 20;
+
+// The statement that adds `column` (as defined) to the existing table `table`.
+QString addColumnStatement(const QString& table, const Column& column,
+                           StoreLocation::Kind store = StoreLocation::Kind::File);
 
 } // namespace Schema

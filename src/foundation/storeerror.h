@@ -27,8 +27,11 @@ struct [[nodiscard]] StoreError
     bool isError() const { return code != 0 || nativeCode != 0 || !text.isEmpty(); }
     explicit operator bool() const { return isError(); }
     bool fromEngine() const { return nativeCode != 0; }
+    // Another connection holds the lock: worth waiting for, unlike a full or read-only disk.
+    bool isLock() const { return code == StoreCode::TableLocked || code == StoreCode::RecordLocked; }
 
-    // Maps a Qt SQL error of the SQLite driver onto the codes above.
+    // Maps a Qt SQL error of the SQLite driver onto the codes above; a full disk, a read-only
+    // file and an I/O error get a Thai sentence of their own before the engine's text.
     static StoreError fromSql(const QSqlError& error);
     // An error of our own with a code of the table above (a row gone or changed meanwhile).
     static StoreError withCode(int code, const QString& text);

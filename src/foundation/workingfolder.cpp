@@ -2,8 +2,10 @@
 
 #include "database.h"
 #include "demodata.h"
+#include "filepermissions.h"
 #include "password.h"
 #include "schema.h"
+#include "schemaupgrade.h"
 #include "serverdialect.h"
 
 #include <QDir>
@@ -73,6 +75,9 @@ QString buildDatabase(const QString& path, const Options& options)
         if (!f.open(QIODevice::WriteOnly))
             return f.errorString();
     }
+    // The log files SQLite makes beside it take the file's permissions.
+    if (!restrictFilePermissions(path))
+        return u"The permissions of %1 could not be set."_s.arg(QDir::toNativeSeparators(path));
     Database db(path);
     if (StoreError e = db.tryOpen())
         return e.text;
@@ -85,6 +90,8 @@ QString buildDatabase(const QString& path, const Options& options)
         if (StoreError e = db.exec(sql))
             return e.text;
     }
+    if (StoreError e = SchemaUpgrade::recordVersion(db, SchemaUpgrade::currentVersion()))
+        return e.text;
     if (QString err = initialRows(db, options); !err.isEmpty())
         return err;
     if (options.demo) {
@@ -182,7 +189,36 @@ QString createServerTables(Database& db)
         if (StoreError e = db.exec(sql))
             return e.text;
     }
-    return {};
+    return SchemaUpgrade::recordVersion(db, SchemaUpgrade::currentVersion()).text;
+}
+
+SchemaUpgrade::Outcome upgradeStore(const QString& dir)
+{
+    const StoreLocation location = StoreLocation::ofFolder(dir);
+    if (!location.isServer() && !QFileInfo(location.filePath()).isFile())
+        return {};
+    Database db(location);
+    return SchemaUpgrade::upgrade(db);
+}
+
+Opening prepareForOpening(const QString& dir)
+{
+    const StoreLocation location = StoreLocation::ofFolder(dir);
+    if (!location.error().isEmpty())
+        return {};
+    if (!location.isServer() && !QFileInfo(location.filePath()).isFile())
+        return {};
+    Database db(location);
+    if (db.tryOpen())
+        return {}; // the first connection of a screen reports it
+    const SchemaUpgrade::Outcome out = SchemaUpgrade::upgrade(db);
+    if (!out.error)
+        return {{}, out.duplicateCodes};
+    if (out.from > SchemaUpgrade::currentVersion())
+        return {out.error.text, {}};
+    return {u"ปรับโครงสร้างฐานข้อมูลให้เป็นรุ่นปัจจุบันไม่สำเร็จ ข้อมูลเดิมไม่ถูกเปลี่ยนแปลง : %1"_s.arg(
+                out.error.text),
+            {}};
 }
 
 QString addNumberingRow(Database& db)
@@ -219,6 +255,8 @@ QString create(const QString& dir, const Options& options)
     }
     if (!folder.mkpath(u"."_s) || !folder.mkpath(u"picture"_s) || !folder.mkpath(u"Product"_s))
         return u"The folder %1 could not be made."_s.arg(QDir::toNativeSeparators(dir));
+    if (!restrictFolderPermissions(folder.absolutePath()))
+        return u"The permissions of %1 could not be set."_s.arg(QDir::toNativeSeparators(dir));
     if (!options.server.isEmpty())
         return createOnServer(folder, options);
 

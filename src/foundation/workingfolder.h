@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schemaupgrade.h"
 #include "storeerror.h"
 #include "storelocation.h"
 
@@ -37,6 +38,20 @@ QString createServerTables(Database& db);
 QString addNumberingRow(Database& db);
 // The tables a server database holds in its schema; none in an empty one.
 QStringList serverTables(Database& db, StoreError* error);
+
+// The store of working folder `dir` brought to the program's version (SchemaUpgrade::upgrade):
+// what agronest-admin upgrade runs. A folder without a database gives an empty outcome.
+SchemaUpgrade::Outcome upgradeStore(const QString& dir);
+// Run when the program opens `dir`, before any screen: upgrades its store. `problem` is empty
+// when the program may go on, also when the store cannot be opened at all (the first connection
+// reports that); else the message for the user, in Thai, and the program must not use the store.
+// `notice` is what the owner should know and resolve (codes shared by rows of a register).
+struct Opening
+{
+    QString problem;
+    QString notice;
+};
+Opening prepareForOpening(const QString& dir);
 
 // Files of the working folder besides the database, relative to the folder.
 QStringList supportFiles();

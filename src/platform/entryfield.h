@@ -52,6 +52,9 @@ struct EntryField
     bool readOnly = false;       // shown only, never typed into
     bool saved = true;           // written by the insert and update
     QString name{};              // how messages name the field; the label when empty
+    // Texts: the message that refuses what was typed (the user is told and the field takes the
+    // focus), empty when it is accepted; none: any text that fits the column.
+    QString (*check)(const QString& typed) = nullptr;
 
     QString displayName() const { return name.isEmpty() ? label : name; }
 };

@@ -400,6 +400,11 @@ bool FieldEditor::collectValues(QVariantMap& params) const
                 widget(i)->setFocus(Qt::TabFocusReason);
                 return false;
             }
+            if (const QString refusal = f.check ? f.check(typed) : QString(); !refusal.isEmpty()) {
+                Ask::error(refusal);
+                widget(i)->setFocus(Qt::TabFocusReason);
+                return false;
+            }
             value = typed;
             break;
         }

@@ -111,7 +111,7 @@ RegisterDefinition ProductRegister::registerDefinition(const QString& kind)
     d.activation = RegisterDefinition::Activation::First;
     d.checkEmptyCode = false;
     d.showRowWhileEditing = true;
-    d.listSql = u" select * from product  where pro_type =:ppro_type  order by pro_no "_s;
+    d.listSql = u" select rowid as row_key, * from product  where pro_type =:ppro_type  order by pro_no "_s;
     d.codeCheckSql = u"select pro_no, pro_name from product"_s;
     d.codeTitle = Text::code;
     d.nameTitle = Text::name;
@@ -148,6 +148,9 @@ RegisterDefinition ProductRegister::registerDefinition(const QString& kind)
                           u"attrib"_s,    u"pro_sp2"_s,  u"pro_sp3"_s,    u"pro_sp4"_s,
                           u"pro_sp5"_s,   u"tax_status"_s, u"pro_rorder"_s, u"warn_term"_s,
                           u"pro_total"_s};
+    d.uses = {{u"instock"_s, u"accessory_no"_s}, {u"outstock"_s, u"accessory_no"_s},
+              {u"vacine"_s, u"accessory_no"_s},  {u"ill"_s, u"accessory_no"_s},
+              {u"dead"_s, u"accessory_no"_s}};
     return d;
 }
 

@@ -14,8 +14,7 @@ struct RegisterDefinition
 {
     enum class Style {
         Detailed, // a row in many fields (people, projects, products): the code stays editable
-                  // while a row is edited, and the update finds the row by the code taken when
-                  // editing began
+                  // while a row is edited; store errors go to the error report
         CodeList  // a code and its name: the code is locked while a row is edited, the list is
                   // shown beside the fields, and changes go through the shared lock and
                   // conflict handlers
@@ -38,7 +37,15 @@ struct RegisterDefinition
     bool checkEmptyCode = true;    // Save refuses an empty code
     bool showRowWhileEditing = false; // a row change shows the row in add and edit too
 
-    QString listSql;      // the list, in its order
+    // A column of another table that holds this register's codes: a row whose code is used
+    // there is deleted only after the user agreed, told how many rows use it.
+    struct CodeUse
+    {
+        QString table;
+        QString column;
+    };
+
+    QString listSql;      // the list, in its order; it selects the row id as keyColumn()
     QString codeCheckSql; // read by the code check; its first two columns are code and name
 
     // The search panel: the titles of the code and name columns of its list and of its two
@@ -59,15 +66,23 @@ struct RegisterDefinition
     // Columns written by the insert and update besides the saved fields; the screen supplies
     // their values (RegisterScreen::collectSaveValues).
     QStringList extraSaveColumns;
+    QList<CodeUse> uses;
 
     const EntryField& codeField() const { return fields.at(0); }
     const EntryField& nameField() const { return fields.at(1); }
 
-    // The statements of the changes, with named parameters ":p" + column; the update finds its
-    // row by ":pold_" + code column, the delete by ":p" + code column.
+    // The list's column with the row id, by which the update and delete find their one row.
+    static QString keyColumn() { return QStringLiteral("row_key"); }
+    static QString keyParameter() { return QStringLiteral(":prow_key"); }
+
+    // The statements of the changes, with named parameters ":p" + column; the update and the
+    // delete find their row by keyParameter().
     QStringList savedColumns() const;
     QString insertSql() const;
     QString updateSql() const;
     QString deleteSql() const;
-    QString oldCodeParameter() const { return QStringLiteral(":pold_") + codeField().column; }
+    // How many rows of the register hold the code ":pcode", the row ":prow_key" not counted.
+    QString duplicateCountSql() const;
+    // How many rows of other tables use the code ":pcode".
+    QString useCountSql() const;
 };

@@ -1,5 +1,7 @@
 #include "registermembers.h"
 
+#include "taxpartyid.h"
+
 using namespace Qt::StringLiterals;
 
 using Kind = EntryField::Kind;
@@ -16,7 +18,7 @@ RegisterDefinition partyRegister(const QString& screen, const QString& title, co
     d.title = title;
     d.table = table;
     d.style = Style::Detailed;
-    d.listSql = u"select * from %1 order by rowid"_s.arg(table);
+    d.listSql = u"select rowid as row_key, * from %1 order by rowid"_s.arg(table);
     d.codeCheckSql = u"select cust_no, cust_name from %1"_s.arg(table);
     d.codeTitle = codeLabel;
     d.nameTitle = nameLabel;
@@ -37,6 +39,11 @@ RegisterDefinition partyRegister(const QString& screen, const QString& title, co
                      u"3 ด."_s, u"4 ด."_s, u"5 ด."_s, u"6 ด."_s}},
         {.column = u"cust_group"_s, .label = u"เกรด"_s, .note = u"( 1 หลัก )"_s,
          .inputLimit = 40},
+        {.column = u"cust_taxno"_s, .label = u"เลขประจำตัวผู้เสียภาษี"_s,
+         .note = u"( 13 หลัก )"_s, .inputLimit = 13, .check = &TaxPartyId::numberProblem},
+        {.column = u"cust_branch"_s, .label = u"สาขา"_s,
+         .note = u"( สำนักงานใหญ่ หรือเลขที่สาขา 5 หลัก )"_s, .kind = Kind::List,
+         .choices = {QString(), TaxPartyId::headOffice()}, .check = &TaxPartyId::branchProblem},
     };
     return d;
 }
@@ -66,16 +73,20 @@ RegisterDefinition codeList(const QString& screen, const QString& title, const Q
 
 RegisterDefinition CustomerRegister::registerDefinition()
 {
-    return partyRegister(u"TRef_Cust"_s, u" ทะเบียนลูกค้า"_s, u"customer"_s, u"รหัสลูกค้า"_s,
-                         u"ชื่อลูกค้า"_s);
+    RegisterDefinition d = partyRegister(u"TRef_Cust"_s, u" ทะเบียนลูกค้า"_s, u"customer"_s,
+                                         u"รหัสลูกค้า"_s, u"ชื่อลูกค้า"_s);
+    d.uses = {{u"outstock"_s, u"cust_no"_s}};
+    return d;
 }
 
 CustomerRegister::CustomerRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
 
 RegisterDefinition SupplierRegister::registerDefinition()
 {
-    return partyRegister(u"TRef_Supply"_s, u" ทะเบียนผู้ขาย"_s, u"supply"_s, u"รหัสผู้ขาย"_s,
-                         u"ชื่อผู้ขาย"_s);
+    RegisterDefinition d = partyRegister(u"TRef_Supply"_s, u" ทะเบียนผู้ขาย"_s, u"supply"_s,
+                                         u"รหัสผู้ขาย"_s, u"ชื่อผู้ขาย"_s);
+    d.uses = {{u"instock"_s, u"cust_no"_s}};
+    return d;
 }
 
 SupplierRegister::SupplierRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
@@ -87,7 +98,7 @@ RegisterDefinition EmployeeRegister::registerDefinition()
     d.title = u" ทะเบียนพนักงาน"_s;
     d.table = u"sale"_s;
     d.style = Style::Detailed;
-    d.listSql = u"select * from  sale order by rowid"_s;
+    d.listSql = u"select rowid as row_key, * from  sale order by rowid"_s;
     d.codeCheckSql = u"select sale_no, sale_name from  sale"_s;
     d.codeTitle = u"รหัสพนักงาน"_s;
     d.nameTitle = u"ชื่อพนักงาน"_s;
@@ -105,6 +116,7 @@ RegisterDefinition EmployeeRegister::registerDefinition()
         {.column = u"salary"_s, .label = u"เงินเดือน"_s, .kind = Kind::Number,
          .inputLimit = 40, .onAdd = u"0"_s, .numberRequired = true},
     };
+    d.uses = {{u"instock"_s, u"sale_no"_s}, {u"outstock"_s, u"sale_no"_s}};
     return d;
 }
 
@@ -117,7 +129,7 @@ RegisterDefinition ProjectRegister::registerDefinition()
     d.title = u" ทะเบียนโครงการ"_s;
     d.table = u"project"_s;
     d.style = Style::Detailed;
-    d.listSql = u"select * from  project order by rowid"_s;
+    d.listSql = u"select rowid as row_key, * from  project order by rowid"_s;
     d.codeCheckSql = u"select proj_no, proj_name from  project"_s;
     d.codeTitle = u"รหัสโครงการ"_s;
     d.nameTitle = u"ชื่อโครงการ"_s;
@@ -129,6 +141,9 @@ RegisterDefinition ProjectRegister::registerDefinition()
         {.column = u"proj_end"_s, .label = u"วันที่สิ้นสุด"_s, .kind = Kind::Date},
         {.column = u"proj_memo"_s, .label = u"หมายเหตุ"_s, .kind = Kind::Memo},
     };
+    d.uses = {{u"instock"_s, u"proj_no"_s}, {u"outstock"_s, u"proj_no"_s},
+              {u"vacine"_s, u"proj_no"_s},  {u"ill"_s, u"proj_no"_s},
+              {u"dead"_s, u"proj_no"_s}};
     return d;
 }
 
@@ -136,26 +151,32 @@ ProjectRegister::ProjectRegister(QWidget* parent) : RegisterScreen(registerDefin
 
 RegisterDefinition ProductTypeRegister::registerDefinition()
 {
-    return codeList(u"TRef_Type"_s, u" ประเภทสินค้า"_s, u"t_animal"_s, u"animal_no"_s,
-                    u"animal_name"_s, u"select * from  t_animal order by animal_no"_s,
+    RegisterDefinition d = codeList(u"TRef_Type"_s, u" ประเภทสินค้า"_s, u"t_animal"_s, u"animal_no"_s,
+                    u"animal_name"_s, u"select rowid as row_key, * from  t_animal order by animal_no"_s,
                     u"select * from  t_animal order by animal_no"_s);
+    d.uses = {{u"product"_s, u"animal"_s}};
+    return d;
 }
 
 ProductTypeRegister::ProductTypeRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
 
 RegisterDefinition VaccineRegister::registerDefinition()
 {
-    return codeList(u"TRef_Service"_s, u" ทะเบียนยา - วัคซีน"_s, u"t_vacine"_s, u"vac_no"_s,
-                    u"vac_name"_s, u"select * from  t_vacine order by vac_no"_s,
+    RegisterDefinition d = codeList(u"TRef_Service"_s, u" ทะเบียนยา - วัคซีน"_s, u"t_vacine"_s, u"vac_no"_s,
+                    u"vac_name"_s, u"select rowid as row_key, * from  t_vacine order by vac_no"_s,
                     u"select * from  t_vacine order by vac_no"_s);
+    d.uses = {{u"vacine"_s, u"vac_no"_s}};
+    return d;
 }
 
 VaccineRegister::VaccineRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}
 
 RegisterDefinition DiseaseRegister::registerDefinition()
 {
-    return codeList(u"TRef_Ill"_s, u" ทะเบียนโรค"_s, u"t_ill"_s, u"ill_no"_s, u"ill_name"_s,
-                    u"select * from  t_ill order by ill_no"_s, u"select * from  t_ill "_s);
+    RegisterDefinition d = codeList(u"TRef_Ill"_s, u" ทะเบียนโรค"_s, u"t_ill"_s, u"ill_no"_s, u"ill_name"_s,
+                    u"select rowid as row_key, * from  t_ill order by ill_no"_s, u"select * from  t_ill "_s);
+    d.uses = {{u"ill"_s, u"ill_no"_s}};
+    return d;
 }
 
 DiseaseRegister::DiseaseRegister(QWidget* parent) : RegisterScreen(registerDefinition(), parent) {}

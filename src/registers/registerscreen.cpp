@@ -52,6 +52,11 @@ const QString gridName = u"ชื่อ"_s;
 const QString askDelete = u"ต้องการลบข้อมูลนี้ ?"_s;
 const QString noCode = u"ไม่มีข้อมูลรหัส ... "_s;
 const QString duplicateCode = u"รหัสข้อมูลซ้ำ ..."_s;
+
+QString askDeleteUsed(int uses)
+{
+    return u"ข้อมูลนี้ถูกใช้อยู่ใน %1 รายการ (เอกสารหรือบันทึกฟาร์ม) ต้องการลบข้อมูลนี้ ?"_s.arg(uses);
+}
 } // namespace Text
 
 } // namespace
@@ -440,7 +445,7 @@ void RegisterScreen::editRow()
     if (m_state != State::Normal)
         return;
     m_anchorRow = m_current;
-    m_anchorCode = m_fields->text(0);
+    m_anchorKey = currentValue(RegisterDefinition::keyColumn());
     setState(State::Edit);
     m_fields->focus(1);
 }
@@ -467,13 +472,6 @@ bool RegisterScreen::runChange(RowOperation operation, const QString& sql,
                                const QVariantMap& params)
 {
     QSqlQuery query;
-    if (m_def.style == RegisterDefinition::Style::Detailed) {
-        const StoreError e = m_db.exec(query, sql, params);
-        query.finish();
-        if (e)
-            reportError(e);
-        return !e;
-    }
     // A keyed change that finds no row met a row another user deleted meanwhile.
     const auto attempt = [&]() -> StoreError {
         if (StoreError e = m_db.exec(query, sql, params))
@@ -486,9 +484,39 @@ bool RegisterScreen::runChange(RowOperation operation, const QString& sql,
             return StoreError::withCode(StoreCode::DeletedOnEdit, QString());
         return {};
     };
+    if (m_def.style == RegisterDefinition::Style::Detailed) {
+        const StoreError e = attempt();
+        query.finish();
+        if (e.code == StoreCode::DeletedOnEdit || e.code == StoreCode::DeletedOnDelete)
+            (void)handleRowError(operation, e, [this] { rereadKeepingRow(); });
+        else if (e.code == StoreCode::Constraint)
+            Ask::plain(Text::duplicateCode); // another user saved the code meanwhile
+        else if (e)
+            reportError(e);
+        return !e;
+    }
     const bool done = runWithHandler(operation, attempt, [this] { rereadKeepingRow(); });
     query.finish();
     return done;
+}
+
+bool RegisterScreen::codeTaken(const QVariant& key)
+{
+    StoreError e;
+    const int count = m_db.value(m_def.duplicateCountSql(),
+                                 {{u":pcode"_s, m_fields->text(0)},
+                                  {RegisterDefinition::keyParameter(), key.isValid() ? key : -1}},
+                                 &e)
+                          .toInt();
+    if (e) {
+        reportError(e);
+        return true;
+    }
+    if (count == 0)
+        return false;
+    Ask::plain(Text::duplicateCode);
+    m_fields->focus(0);
+    return true;
 }
 
 void RegisterScreen::save()
@@ -505,8 +533,16 @@ void RegisterScreen::save()
         return;
 
     const bool adding = m_state == State::Add;
+    if (!adding && !m_anchorKey.isValid()) {
+        // Edit began on an empty list: there is no row to write to.
+        setState(State::Normal);
+        showCurrentRow();
+        return;
+    }
+    if (codeTaken(adding ? QVariant() : m_anchorKey))
+        return;
     if (!adding)
-        params.insert(m_def.oldCodeParameter(), m_anchorCode);
+        params.insert(RegisterDefinition::keyParameter(), m_anchorKey);
     if (!runChange(adding ? RowOperation::Post : RowOperation::Edit,
                    adding ? m_def.insertSql() : m_def.updateSql(), params))
         return;
@@ -538,10 +574,22 @@ void RegisterScreen::deleteRow()
 {
     if (m_state != State::Normal)
         return;
-    if (!Ask::yesNo(Text::askDelete, Dialogs::Kind::Confirmation))
+    int uses = 0;
+    if (m_current >= 0 && !m_def.uses.isEmpty()) {
+        StoreError e;
+        uses = m_db.value(m_def.useCountSql(), {{u":pcode"_s, m_fields->text(0)}}, &e).toInt();
+        if (e) {
+            reportError(e);
+            return;
+        }
+    }
+    if (!Ask::yesNo(uses > 0 ? Text::askDeleteUsed(uses) : Text::askDelete,
+                    Dialogs::Kind::Confirmation))
         return;
+    if (m_current < 0)
+        return; // an empty list: nothing to delete
     const QVariantMap params{
-        {sqlParameter(m_def.codeField().column), m_fields->text(0)}};
+        {RegisterDefinition::keyParameter(), currentValue(RegisterDefinition::keyColumn())}};
     if (!runChange(RowOperation::Delete, m_def.deleteSql(), params))
         return;
     if (readList())

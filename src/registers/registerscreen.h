@@ -126,9 +126,12 @@ private:
 
     bool enterPressed(int field);
     void checkCode();
+    // True when another row of the register has the code typed (the message is shown).
+    bool codeTaken(const QVariant& key);
 
     // Runs one change statement; a code list runs it through the shared handlers of
-    // `operation`.
+    // `operation`. An edit or delete that finds no row met a row another user deleted
+    // meanwhile: the shared handler's message says so.
     bool runChange(RowOperation operation, const QString& sql, const QVariantMap& params);
     // Reads the list again keeping the current row where it was.
     void rereadKeepingRow();
@@ -145,7 +148,7 @@ private:
     State m_state = State::Normal;
     int m_current = -1;
     int m_anchorRow = -1;
-    QString m_anchorCode;
+    QVariant m_anchorKey; // the row id of the row being edited
     bool m_syncingViews = false;
 
     RowTableModel* m_model = nullptr;

@@ -48,6 +48,7 @@ const QString grand = u"รวมทั้งสิ้น"_s;
 
 const QString kMoney = u"##,###,##0.00"_s;
 const QString kProjects = u"projects"_s;
+const ReportFont kEstablishmentFont{u"CordiaUPC"_s, 12};
 const ReportFont kUnderlinedHeading{u"EucrosiaUPC"_s, 14, true, true};
 const ReportFont kSummaryFont{u"EucrosiaUPC"_s, 14, true};
 
@@ -144,13 +145,16 @@ void ProductReport::adjustLayout(ReportDefinition& layout, const ReportPrintSpec
         if (ReportElement* heading = layout.element(u"head_"_s + column.field.toLower()))
             heading->setFont(kUnderlinedHeading);
     }
-    // The footer is a rule across the page, without page number or date.
-    layout.setElementVisible(u"page"_s, false);
-    layout.setElementVisible(u"printDate"_s, false);
-    const QMarginsF margins = layout.margins();
-    const double width = layout.paperSizeMm().width() - margins.left() - margins.right();
-    if (ReportElement* rule = layout.element(u"footerRule"_s))
-        rule->setLine(QLineF(0, 4.5, width, 4.5));
+    // The establishment's name heads every page; the footer keeps the page number and the date
+    // of printing.
+    if (ReportBand* header = layout.band(u"header"_s)) {
+        const QString name =
+            database().value(u"select of_name from orbitsys order by of_id limit 1"_s).toString();
+        const QMarginsF margins = layout.margins();
+        const double width = layout.paperSizeMm().width() - margins.left() - margins.right();
+        header->addText(u"establishment"_s, {0, 0, width / 3, 5}, name.trimmed())
+            .setFont(kEstablishmentFont);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -454,8 +458,9 @@ bool FeedUseReport::buildQuery(ReportQuery& query)
     m_totals = {};
     showTotals();
     // The feed and fertilizer lines (class "1") bought for the project, by date and number.
-    query.sql = u"select bill_no, bill_date, proj_no, cust_no, accessory_no, accessory_name, "
-                "accessory_type, qty, price, tax_rate, total from instock "
+    query.sql = u"select bill_id, bill_no, bill_date, proj_no, cust_no, accessory_no, "
+                "accessory_name, accessory_type, qty, price, tax_rate, tax_status, "
+                "total as line_total from instock "
                 "where proj_no = :mproj_no and proj_type = '1' "
                 "order by bill_date, bill_no, bill_id"_s;
     query.params = {{u":mproj_no"_s, codeBox()->text()}};
@@ -464,10 +469,16 @@ bool FeedUseReport::buildQuery(ReportQuery& query)
 
 void FeedUseReport::addCalculated(ReportRow& row)
 {
-    const double total = reportField(row, u"total"_s).toDouble();
-    const double rate = reportField(row, u"tax_rate"_s).toDouble();
-    // The tax of a line at its own rate, as on its document.
-    const double tax = rate > 0 ? total * rate / 100 : 0;
+    // The line's part of its document after the document discount, and its part of the
+    // document's VAT: none in a flat-rate document.
+    const QString documentNo = reportField(row, u"bill_no"_s).toString();
+    const TradingMode mode = TradeReports::documentMode(
+        documentNo, false, reportField(row, u"tax_status"_s).toString());
+    const Trading::LineShare share = m_documents.figures(database(), documentNo, mode)
+                                .share(reportField(row, u"bill_id"_s).toInt());
+    const double total = share.amount;
+    const double tax = share.vat;
+    row.insert(u"total"_s, total);
     row.insert(u"m_tax"_s, tax);
     row.insert(u"m_grand"_s, total + tax);
     m_totals.sum += total;
@@ -476,6 +487,7 @@ void FeedUseReport::addCalculated(ReportRow& row)
 
 void FeedUseReport::afterRun()
 {
+    m_documents.clear();
     showTotals();
 }
 

@@ -2,6 +2,7 @@
 
 #include "reportscreen.h"
 #include "stock.h"
+#include "tradereports.h"
 
 class QButtonGroup;
 class QLabel;
@@ -110,6 +111,8 @@ private:
 
 // The feed and fertilizer bought for one project (purchase lines of class "1"), with the sum of
 // their amounts, the tax on them and the grand total under the grid and at the end of the print.
+// Each line counts its part of its document after the document discount; VAT is that part of the
+// document's VAT, so only lines of VAT documents carry any.
 class FeedUseReport final : public ReportScreen
 {
     Q_OBJECT
@@ -134,6 +137,7 @@ protected:
 private:
     void showTotals();
 
+    TradeReports::DocumentFiguresCache m_documents;
     Totals m_totals;
     QButtonGroup* m_searchBy = nullptr;
     QLabel* m_sumValue = nullptr;

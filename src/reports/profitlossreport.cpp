@@ -2,6 +2,7 @@
 
 #include "numbermask.h"
 #include "screenactivation.h"
+#include "tradereports.h"
 #include "storeerror.h"
 #include "thaidateedit.h"
 #include "thaitext.h"
@@ -38,6 +39,7 @@ const QString sales = u"รายการขาย"_s;
 const QString profit = u"กำไร - ขาดทุน"_s;
 const QString buy = u"Buy"_s;
 const QString sale = u"Sale"_s;
+const QString basis = u"เปรียบเทียบยอดซื้อกับยอดขาย (หลังหักส่วนลด ไม่รวมภาษี) ไม่ได้ตีมูลค่าสินค้าคงเหลือ"_s;
 } // namespace Text
 
 const QString kFigureMask = u"###,###,##0.00"_s;
@@ -106,7 +108,11 @@ ProfitLossReport::ProfitLossReport(QWidget* parent) : QWidget(parent)
     m_buyLabel = addFigure(0, u"buyValue"_s, Text::purchases);
     m_saleLabel = addFigure(1, u"saleValue"_s, Text::sales);
     m_profitLabel = addFigure(2, u"profitValue"_s, Text::profit);
-    figures->setRowStretch(3, 1);
+    auto* basis = new QLabel(Text::basis, this);
+    basis->setObjectName(u"basisNote"_s);
+    basis->setWordWrap(true);
+    figures->addWidget(basis, 3, 0, 1, 2);
+    figures->setRowStretch(4, 1);
     body->addLayout(figures);
 
     m_series = new QPieSeries;
@@ -163,22 +169,33 @@ void ProfitLossReport::toMonthEnd()
         m_toDate->setText(end);
 }
 
-bool ProfitLossReport::sumOf(const QString& table, const QDate& from, const QDate& to, qint64* sum)
+bool ProfitLossReport::sumOf(bool sale, const QDate& from, const QDate& to, qint64* sum)
 {
-    // Per day, added up; `table` is a fixed name, never input.
+    // The settled documents dated from..to, each after its discount and before VAT, as its
+    // print shows it: the same figures as the purchase and sale reports.
     QSqlQuery q = m_db.newQuery();
     const StoreError e = m_db.exec(q,
-                                   u"select sum(total), bill_date from "_s + table
+                                   u"select bill_no from "_s + (sale ? u"g_sale"_s : u"g_buy"_s)
                                        + u" where bill_date between :mbegin and :mend "
-                                         "group by bill_date"_s,
+                                         "order by bill_no"_s,
                                    {{u":mbegin"_s, from}, {u":mend"_s, to}});
-    *sum = 0;
+    QStringList documents;
     while (!e && q.next())
-        *sum += std::llround(q.value(0).toDouble() * 10000);
+        documents << q.value(0).toString();
     q.finish();
     if (e) {
         reportError(e);
         return false;
+    }
+    *sum = 0;
+    for (const QString& documentNo : documents) {
+        const StoreResult<Trading::DocumentFigures> figures = Trading::readFigures(
+            m_db, TradeReports::documentMode(documentNo, sale), documentNo);
+        if (!figures.ok()) {
+            reportError(figures.error);
+            return false;
+        }
+        *sum += std::llround(figures.value.totals.afterDiscount * 10000);
     }
     return true;
 }
@@ -198,8 +215,7 @@ bool ProfitLossReport::process()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qint64 purchases = 0;
     qint64 sales = 0;
-    const bool ok = sumOf(u"instock"_s, from, to, &purchases)
-                    && sumOf(u"outstock"_s, from, to, &sales);
+    const bool ok = sumOf(false, from, to, &purchases) && sumOf(true, from, to, &sales);
     QApplication::restoreOverrideCursor();
     if (!ok)
         return false;

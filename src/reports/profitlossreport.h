@@ -10,10 +10,12 @@ class QPieSeries;
 class QPushButton;
 class ThaiDateEdit;
 
-// Profit and loss over a range of dates, both ends included: the sum of the purchase lines'
-// TOTAL, the sum of the sale lines' TOTAL (each line by the day it was recorded) and sales less
-// purchases, with a pie of the two sums ("Buy" blue, "Sale" yellow). Only "&ประมวลผล" computes;
-// nothing is printed. Amounts are held in ten-thousandths of a baht.
+// Profit and loss over a range of dates, both ends included: purchases against sales, without
+// any valuation of stock, as a note on the screen says. The sum of the settled purchase
+// documents and of the settled sale documents dated in the range (the header's date), each
+// after its document discount and before VAT, and sales less purchases, with a pie of the two
+// sums ("Buy" blue, "Sale" yellow). Only "&ประมวลผล" computes; nothing is printed. Amounts are
+// held in ten-thousandths of a baht.
 class ProfitLossReport final : public QWidget
 {
     Q_OBJECT
@@ -42,8 +44,8 @@ protected:
 private:
     // The first activation: the caption, the window's place, an empty pie.
     void firstActivation();
-    // Sum of TOTAL over the lines of `table` dated from..to, in ten-thousandths.
-    bool sumOf(const QString& table, const QDate& from, const QDate& to, qint64* sum);
+    // Sum of the sale (else purchase) documents dated from..to, in ten-thousandths.
+    bool sumOf(bool sale, const QDate& from, const QDate& to, qint64* sum);
     void showFigures();
     // The to date becomes the last day of the from date's month.
     void toMonthEnd();

@@ -29,6 +29,8 @@ const QString headDate = u"วัน/เดือน/ปี"_s;
 const QString headBillNo = u"เลขใบสำคัญ"_s;
 const QString headValue = u"มูลค่าสินค้า/บริการ"_s;
 const QString headTax = u"ภาษีมูลค่าเพิ่ม"_s;
+const QString headTaxNo = u"เลขประจำตัวผู้เสียภาษี"_s;
+const QString headBranch = u"สาขา"_s;
 const QString gridDate = u"วันที่"_s;
 const QString gridBillNo = u"เลขที่"_s;
 const QString footerBillNo = u"เลขใบสำคัญ"_s;
@@ -117,7 +119,6 @@ ReportDefinition taxLayout(const ReportPrintSpec& spec, bool summary)
     }
     detail.setVisible(!summary);
 
-    // columns: 0 date, 1 number, 2 party, 3 value, 4 tax
     ReportBand& foot = d.addGroupFooter(u"bill"_s, u"billFooter"_s, kLine);
     foot.addText(u"billNumberCaption"_s, {1, 0, 24, kLine}, Text::footerBillNo)
         .setFont(kDetailFont);
@@ -125,8 +126,8 @@ ReportDefinition taxLayout(const ReportPrintSpec& spec, bool summary)
     foot.addText(u"billDateCaption"_s, {60, 0, 11, kLine}, Text::footerDate)
         .setFont(kDetailFont);
     foot.addField(u"billDate"_s, {71, 0, 27, kLine}, u"bill_date"_s).setFont(kDetailFont);
-    const QRectF valueCell = columnRect(columns, 3, 0, kLine);
-    const QRectF taxCell = columnRect(columns, 4, 0, kLine);
+    const QRectF valueCell = columnRect(columns, columnIndex(columns, u"total"_s), 0, kLine);
+    const QRectF taxCell = columnRect(columns, columnIndex(columns, u"m_tax"_s), 0, kLine);
     foot.addText(u"billCaption"_s, {99, 0, valueCell.left() - 100, kLine}, Text::footerTotal)
         .setFont(kBoldFont)
         .setAlignment(Qt::AlignRight);
@@ -142,7 +143,8 @@ ReportDefinition taxLayout(const ReportPrintSpec& spec, bool summary)
     foot.setVisible(summary);
 
     ReportBand& sums = d.addBand(ReportBandKind::Summary, u"summary"_s, 2 * kLine + 2);
-    const QRectF captionCell = columnRect(columns, 2, 0, kLine);
+    const QRectF captionCell =
+        columnRect(columns, columnIndex(columns, u"m_cust_name"_s), 0, kLine);
     sums.addLine(u"summaryRuleAbove"_s, {0, 0.5, width, 0.5});
     sums.addText(u"summaryCaption"_s, captionCell.translated(0, 1), Text::summaryValue)
         .setFont(kBoldFont)
@@ -180,20 +182,27 @@ ReportScreenDefinition taxDefinition()
     d.captions = {{u"0"_s, u"รายงานภาษีซื้อ"_s}, {u"1"_s, u"รายงานภาษีขาย"_s}};
     d.title = sale ? Text::saleTitle : Text::purchaseTitle;
     d.printCaption = Text::report;
-    d.columns = {{u"bill_date"_s, Text::headDate, 28, Qt::AlignHCenter},
-                 {u"bill_no"_s, Text::headBillNo, 33, Qt::AlignHCenter},
-                 {u"m_cust_name"_s, party, 55},
-                 {u"total"_s, Text::headValue, 43, Qt::AlignRight, kAmountMask},
-                 {u"m_tax"_s, Text::headTax, 36, Qt::AlignRight, kAmountMask}};
+    d.columns = {{u"bill_date"_s, Text::headDate, 23, Qt::AlignHCenter},
+                 {u"bill_no"_s, Text::headBillNo, 26, Qt::AlignHCenter},
+                 {u"m_cust_name"_s, party, 39.5},
+                 {u"m_cust_taxno"_s, Text::headTaxNo, 28, Qt::AlignHCenter},
+                 {u"m_cust_branch"_s, Text::headBranch, 20, Qt::AlignHCenter},
+                 {u"total"_s, Text::headValue, 32, Qt::AlignRight, kAmountMask},
+                 {u"m_tax"_s, Text::headTax, 27, Qt::AlignRight, kAmountMask}};
     d.gridColumns = {{u"bill_date"_s, Text::gridDate, 25, Qt::AlignHCenter},
                      {u"bill_no"_s, Text::gridBillNo, 28, Qt::AlignHCenter},
                      {u"m_cust_name"_s, party, 60},
+                     {u"m_cust_taxno"_s, Text::headTaxNo, 28, Qt::AlignHCenter},
+                     {u"m_cust_branch"_s, Text::headBranch, 20, Qt::AlignHCenter},
                      {u"total"_s, Text::headValue, 35, Qt::AlignRight, kAmountMask},
                      {u"m_tax"_s, Text::headTax, 30, Qt::AlignRight, kAmountMask}};
     // The party register of the direction; its table name is fixed, never input.
-    d.lookups = {{u"m_cust_name"_s, u"cust_no"_s,
-                  u"select cust_no, cust_name from "_s + (sale ? u"customer"_s : u"supply"_s)
-                      + u" where cust_no = :q_t_no order by cust_no"_s}};
+    // The party's name, taxpayer number and branch, as the Revenue Department's tax reports
+    // carry them.
+    for (const QString& column : {u"cust_name"_s, u"cust_taxno"_s, u"cust_branch"_s})
+        d.lookups.append({u"m_"_s + column, u"cust_no"_s,
+                          u"select cust_no, %1 from %2 where cust_no = :q_t_no order by cust_no"_s
+                              .arg(column, sale ? u"customer"_s : u"supply"_s)});
     return d;
 }
 
@@ -231,30 +240,37 @@ bool TaxReport::buildQuery(ReportQuery& query)
     QDate to;
     if (!dateRange(&from, &to))
         return false;
-    // Lines of settled documents whose number carries the VAT mode digit, by the day each line
-    // was recorded, both ends included. Open lines are left out whatever their provisional
-    // number: "TEMP" is followed by a random number whose first digit may be any. The lines of
-    // a document come together, in the order they were recorded.
-    query.sql = u"select bill_date, bill_no, cust_no, total, tax_rate from "_s
-                + (isSale() ? u"outstock"_s : u"instock"_s)
-                + u" where bill_date between :mbegin and :mend and substr(bill_no, 5, 1) = "_s
-                + (isSale() ? u"'2'"_s : u"'4'"_s)
-                + u" and fg_clear = '0' order by bill_no, bill_id"_s;
+    // One row per settled document whose number carries the VAT mode digit, by the date of
+    // its header, both ends included, in order of date, then number. Open lines are left out
+    // whatever their provisional number: "TEMP" is followed by a random number whose first
+    // digit may be any.
+    const QString lines = isSale() ? u"outstock"_s : u"instock"_s;
+    const QString head = isSale() ? u"g_sale"_s : u"g_buy"_s;
+    query.sql = u"select h.bill_date as bill_date, h.bill_no as bill_no, "
+                "min(l.cust_no) as cust_no from %1 h, %2 l "
+                "where l.bill_no = h.bill_no and l.fg_clear = '0' "
+                "and h.bill_date between :mbegin and :mend and substr(h.bill_no, 5, 1) = %3 "
+                "group by h.bill_date, h.bill_no order by h.bill_date, h.bill_no"_s.arg(
+                    head, lines, isSale() ? u"'2'"_s : u"'4'"_s);
     query.params = {{u":mbegin"_s, from}, {u":mend"_s, to}};
     return true;
 }
 
 void TaxReport::addCalculated(ReportRow& row)
 {
-    const double total = reportField(row, u"total"_s).toDouble();
-    const double rate = reportField(row, u"tax_rate"_s).toDouble();
-    const TradingMode mode =
-        TradeReports::documentMode(reportField(row, u"bill_no"_s).toString(), isSale());
-    row.insert(u"m_tax"_s, TradeReports::lineVat(mode, total, rate));
+    // The value and the VAT of the document as its invoice prints them.
+    const QString documentNo = reportField(row, u"bill_no"_s).toString();
+    const DocumentTotals& totals =
+        m_documents
+            .figures(database(), documentNo, TradeReports::documentMode(documentNo, isSale()))
+            .totals;
+    row.insert(u"total"_s, totals.afterDiscount);
+    row.insert(u"m_tax"_s, totals.vat);
 }
 
 void TaxReport::afterRun()
 {
+    m_documents.clear();
     showTotals();
 }
 

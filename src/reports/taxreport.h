@@ -5,11 +5,12 @@
 class QLabel;
 class QPushButton;
 
-// The purchase-tax ("0") and sales-tax ("1") reports (taxReportVariant): the lines of settled VAT
-// documents (mode digit "4" for purchases, "2" for sales) recorded within a range of dates,
-// both ends included, with the party's name and each line's VAT. "ประมวลผล" alone runs. On
-// screen: the value total, the tax total and their sum, each row rounded to the satang first;
-// printed: a detailed or a summary reference for the tax books.
+// The purchase-tax ("0") and sales-tax ("1") reports (taxReportVariant): the settled VAT
+// documents (mode digit "4" for purchases, "2" for sales) whose header is dated within a range
+// of dates, both ends included, one row each in order of date and number, with the party's name,
+// the value after the document discount and the VAT, as the document prints them. "ประมวลผล"
+// alone runs. On screen: the value total, the tax total and their sum, the same figures as on
+// paper; printed: a detailed or a summary reference for the tax books.
 class TaxReport final : public TradeReportScreen
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ private:
     // The totals under the grid and the report buttons, for the current rows.
     void showTotals();
 
+    TradeReports::DocumentFiguresCache m_documents;
     QPushButton* m_runButton = nullptr;
     qint64 m_value = 0;
     qint64 m_tax = 0;

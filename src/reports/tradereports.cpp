@@ -185,17 +185,28 @@ ReportDefinition linesLayout(const ReportPrintSpec& spec, const LinesStyle& styl
 namespace TradeReports
 {
 
-TradingMode documentMode(const QString& billNo, bool sale)
+TradingMode documentMode(const QString& billNo, bool sale, const QString& taxStatus)
 {
+    if (Trading::isProvisional(billNo)) {
+        if (taxStatus == u"0"_s)
+            return sale ? TradingMode::SaleFlatRate : TradingMode::PurchaseFlatRate;
+        return sale ? TradingMode::SaleVat : TradingMode::PurchaseVat;
+    }
     const std::optional<TradingMode> mode = Trading::modeFromCode(QStringView(billNo).mid(4, 1));
     if (mode && Trading::isSale(*mode) == sale)
         return *mode;
     return sale ? TradingMode::SaleVat : TradingMode::PurchaseVat;
 }
 
-double lineVat(TradingMode mode, double total, double taxRate)
+const Trading::DocumentFigures& DocumentFiguresCache::figures(Database& db, const QString& documentNo,
+                                                     TradingMode mode)
 {
-    return Trading::computeTotals(mode, {{total, taxRate}}, 0).vat;
+    auto it = m_figures.find(documentNo);
+    if (it == m_figures.end()) {
+        const StoreResult<Trading::DocumentFigures> read = Trading::readFigures(db, mode, documentNo);
+        it = m_figures.insert(documentNo, read.ok() ? read.value : Trading::DocumentFigures());
+    }
+    return *it;
 }
 
 } // namespace TradeReports
@@ -280,17 +291,20 @@ void TradeLinesReport::onFirstActivation()
 
 void TradeLinesReport::addCalculated(ReportRow& row)
 {
-    const double total = reportField(row, u"TOTAL_1"_s).toDouble();
-    const double rate = reportField(row, u"TAX_RATE"_s).toDouble();
-    const TradingMode mode =
-        TradeReports::documentMode(reportField(row, u"bill_no"_s).toString(), isSale());
-    const double vat = TradeReports::lineVat(mode, total, rate);
-    row.insert(u"total_rate_vat"_s, vat);
-    row.insert(u"total_vat"_s, total + vat);
+    const QString documentNo = reportField(row, u"bill_no"_s).toString();
+    const Trading::LineShare share =
+        m_documents
+            .figures(database(), documentNo, TradeReports::documentMode(documentNo, isSale()))
+            .share(reportField(row, u"BILL_ID"_s).toInt());
+    row.insert(u"m_amount"_s, share.amount);
+    row.insert(u"total_rate_vat"_s, share.vat);
+    row.insert(u"total_vat"_s, share.amount + share.vat);
 }
 
 void TradeLinesReport::afterRun()
 {
+    // Documents may change before the next run.
+    m_documents.clear();
     showTotals();
 }
 
@@ -299,7 +313,7 @@ void TradeLinesReport::showTotals()
     m_total = 0;
     m_vat = 0;
     for (int row = 0; row < rowCount(); ++row) {
-        m_total += value(row, u"TOTAL_1"_s).toDouble();
+        m_total += value(row, u"m_amount"_s).toDouble();
         m_vat += value(row, u"total_rate_vat"_s).toDouble();
     }
     m_totalLabel->setText(FormatMask(m_total, kScreenMask));
@@ -323,7 +337,7 @@ ReportPrintSpec TradeLinesReport::printSpec()
     QList<ReportSum> sums;
     if (m_setup.sumQuantity)
         sums << ReportSum(u"QTY"_s, kAmountMask);
-    sums << ReportSum(u"TOTAL_1"_s, kAmountMask) << ReportSum(u"total_rate_vat"_s, kAmountMask)
+    sums << ReportSum(u"m_amount"_s, kAmountMask) << ReportSum(u"total_rate_vat"_s, kAmountMask)
          << ReportSum(u"total_vat"_s, kAmountMask);
     spec.groups = {{m_setup.groupName, m_setup.groupField, {}, sums, Text::footerTotal}};
     return spec;
@@ -353,7 +367,7 @@ TradeLinesReport::Setup linesSetup(const QString& gridNameHeading, const QString
                  {u"bill_date"_s, Text::headDate, 28, Qt::AlignHCenter},
                  {u"ACCESSORY_NAME"_s, nameHeading, 39},
                  {u"QTY"_s, Text::headQty, 20, Qt::AlignRight, kAmountMask},
-                 {u"TOTAL_1"_s, Text::headAmount, 27, Qt::AlignRight, kAmountMask},
+                 {u"m_amount"_s, Text::headAmount, 27, Qt::AlignRight, kAmountMask},
                  {u"total_rate_vat"_s, Text::headVat, 21, Qt::AlignRight, kAmountMask},
                  {u"total_vat"_s, Text::headTotal, 27, Qt::AlignRight, kAmountMask}};
     d.gridColumns = {{u"bill_no"_s, Text::headBillNo, 25, Qt::AlignHCenter},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document.h"
 #include "reportscreen.h"
 #include "tradingmode.h"
 
@@ -12,14 +13,24 @@ class QPushButton;
 namespace TradeReports
 {
 
-// The mode of a settled document, told by the fifth character of its number. A number whose
-// digit names no mode of the direction counts as the direction's VAT mode, so its lines' own
-// rates apply.
-TradingMode documentMode(const QString& billNo, bool sale);
+// The mode of a document. A settled one is told by the fifth character of its number; a number
+// whose digit names no mode of the direction counts as the direction's VAT mode, so its lines'
+// own rates apply. An open document (provisional number) is told by its lines' TAX_STATUS: "0"
+// is the flat-rate mode.
+TradingMode documentMode(const QString& billNo, bool sale, const QString& taxStatus = {});
 
-// The VAT of one line as its document reckons it (Trading::computeTotals): nothing in a
-// flat-rate document or for a rate of 0 or less.
-double lineVat(TradingMode mode, double total, double taxRate);
+// The figures of settled documents as their prints show them (Trading::readFigures), read
+// once per document number during a run.
+class DocumentFiguresCache
+{
+public:
+    // The figures of `documentNo` read in `mode`; nothing when they could not be read.
+    const Trading::DocumentFigures& figures(Database& db, const QString& documentNo, TradingMode mode);
+    void clear() { m_figures.clear(); }
+
+private:
+    QHash<QString, Trading::DocumentFigures> m_figures;
+};
 
 } // namespace TradeReports
 
@@ -58,7 +69,8 @@ private:
 // Lines of settled documents (a header exists) with each line's VAT and its total with VAT,
 // purchases (variant "0": g_buy, instock) or sales ("1": g_sale, outstock). On screen: the
 // lines and the totals "รวม", "ภาษี", "รวมสุทธิ"; printed: the detailed or the summary report.
-// Document discounts are left out: the figures are those of the lines.
+// Each line's amount is its part of its document after the document discount, and its VAT its
+// part of the document's VAT, so the lines of a document add up to what its print shows.
 class TradeLinesReport : public TradeReportScreen
 {
     Q_OBJECT
@@ -98,6 +110,8 @@ protected:
 
     // The report buttons show exactly while there are rows.
     void updateReportButtons();
+
+    TradeReports::DocumentFiguresCache m_documents;
 
 private:
     // The totals under the grid and the report buttons, for the current rows.

@@ -4,6 +4,7 @@
 #include "gridview.h"
 #include "schema.h"
 #include "sharedhandlers.h"
+#include "taxpartyid.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -35,6 +36,7 @@ struct FieldSpec
 constexpr FieldSpec kFields[] = {
     {u"OF_NAME", u"ชื่อสถานประกอบการ", true},
     {u"OF_TAXID", u"เลขประจำตัวผู้เสียภาษี", true},
+    {u"OF_BRANCH", u"สาขา", true},
     {u"OF_ADD1", u"ที่อยู่", true},
     {u"OF_ADD2", u"", true},
     {u"OF_ADD4", u"จังหวัด", true},
@@ -46,7 +48,8 @@ constexpr FieldSpec kFields[] = {
 };
 
 const QString kUpdate =
-    u"update orbitsys set of_name = :pof_name, of_taxid = :pof_taxid, of_add0 = :pof_add0, "
+    u"update orbitsys set of_name = :pof_name, of_taxid = :pof_taxid, "
+    "of_branch = :pof_branch, of_add0 = :pof_add0, "
     "of_add1 = :pof_add1, of_add2 = :pof_add2, of_add4 = :pof_add4, of_zip = :pof_zip, "
     "of_tel = :pof_tel, of_fax = :pof_fax, of_email = :pof_email where of_id = :pof_id"_s;
 
@@ -171,6 +174,17 @@ bool EstablishmentSettings::storeRow()
         Ask::plain(Text::noName);
         name->setFocus(Qt::OtherFocusReason);
         return false;
+    }
+    // A full tax invoice names the seller by a valid number and its head office or branch.
+    const std::pair<const char16_t*, QString (*)(const QString&)> checks[] = {
+        {u"OF_TAXID", &TaxPartyId::numberProblem}, {u"OF_BRANCH", &TaxPartyId::branchProblem}};
+    for (const auto& [column, check] : checks) {
+        QLineEdit* edit = field(QString::fromUtf16(column));
+        if (const QString refusal = check(edit->text()); !refusal.isEmpty()) {
+            Ask::error(refusal);
+            edit->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
     }
     QVariantMap params;
     for (const Field& f : m_fields)

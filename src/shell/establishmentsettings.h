@@ -12,7 +12,8 @@ class QLineEdit;
 // The establishment screen: name, tax number and address of the one row of orbitsys, which head
 // the printed documents and the tax reports, beside the logo picture of the working folder.
 //
-// Save writes the ten columns of its fields (the hidden OF_ADD0 as it was read) to the row found
+// Save refuses a malformed taxpayer number or branch (taxpartyid.h) and writes the eleven
+// columns of its fields (the hidden OF_ADD0 as it was read) to the row found
 // by its OF_ID, through the shared edit error handler. Cancel leaves what was typed in the
 // fields until the row is read again; nothing is written.
 class EstablishmentSettings final : public SettingsScreen

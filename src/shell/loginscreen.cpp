@@ -1,5 +1,6 @@
 #include "loginscreen.h"
 
+#include "accounts.h"
 #include "dialogs.h"
 #include "mainwindow.h"
 #include "password.h"
@@ -23,13 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The level an account's stored level value (AC1) grants: 1 to 5, anything else none.
-int levelOf(const QVariant& stored)
-{
-    bool ok = false;
-    const int level = stored.toInt(&ok);
-    return ok && level >= 1 && level <= 5 ? level : 0;
-}
+using Accounts::levelOf;
+
+const QString kWrongLogin = u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s;
 
 QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
 {
@@ -216,37 +213,30 @@ void LoginScreen::logIn()
     SharedState& state = sharedState();
     state.loginLevel = 0;
 
-    const QString typedName = m_loginName->text();
-    QSqlQuery query = m_db.newQuery();
-    bool found = false;
-    QString stored;
-    QString name;
-    QVariant storedLevel;
-    if (m_db.run(query, u"select USRNAME, PASSWD, NAME, AC1 from market order by rowid"_s)) {
-        while (query.next()) {
-            if (query.value(0).toString().compare(typedName, Qt::CaseInsensitive) == 0) {
-                found = true;
-                stored = query.value(1).toString();
-                name = query.value(2).toString();
-                storedLevel = query.value(3);
-                break;
-            }
-        }
-    }
-    query.finish();
+    // Wrong logins in a row make the next try wait; the button stays off meanwhile.
+    LoginThrottle& throttle = LoginThrottle::shared();
+    m_loginButton->setEnabled(false);
+    throttle.waitForTurn();
+    m_loginButton->setEnabled(true);
 
-    if (found) {
-        if (Password::verify(m_password->text(), stored)) {
-            state.loginUser = typedName;
-            state.loginLevel = levelOf(storedLevel);
-            m_logoutButton->setEnabled(true);
-            m_workButton->show();
-            m_greeting->setText(u"Hello "_s + name);
-            m_workButton->setFocus();
-        } else {
-            m_greeting->clear();
-            m_loginName->setFocus();
-        }
+    const QString typedName = m_loginName->text();
+    const StoreResult<Accounts::Account> account =
+        Accounts::logIn(m_db, typedName, m_password->text());
+    if (account.error)
+        reportError(account.error);
+    if (account.value.rowid != 0) {
+        throttle.succeeded();
+        state.loginUser = typedName;
+        state.loginLevel = account.value.level();
+        m_logoutButton->setEnabled(true);
+        m_workButton->show();
+        m_greeting->setText(u"Hello "_s + account.value.name);
+        m_workButton->setFocus();
+    } else if (account.ok()) {
+        throttle.failed();
+        m_greeting->clear();
+        Ask::warning(kWrongLogin);
+        m_loginName->setFocus();
     }
 
     if (MainWindow* main = MainWindow::instance())
@@ -415,6 +405,11 @@ void LoginScreen::saveAccount()
 
     QSqlQuery query = m_db.newQuery();
     qint64 savedRow = 0;
+    Transaction transaction(m_db);
+    if (StoreError e = transaction.begin()) {
+        reportError(e);
+        return;
+    }
     if (adding) {
         if (StoreError e = m_db.exec(query,
                                      u"insert into market (USRNAME, PASSWD, NAME, AC1) "
@@ -426,6 +421,18 @@ void LoginScreen::saveAccount()
         savedRow = query.lastInsertId().toLongLong();
     } else {
         savedRow = m_accounts.at(m_current).rowid;
+        // At least one account of level 1 stays, so that accounts can always be looked after.
+        const StoreResult<bool> lastAdmin =
+            Accounts::removesLastAdmin(m_db, savedRow, levelOf(params.value(u":pac1"_s)));
+        if (lastAdmin.error) {
+            reportError(lastAdmin.error);
+            return;
+        }
+        if (lastAdmin.value) {
+            Ask::warning(Accounts::lastAdminMessage());
+            m_levelBox->setFocus();
+            return;
+        }
         params.insert(u":prowid"_s, savedRow);
         const QString sql = setsPassword
                                 ? u"update market set NAME = :pname, USRNAME = :pusrname, "
@@ -443,6 +450,10 @@ void LoginScreen::saveAccount()
         }
     }
     query.finish();
+    if (StoreError e = transaction.commit()) {
+        reportError(e);
+        return;
+    }
 
     readAccounts();
     for (int i = 0; i < m_accounts.size(); ++i) {

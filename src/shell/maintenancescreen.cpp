@@ -139,14 +139,29 @@ void MaintenanceScreen::repair()
         return;
     }
     setOperationsEnabled(false);
-    if (!openAlone())
+    // A file the engine cannot read at all is repaired, not reported as in use.
+    const StoreError opened = Maintenance::openExclusive(m_db);
+    if (opened && !Maintenance::isDamagedFile(opened)) {
+        reportError(opened);
         return;
+    }
     const Maintenance::RepairResult r = Maintenance::repair(m_db);
     if (!r.log.isEmpty()) {
         Ask::error(r.log);
         Ask::plain(r.log);
     } else {
         Ask::plain(Text::done);
+    }
+    // Rows were lost: the owner decides whether the rebuilt file takes the old one's place.
+    if (!r.rebuiltCopy.isEmpty()
+        && Ask::yesNo(u"ซ่อมได้บางส่วน มีข้อมูลสูญหาย (ดูรายงาน)\nใช้แฟ้มที่ซ่อมแล้ว %1 แทนแฟ้ม %2 "
+                      "หรือไม่ ? (แฟ้มเดิมเก็บไว้เป็น %3)"_s.arg(r.rebuiltCopy, r.path,
+                                                                r.originalCopy),
+                      Dialogs::Kind::Warning)) {
+        if (const StoreError e = Maintenance::adoptRebuilt(m_db, r.rebuiltCopy))
+            reportError(e);
+        else
+            Ask::plain(Text::done);
     }
     setOperationsEnabled(true);
     readEstablishment();

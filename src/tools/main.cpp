@@ -1,4 +1,5 @@
 // agronest-admin: sets up and looks after a working folder of the farm program.
+#include "accounts.h"
 #include "database.h"
 #include "demodocuments.h"
 #include "maintenance.h"
@@ -30,9 +31,12 @@ const QString kUsage =
     u"usage: agronest-admin create DIR --admin-user NAME [--demo] [--server SERVER]\n"
     "       agronest-admin migrate DIR SERVER\n"
     "       agronest-admin compact DIR\n"
-    "       agronest-admin repair DIR\n"
+    "       agronest-admin repair DIR [--replace]\n"
     "       agronest-admin backup DIR DEST\n"
     "       agronest-admin restore DIR FILE [--replace]\n"
+    "       agronest-admin upgrade DIR\n"
+    "       agronest-admin users DIR\n"
+    "       agronest-admin reset-password DIR NAME\n"
     "SERVER: a service of pg_service.conf, or \"host=... port=... dbname=... user=...\""_s;
 
 QString readLine(bool echo)
@@ -220,11 +224,18 @@ int restore(const QString& dir, const QString& file, bool replace)
     if (failed)
         return 1;
     if (!server) {
-        err() << u"agronest-admin: %1 keeps its data in %2: to restore a copy, close the program "
-                 "and put the copy in its place."_s.arg(QDir::toNativeSeparators(dir),
-                                                        Database::fileName())
+        const QString path = QDir(dir).absoluteFilePath(Database::fileName());
+        QString kept;
+        if (const StoreError e = Maintenance::restore(file, path, &kept)) {
+            err() << u"agronest-admin: "_s << e.text << Qt::endl;
+            return 1;
+        }
+        if (!kept.isEmpty())
+            out() << u"เก็บแฟ้มเดิมไว้เป็น %1"_s.arg(QDir::toNativeSeparators(kept)) << Qt::endl;
+        out() << u"กู้คืน %1 เป็น %2 แล้ว"_s.arg(QDir::toNativeSeparators(file),
+                                                 QDir::toNativeSeparators(path))
               << Qt::endl;
-        return 1;
+        return 0;
     }
     if (!serverReachable(*server))
         return 1;
@@ -239,9 +250,14 @@ int restore(const QString& dir, const QString& file, bool replace)
 bool openAlone(Database& db)
 {
     if (const StoreError e = Maintenance::openExclusive(db)) {
+        if (Maintenance::isDamagedFile(e)) {
+            err() << u"agronest-admin: "_s << Maintenance::damagedFileMessage(db.filePath(), e)
+                  << Qt::endl;
+            return false;
+        }
         err() << u"agronest-admin: "_s << e.text << Qt::endl
-              << u"The database is in use: close the program (on every computer that uses this "
-                 "folder) and try again."_s
+              << u"The database %1 is in use: close the program (on every computer that uses "
+                 "this folder) and try again."_s.arg(QDir::toNativeSeparators(db.filePath()))
               << Qt::endl;
         return false;
     }
@@ -276,7 +292,10 @@ int compact(const QString& dir)
     return 0;
 }
 
-int repair(const QString& dir)
+// Exit code of a repair that lost rows (or may have): the owner looks at the report.
+constexpr int kRepairPartial = 3;
+
+int repair(const QString& dir, bool replaceOnLoss)
 {
     bool failed = false;
     if (serverOf(dir, &failed)) {
@@ -289,16 +308,28 @@ int repair(const QString& dir)
     if (!path)
         return 1;
     Database db(*path);
-    if (!openAlone(db))
-        return 1;
-    const Maintenance::RepairResult r = Maintenance::repair(db);
+    const Maintenance::RepairResult r = Maintenance::repair(db, replaceOnLoss);
     db.close();
-    if (!r.damaged && !r.error) {
+    if (r.error) {
+        err() << u"agronest-admin: "_s << r.error.text << Qt::endl
+              << u"The database %1 is in use: close the program (on every computer that uses "
+                 "this folder) and try again."_s.arg(QDir::toNativeSeparators(*path))
+              << Qt::endl;
+        return 1;
+    }
+    if (!r.damaged) {
         out() << u"No damage found in %1."_s.arg(QDir::toNativeSeparators(*path)) << Qt::endl;
         return 0;
     }
-    (r.replaced ? out() : err()) << r.log << Qt::endl;
-    return r.replaced ? 0 : 1;
+    const bool rebuilt = r.replaced || !r.rebuiltCopy.isEmpty();
+    (rebuilt ? out() : err()) << r.log << Qt::endl;
+    if (!r.rebuiltCopy.isEmpty())
+        out() << u"ให้ตรวจรายงานข้างบน แล้วสั่ง agronest-admin repair DIR --replace "
+                 "เพื่อใช้แฟ้มที่ซ่อมแทนแฟ้มเดิม"_s
+              << Qt::endl;
+    if (!rebuilt)
+        return 1;
+    return r.partial ? kRepairPartial : 0;
 }
 
 int backup(const QString& dir, const QString& destination)
@@ -328,6 +359,99 @@ int backup(const QString& dir, const QString& destination)
     return 0;
 }
 
+// Brings the folder's tables to this program's version; a copy of the file is kept first.
+int upgrade(const QString& dir)
+{
+    bool failed = false;
+    const auto server = serverOf(dir, &failed);
+    if (failed)
+        return 1;
+    if (server && !serverReachable(*server))
+        return 1;
+    if (!server && !databaseIn(dir))
+        return 1;
+    const SchemaUpgrade::Outcome outcome = WorkingFolder::upgradeStore(dir);
+    if (outcome.error) {
+        err() << u"agronest-admin: "_s << outcome.error.text << Qt::endl;
+        return 1;
+    }
+    if (!outcome.upgraded()) {
+        out() << u"The tables are at version %1 already."_s.arg(outcome.to) << Qt::endl;
+    } else {
+        if (!outcome.backup.isEmpty())
+            out() << u"Copy kept: "_s << QDir::toNativeSeparators(outcome.backup) << Qt::endl;
+        for (const QString& step : outcome.done)
+            out() << u"Added: "_s << step << Qt::endl;
+        out() << u"Upgraded the tables from version %1 to %2."_s.arg(outcome.from).arg(outcome.to)
+              << Qt::endl;
+    }
+    // Shared codes are left for the owner; their registers keep a plain code index until then.
+    if (!outcome.duplicateCodes.isEmpty())
+        out() << outcome.duplicateCodes << Qt::endl;
+    return 0;
+}
+
+// The store of a working folder, its file or its server, reachable; nothing after a message.
+std::optional<StoreLocation> storeOf(const QString& dir)
+{
+    bool failed = false;
+    if (const auto server = serverOf(dir, &failed))
+        return serverReachable(*server) ? std::optional(StoreLocation::server(*server))
+                                        : std::nullopt;
+    if (failed)
+        return std::nullopt;
+    const auto path = databaseIn(dir);
+    if (!path)
+        return std::nullopt;
+    return StoreLocation::file(*path);
+}
+
+// Lists the accounts: login name, level (0: no rights) and the user's name.
+int users(const QString& dir)
+{
+    const auto store = storeOf(dir);
+    if (!store)
+        return 1;
+    Database db(*store);
+    const StoreResult<QList<Accounts::Account>> accounts = Accounts::list(db);
+    if (accounts.error) {
+        err() << u"agronest-admin: "_s << accounts.error.text << Qt::endl;
+        return 1;
+    }
+    for (const Accounts::Account& a : accounts.value)
+        out() << a.user << u'\t' << a.level() << u'\t' << a.name << Qt::endl;
+    return 0;
+}
+
+// Sets a new password for an account whose password is forgotten.
+int resetPassword(const QString& dir, const QString& user)
+{
+    const auto store = storeOf(dir);
+    if (!store)
+        return 1;
+    Database db(*store);
+    const StoreResult<Accounts::Account> account = Accounts::find(db, user);
+    if (account.error || account.value.rowid == 0) {
+        err() << u"agronest-admin: "_s
+              << (account.error ? account.error.text : u"There is no account \"%1\"."_s.arg(user))
+              << Qt::endl;
+        return 1;
+    }
+    const auto password = readPassword(account.value.user);
+    if (!password)
+        return 1;
+    if (password->isEmpty()) {
+        err() << u"agronest-admin: the new password is empty; nothing was changed."_s << Qt::endl;
+        return 1;
+    }
+    if (const StoreError e = Accounts::setPassword(db, account.value.user, *password)) {
+        err() << u"agronest-admin: "_s << e.text << Qt::endl;
+        return 1;
+    }
+    out() << u"New password set for %1."_s.arg(account.value.user) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -340,10 +464,21 @@ int main(int argc, char* argv[])
         return create(args);
     if (command == u"compact"_s && args.size() == 3)
         return compact(args.at(2));
-    if (command == u"repair"_s && args.size() == 3)
-        return repair(args.at(2));
+    if (command == u"repair"_s && (args.size() == 3 || args.size() == 4)) {
+        if (args.size() == 4 && args.at(3) != u"--replace"_s) {
+            err() << kUsage << Qt::endl;
+            return 2;
+        }
+        return repair(args.at(2), args.size() == 4);
+    }
     if (command == u"backup"_s && args.size() == 4)
         return backup(args.at(2), args.at(3));
+    if (command == u"upgrade"_s && args.size() == 3)
+        return upgrade(args.at(2));
+    if (command == u"users"_s && args.size() == 3)
+        return users(args.at(2));
+    if (command == u"reset-password"_s && args.size() == 4)
+        return resetPassword(args.at(2), args.at(3));
     if (command == u"migrate"_s && args.size() == 4)
         return migrate(args.at(2), args.at(3));
     if (command == u"restore"_s && (args.size() == 4 || args.size() == 5)) {

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "schema.h"
+#include "schemaupgrade.h"
 #include "serverdialect.h"
 #include "workingfolder.h"
 
@@ -201,6 +202,9 @@ Outcome migrate(const QString& dir, const ServerSettings& server)
     Database source(StoreLocation::file(file));
     if (StoreError e = source.tryOpen())
         return {e.text, {}};
+    // The copy reads the program's columns: a file of an earlier version gets them first.
+    if (const SchemaUpgrade::Outcome up = SchemaUpgrade::upgrade(source); up.error)
+        return {up.error.text, {}};
     // One read transaction: the copy and its check see the same rows.
     if (StoreError e = source.exec(u"BEGIN"_s))
         return {e.text, {}};

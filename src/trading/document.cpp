@@ -7,8 +7,11 @@
 #include "stock.h"
 #include "tradingtexts.h"
 
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSqlRecord>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -71,18 +74,105 @@ double lineAmount(double quantity, double price, double discountRate)
     return PlainNumber(gross - discount).toDouble();
 }
 
+double roundToSatang(double amount)
+{
+    // Noise below a ten-thousandth of a satang is dropped first, so a half stays a half.
+    const double satang = std::round(amount * 100 * 10000) / 10000;
+    return std::round(satang) / 100;
+}
+
+DocumentFigures computeFigures(TradingMode mode, const QList<LineFigures>& lines,
+                               double discount)
+{
+    DocumentFigures f;
+    double sum = 0;
+    for (const LineFigures& line : lines)
+        sum += line.total;
+
+    // Each line's amount less its share of the discount; with no amount to share by, the
+    // first line carries the whole discount.
+    QMap<double, double> baseByRate;
+    double shared = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const LineFigures& line = lines.at(i);
+        double part = 0;
+        if (sum != 0)
+            part = discount * line.total / sum;
+        else if (i == 0)
+            part = discount;
+        LineShare s;
+        s.amount = line.total - part;
+        shared += s.amount;
+        const bool taxed = isVat(mode) && line.taxRate > 0;
+        if (taxed) {
+            s.vat = s.amount * line.taxRate / 100;
+            baseByRate[line.taxRate] += s.amount;
+        }
+        f.shares << s;
+    }
+
+    DocumentTotals& t = f.totals;
+    t.total = roundToSatang(sum);
+    t.discount = discount;
+    t.afterDiscount = roundToSatang(t.total - discount);
+    double vat = 0;
+    for (auto it = baseByRate.cbegin(); it != baseByRate.cend(); ++it)
+        vat += it.value() * it.key() / 100;
+    t.vat = roundToSatang(vat);
+    t.grandTotal = roundToSatang(t.afterDiscount + t.vat);
+
+    // The rounding goes to the last line (of the last taxed line for VAT), so the parts add up.
+    if (!f.shares.isEmpty())
+        f.shares.last().amount += t.afterDiscount - shared;
+    double vatParts = 0;
+    qsizetype lastTaxed = -1;
+    for (qsizetype i = 0; i < f.shares.size(); ++i) {
+        vatParts += f.shares.at(i).vat;
+        if (isVat(mode) && lines.at(i).taxRate > 0)
+            lastTaxed = i;
+    }
+    if (lastTaxed >= 0)
+        f.shares[lastTaxed].vat += t.vat - vatParts;
+    return f;
+}
+
 DocumentTotals computeTotals(TradingMode mode, const QList<LineFigures>& lines, double discount)
 {
-    DocumentTotals t;
-    for (const LineFigures& line : lines) {
-        t.total += line.total;
-        if (isVat(mode) && line.taxRate > 0)
-            t.vat += line.total * line.taxRate / 100;
+    return computeFigures(mode, lines, discount).totals;
+}
+
+LineShare DocumentFigures::share(int lineId) const
+{
+    const qsizetype i = lineIds.indexOf(lineId);
+    return i >= 0 && i < shares.size() ? shares.at(i) : LineShare();
+}
+
+StoreResult<DocumentFigures> readFigures(Database& db, TradingMode mode,
+                                         const QString& documentNo)
+{
+    StoreError e;
+    const QVariant discount = db.value(
+        u"SELECT discount FROM %1 WHERE bill_no = :pbill_no"_s.arg(headerTable(mode)),
+        {{u":pbill_no"_s, documentNo}}, &e);
+    if (e)
+        return e;
+    QList<LineFigures> figures;
+    QList<int> ids;
+    QSqlQuery q = db.newQuery();
+    if (StoreError err = db.exec(
+            q,
+            u"SELECT bill_id, total, tax_rate FROM %1 WHERE bill_no = :pbill_no "
+            "ORDER BY bill_id"_s.arg(lineTable(mode)),
+            {{u":pbill_no"_s, documentNo}}))
+        return err;
+    while (q.next()) {
+        ids << q.value(0).toInt();
+        figures << LineFigures{q.value(1).toDouble(), q.value(2).toDouble()};
     }
-    t.discount = discount;
-    t.afterDiscount = t.total - discount;
-    t.grandTotal = t.afterDiscount + t.vat;
-    return t;
+    q.finish();
+    DocumentFigures f = computeFigures(mode, figures, discount.toDouble());
+    f.lineIds = ids;
+    return f;
 }
 
 bool isProvisional(const QString& documentNo)
@@ -142,8 +232,22 @@ StoreResult<QList<DocumentLine>> DocumentModel::openLines(const QString& party) 
     const QString lines = Trading::lineTable(m_mode);
     const QString sql = u"SELECT %1.cust_no, %1.cust_name, %2.* FROM %1, %2 "
                         "WHERE %1.cust_no = %2.cust_no AND %1.cust_no = :qmem_no "
-                        "AND fg_clear = :qfg_clear ORDER BY bill_id"_s.arg(partyRegister, lines);
+                        "AND fg_clear = :qfg_clear %3 ORDER BY bill_id"_s.arg(
+                            partyRegister, lines, openModeCondition());
     return readLines(sql, {{u":qmem_no"_s, party}, {u":qfg_clear"_s, u"1"_s}});
+}
+
+QString DocumentModel::openMark() const
+{
+    return Trading::isVat(m_mode) ? u""_s : u"0"_s;
+}
+
+QString DocumentModel::openModeCondition() const
+{
+    // Open lines carry TAX_STATUS "0" in a flat-rate mode and nothing in a VAT mode: that mark
+    // tells which mode a held document belongs to.
+    return Trading::isVat(m_mode) ? u"AND coalesce(tax_status, '') <> '0'"_s
+                                  : u"AND tax_status = '0'"_s;
 }
 
 StoreResult<bool> DocumentModel::hasOpenLines(const QString& party) const
@@ -196,8 +300,8 @@ StoreResult<QString> DocumentModel::currentProvisionalNumber(const QString& part
 {
     StoreError e;
     const QVariant first =
-        m_db.value(u"SELECT bill_no FROM %1 WHERE cust_no = :pcust_no AND fg_clear = '1' "
-                   "ORDER BY bill_id LIMIT 1"_s.arg(Trading::lineTable(m_mode)),
+        m_db.value(u"SELECT bill_no FROM %1 WHERE cust_no = :pcust_no AND fg_clear = '1' %2 "
+                   "ORDER BY bill_id LIMIT 1"_s.arg(Trading::lineTable(m_mode), openModeCondition()),
                    {{u":pcust_no"_s, party}}, &e);
     if (e)
         return e;
@@ -238,7 +342,7 @@ QVariantMap DocumentModel::lineParams(const QString& documentNo, const QString& 
                            {u":punit_name"_s, v.unit},
                            {u":pprice"_s, v.price},
                            {u":pdisc_rate"_s, v.discountRate},
-                           {u":ptax_status"_s, v.taxStatus},
+                           {u":ptax_status"_s, openFlag == u"1"_s ? openMark() : v.taxStatus},
                            {u":ptax_rate"_s, v.taxRate},
                            {u":ptotal"_s, Trading::lineAmount(v.quantity, v.price, v.discountRate)},
                            {u":pfg_clear"_s, openFlag},
@@ -256,8 +360,8 @@ DocumentModel::addLine(const QString& documentNo, const QString& party, const Li
         return e;
     StoreError e;
     QString number =
-        m_db.value(u"SELECT bill_no FROM %1 WHERE cust_no = :pcust_no "
-                   "AND fg_clear = '1' ORDER BY bill_id LIMIT 1"_s.arg(Trading::lineTable(m_mode)),
+        m_db.value(u"SELECT bill_no FROM %1 WHERE cust_no = :pcust_no AND fg_clear = '1' %2 "
+                   "ORDER BY bill_id LIMIT 1"_s.arg(Trading::lineTable(m_mode), openModeCondition()),
                    {{u":pcust_no"_s, party}}, &e)
             .toString();
     if (e)
@@ -359,7 +463,8 @@ bool DocumentModel::settleAs(const QString& provisionalNo, const QString& finalN
             QSqlQuery q = m_db.newQuery();
             e = m_db.exec(q,
                           u"UPDATE %1 SET bill_no = :pbill_no, fg_clear = :pfg_clear "
-                          "WHERE bill_no = :pbill_no_temp"_s.arg(Trading::lineTable(m_mode)),
+                          "WHERE bill_no = :pbill_no_temp %2"_s.arg(Trading::lineTable(m_mode),
+                                                                      openModeCondition()),
                           {{u":pbill_no"_s, finalNo},
                            {u":pfg_clear"_s, u"0"_s},
                            {u":pbill_no_temp"_s, provisionalNo}});
@@ -375,7 +480,7 @@ bool DocumentModel::settleAs(const QString& provisionalNo, const QString& finalN
         if (!e)
             return true;
         if (!Database::retryable(e, attempt))
-            return fail(TradingText::settleLocked());
+            return fail(e.isLock() || !e.fromEngine() ? TradingText::settleLocked() : e.text);
     }
 }
 

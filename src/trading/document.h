@@ -84,9 +84,41 @@ namespace Trading
 // decimal form of up to 15 significant digits, read back).
 double lineAmount(double quantity, double price, double discountRate);
 
-// The five figures of a document from its lines, in BILL_ID order. VAT is added in the VAT
-// modes only, per line, before the document discount.
+// A sum of money rounded to the satang, halves away from zero.
+double roundToSatang(double amount);
+
+// The five figures of a document from its lines, in BILL_ID order: the one place VAT is
+// reckoned. The discount is shared over the lines in proportion to their amounts; in the VAT
+// modes VAT is added per rate on what remains of the lines with a rate above 0, and rounded
+// once for the document. Total, after discount, VAT and grand total are whole satang, so the
+// figures add up as printed.
 DocumentTotals computeTotals(TradingMode mode, const QList<LineFigures>& lines, double discount);
+
+// A line's part of its document: its amount after its share of the document discount and its
+// share of the document's VAT. The parts of a document's lines add up to its after-discount
+// amount and its VAT.
+struct LineShare {
+    double amount = 0;
+    double vat = 0;
+};
+
+// The figures of one document: its totals and each line's part, in the lines' order.
+struct DocumentFigures {
+    DocumentTotals totals;
+    QList<LineShare> shares;
+    QList<int> lineIds; // filled when read from the store
+    // The part of the line `lineId`; nothing for a line that is not the document's.
+    LineShare share(int lineId) const;
+};
+
+DocumentFigures computeFigures(TradingMode mode, const QList<LineFigures>& lines,
+                               double discount);
+
+// The figures of a document as its print and the reports show them: its lines under
+// `documentNo` in BILL_ID order, whatever their FG_CLEAR, with the discount of its header (0
+// while it has none).
+StoreResult<DocumentFigures> readFigures(Database& db, TradingMode mode,
+                                         const QString& documentNo);
 
 // Provisional numbers are "TEMP" followed by 0..999998.
 bool isProvisional(const QString& documentNo);
@@ -110,8 +142,10 @@ public:
     QDate today() const;
     void setToday(const QDate& day) { m_today = day; }
 
-    // All open lines (FG_CLEAR "1") of a party, in BILL_ID order, with the party's name. Lines
-    // whose party is missing from the register are not listed.
+    // All open lines (FG_CLEAR "1") of a party entered under this screen's mode, in BILL_ID
+    // order, with the party's name. A held document keeps its mode: the open lines of the other
+    // mode of the direction are neither listed, numbered under nor settled here. Lines whose
+    // party is missing from the register are not listed.
     StoreResult<QList<DocumentLine>> openLines(const QString& party) const;
     StoreResult<bool> hasOpenLines(const QString& party) const;
     // The lines of one document number with the given FG_CLEAR, with the party's name.
@@ -186,6 +220,10 @@ private:
                            const LineValues& values, const QString& openFlag) const;
     StoreResult<QList<DocumentLine>> readLines(const QString& sql, const QVariantMap& params) const;
     StoreResult<bool> numberInUse(const QString& documentNo) const;
+    // The TAX_STATUS of this mode's open lines, and the condition that keeps a query of open
+    // lines to them.
+    QString openMark() const;
+    QString openModeCondition() const;
 
     Database& m_db;
     TradingMode m_mode;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void transactionRollsBackUnlessCommitted();
     void doubleQuotedIdentifierIsAnError();
     void thaiNamesInDictionaryOrder();
+    void storageFailuresAreNotLocks_data();
+    void storageFailuresAreNotLocks();
 
 private:
     static StoreError insertCustomer(Database& db, const QString& code)
@@ -299,6 +302,37 @@ void tst_Database::thaiNamesInDictionaryOrder()
         sorted << q.value(0).toString();
     QCOMPARE(sorted.last(), u"ขาย"_s);
     QCOMPARE(sorted.first(), u"กบ"_s);
+}
+
+
+void tst_Database::storageFailuresAreNotLocks_data()
+{
+    QTest::addColumn<QString>("native");
+    QTest::addColumn<bool>("lock");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("busy") << u"5"_s << true << QString();
+    QTest::newRow("locked") << u"6"_s << true << QString();
+    QTest::newRow("disk full") << u"13"_s << false << u"ดิสก์เต็ม"_s;
+    QTest::newRow("read-only") << u"8"_s << false << u"อ่านได้อย่างเดียว"_s;
+    QTest::newRow("read-only, file moved") << u"1032"_s << false << u"อ่านได้อย่างเดียว"_s;
+    QTest::newRow("I/O error") << u"10"_s << false << u"I/O error"_s;
+    QTest::newRow("I/O error on write") << u"778"_s << false << u"I/O error"_s;
+}
+
+void tst_Database::storageFailuresAreNotLocks()
+{
+    QFETCH(QString, native);
+    QFETCH(bool, lock);
+    QFETCH(QString, says);
+    const StoreError e = StoreError::fromSql(
+        QSqlError(u"driver"_s, u"engine words"_s, QSqlError::StatementError, native));
+    QCOMPARE(e.isLock(), lock);
+    QVERIFY(e.text.endsWith(u"engine words"_s));
+    if (!says.isEmpty())
+        QVERIFY2(e.text.contains(says), qPrintable(e.text));
+    else
+        QCOMPARE(e.text, u"engine words"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_Database)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -118,6 +120,110 @@ QStringList strayFiles(const QString& folder)
     return out;
 }
 
+
+// Sales documents with five lines each, enough for both tables to span many pages.
+void fillDocuments(int count)
+{
+    Database db;
+    Transaction tx(db);
+    QVERIFY(!tx.begin());
+    for (int i = 0; i < count; ++i) {
+        const QString bill = u"S%1"_s.arg(i, 6, 10, QChar(u'0'));
+        QVERIFY(!db.exec(u"insert into g_sale (bill_no, bill_date, discount, vat) values "
+                         "(:pbill_no, '2024-05-01', 0, 7)"_s,
+                         {{u":pbill_no"_s, bill}}));
+        for (int line = 0; line < 5; ++line)
+            QVERIFY(!db.exec(u"insert into outstock (BILL_NO, CUST_NO, ACCESSORY_NO, "
+                             "ACCESSORY_NAME, QTY, PRICE, TOTAL, FG_END) values (:pbill_no, "
+                             "'C001', :pno, 'อาหารสุกรระยะเล็ก', :pqty, 120.5, 0, '1')"_s,
+                             {{u":pbill_no"_s, bill},
+                              {u":pno"_s, u"P%1"_s.arg(line)},
+                              {u":pqty"_s, i + line + 1}}));
+    }
+    QVERIFY(!tx.commit());
+}
+
+// Where a fixture spoils the file.
+enum class Spoil { MiddleLeaf, FirstLeaf, TopPage, GarbageCell };
+
+// The page to spoil, and for a garbage cell the offset of the cell in it.
+Page pageToSpoil(const QString& object, Spoil where, int* cellOffset)
+{
+    Page p;
+    if (where == Spoil::MiddleLeaf || where == Spoil::GarbageCell) {
+        p = middleLeaf(object);
+    } else {
+        Database db;
+        p.size = db.value(u"pragma page_size"_s).toInt();
+        if (where == Spoil::TopPage) {
+            p.number = db.value(u"select rootpage from sqlite_master where name = :pname"_s,
+                                {{u":pname"_s, object}})
+                           .toInt();
+            p.cells = db.value(u"select ncell from dbstat where pageno = :ppage"_s,
+                               {{u":ppage"_s, p.number}})
+                          .toInt();
+        } else {
+            QSqlQuery q = db.newQuery();
+            if (!db.exec(q, u"select pageno, ncell from dbstat where name = :pname and "
+                            "pagetype = 'leaf' order by path limit 1"_s,
+                         {{u":pname"_s, object}})
+                && q.next()) {
+                p.number = q.value(0).toInt();
+                p.cells = q.value(1).toInt();
+            }
+        }
+    }
+    if (where == Spoil::GarbageCell && p.number > 0) {
+        QFile f(QDir::current().absoluteFilePath(Database::fileName()));
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(qint64(p.number - 1) * p.size))
+            return {};
+        const QByteArray page = f.read(p.size);
+        const int i = p.cells / 2;
+        *cellOffset = (uchar(page.at(8 + 2 * i)) << 8) | uchar(page.at(9 + 2 * i));
+    }
+    return p;
+}
+
+// Overwrites one cell of a page with bytes that are no cell.
+bool spoilCell(const QString& path, const Page& page, int offset)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.seek(qint64(page.number - 1) * page.size + offset)
+           && f.write(QByteArray(12, '\xff')) == 12;
+}
+
+// Rows per table of what the sqlite3 shell's ".recover" makes of `damaged`; "lost_and_found"
+// holds the rows it could not place. Empty when the shell is missing or its recovery cannot run
+// (a library built without the sqlite_dbpage table, as Debian 12's is).
+QMap<QString, qint64> shellRecovery(const QString& damaged, const QString& scratch)
+{
+    const QString shell = QStandardPaths::findExecutable(u"sqlite3"_s);
+    if (shell.isEmpty())
+        return {};
+    QProcess probe;
+    probe.start(shell, {u":memory:"_s, u"select count(*) from sqlite_dbpage"_s});
+    if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+        return {};
+    const QString copy = scratch + u"/shell-input.db"_s;
+    const QString out = scratch + u"/shell-output.db"_s;
+    QFile::remove(copy);
+    QFile::remove(out);
+    if (!QFile::copy(damaged, copy))
+        return {};
+    QProcess recover;
+    recover.start(shell, {copy, u".recover"_s});
+    recover.waitForFinished(120000);
+    QProcess load;
+    load.start(shell, {out});
+    load.waitForStarted();
+    load.write(recover.readAllStandardOutput());
+    load.closeWriteChannel();
+    load.waitForFinished(120000);
+    Database db(out);
+    const StoreResult<QMap<QString, qint64>> counts = Maintenance::rowCounts(db);
+    return counts.value;
+}
+
 } // namespace
 
 class tst_Maintenance : public QObject
@@ -133,6 +239,10 @@ private Q_SLOTS:
     void backupIsIdentical();
     void repairOfDamagedFile_data();
     void repairOfDamagedFile();
+    void repairKeepsEveryReadableRow_data();
+    void repairKeepsEveryReadableRow();
+    void notADatabase();
+    void restoreRoundTrip();
 };
 
 void tst_Maintenance::exclusiveOpen()
@@ -224,7 +334,9 @@ void tst_Maintenance::backupIsIdentical()
     const StoreResult<QString> backup = Maintenance::backup(db, target);
     QVERIFY2(backup.ok(), qPrintable(backup.error.text));
     const QString written = backup.value;
-    QCOMPARE(written, QDir(target).absoluteFilePath(u"dat_farm.ABS"_s));
+    QVERIFY(QFileInfo(written).fileName().startsWith(u"dat_farm-"_s));
+    QCOMPARE(QFileInfo(written).absolutePath(), QDir(target).absolutePath());
+    QCOMPARE(QFileInfo(written).permissions() & QFile::ReadOther, QFile::Permissions());
     QVERIFY(reading.next());
     reading.finish();
 
@@ -239,7 +351,10 @@ void tst_Maintenance::backupIsIdentical()
         QCOMPARE(copy.value(u"pragma journal_mode"_s).toString(), u"wal"_s);
     }
 
-    // An existing file is never overwritten.
+    // An existing file is never overwritten; a second copy into the folder gets a name of its own.
+    const StoreResult<QString> second = Maintenance::backup(db, target);
+    QVERIFY2(second.ok(), qPrintable(second.error.text));
+    QVERIFY(second.value != written);
     const QByteArray copyBytes = contentsOf(written);
     const StoreError again = Maintenance::backup(db, written).error;
     QVERIFY(again);
@@ -289,9 +404,10 @@ void tst_Maintenance::repairOfDamagedFile()
         QVERIFY(QDir().mkpath(path + u".tmp"_s)); // no file can be made under that name
 
     Database db;
-    const Maintenance::RepairResult r = Maintenance::repair(db);
+    const Maintenance::RepairResult r = Maintenance::repair(db, true);
     QVERIFY(!r.error);
     QVERIFY(r.damaged);
+    QCOMPARE(r.partial, rowsLost && !blockRebuild);
     QVERIFY(!r.findings.isEmpty());
     QVERIFY(!r.log.isEmpty());
     QVERIFY(db.isOpen());
@@ -299,7 +415,7 @@ void tst_Maintenance::repairOfDamagedFile()
     if (blockRebuild) {
         // Nothing changed, nothing left behind.
         QVERIFY(!r.replaced);
-        QVERIFY(r.log.contains(u"left as it was"_s));
+        QVERIFY(r.log.contains(u"ยังคงเดิม"_s));
         db.close();
         QCOMPARE(contentsOf(path), damaged);
         QCOMPARE(strayFiles(folder.path()), QStringList());
@@ -334,6 +450,180 @@ void tst_Maintenance::repairOfDamagedFile()
     QCOMPARE(db.value(u"select max(of_id) from orbitsys"_s).toLongLong(), lastIssued + 1);
     db.close();
     QCOMPARE(strayFiles(folder.path()), QStringList{QFileInfo(r.originalCopy).fileName()});
+}
+
+void tst_Maintenance::repairKeepsEveryReadableRow_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("where");
+    QTest::addColumn<bool>("lostOnPage"); // the rows of the spoilt page (or cell) are gone
+    QTest::addColumn<QString>("incomplete");
+
+    QTest::newRow("first data page") << u"outstock"_s << int(Spoil::FirstLeaf) << true
+                                     << u"มีหัวเอกสาร แต่ไม่มีรายการ"_s;
+    QTest::newRow("top page of the tree") << u"outstock"_s << int(Spoil::TopPage) << false
+                                          << QString();
+    QTest::newRow("garbage cell in a middle page")
+        << u"outstock"_s << int(Spoil::GarbageCell) << true << QString();
+    QTest::newRow("document header page") << u"g_sale"_s << int(Spoil::MiddleLeaf) << true
+                                          << u"มีรายการ แต่ไม่มีหัวเอกสาร"_s;
+}
+
+void tst_Maintenance::repairKeepsEveryReadableRow()
+{
+    QFETCH(QString, object);
+    QFETCH(int, where);
+    QFETCH(bool, lostOnPage);
+    QFETCH(QString, incomplete);
+
+    TestFolder folder(true);
+    QVERIFY(folder.isValid());
+    fillDocuments(400);
+    const QString path = folder.databasePath();
+    const QMap<QString, QStringList> before = dumpOf(path);
+    int cellOffset = 0;
+    const Page page = pageToSpoil(object, Spoil(where), &cellOffset);
+    QVERIFY(page.number > 1 && page.cells > 0);
+    QVERIFY(Spoil(where) == Spoil::GarbageCell ? spoilCell(path, page, cellOffset)
+                                               : spoil(path, page));
+    const QByteArray damaged = contentsOf(path);
+
+    Database db;
+    const Maintenance::RepairResult r = Maintenance::repair(db);
+    QVERIFY(!r.error);
+    QVERIFY(r.damaged);
+    // A loss (or a page whose rows cannot be counted) is never a success: the file stays as it
+    // was until the owner takes the rebuilt one.
+    QVERIFY(r.partial);
+    QVERIFY(!r.replaced);
+    QVERIFY(QFileInfo::exists(r.rebuiltCopy));
+    QVERIFY(r.log.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(r.log.contains(u"%1: เก็บได้"_s.arg(object)));
+    QVERIFY(r.log.contains(u"ซ่อมได้บางส่วน"_s));
+    QCOMPARE(contentsOf(r.originalCopy), damaged);
+    db.close();
+    QCOMPARE(contentsOf(path), damaged);
+    QVERIFY(!Maintenance::adoptRebuilt(db, r.rebuiltCopy));
+    QCOMPARE(Maintenance::integrityCheck(db).value, QStringList{u"ok"_s});
+
+    const QMap<QString, QStringList> after = dump(db);
+    QCOMPARE(after.keys(), before.keys());
+    for (const QString& table : before.keys()) {
+        const QStringList kept = after.value(table);
+        if (table != object) {
+            QCOMPARE(kept, before.value(table));
+            continue;
+        }
+        const int gone = !lostOnPage ? 0 : Spoil(where) == Spoil::GarbageCell ? 1 : page.cells;
+        QCOMPARE(kept.size(), before.value(table).size() - gone);
+        for (const QString& row : kept)
+            QVERIFY(before.value(table).contains(row));
+    }
+    if (incomplete.isEmpty())
+        QVERIFY2(r.incomplete.isEmpty(), qPrintable(r.incomplete.join(u'\n')));
+    else
+        QVERIFY(!r.incomplete.filter(incomplete).isEmpty());
+    db.close();
+
+    // The sqlite3 shell's own recovery of the same file keeps no row more than the repair.
+    const QMap<QString, qint64> shell = shellRecovery(r.originalCopy, folder.path());
+    if (shell.isEmpty())
+        QSKIP("no comparison with the sqlite3 shell: its .recover needs a library with the "
+              "sqlite_dbpage table (rows kept were checked above)");
+    qint64 shellTotal = 0;
+    qint64 keptTotal = 0;
+    for (auto it = shell.cbegin(); it != shell.cend(); ++it) {
+        shellTotal += it.value();
+        if (it.key() == u"lost_and_found"_s)
+            continue;
+        QVERIFY2(after.value(it.key()).size() >= it.value(), qPrintable(it.key()));
+    }
+    for (const QStringList& rows : after)
+        keptTotal += rows.size();
+    QVERIFY(keptTotal >= shellTotal);
+}
+
+void tst_Maintenance::notADatabase()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.databasePath();
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
+    }
+    Database db;
+    const StoreError e = Maintenance::openExclusive(db);
+    QVERIFY(Maintenance::isDamagedFile(e));
+    QVERIFY(Maintenance::damagedFileMessage(path, e).contains(QDir::toNativeSeparators(path)));
+    const Maintenance::RepairResult r = Maintenance::repair(db);
+    QVERIFY(!r.error); // damaged, not "in use"
+    QVERIFY(r.damaged);
+    QVERIFY(!r.replaced);
+    QVERIFY(r.log.contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(contentsOf(path), QByteArray(8192, 'x'));
+}
+
+void tst_Maintenance::restoreRoundTrip()
+{
+    TestFolder folder(true);
+    QVERIFY(folder.isValid());
+    const QString path = folder.databasePath();
+    const QString copies = folder.filePath(u"copies"_s);
+    QVERIFY(QDir().mkpath(copies));
+    QString saved;
+    {
+        Database db;
+        const StoreResult<QString> backup = Maintenance::backup(db, copies);
+        QVERIFY2(backup.ok(), qPrintable(backup.error.text));
+        saved = backup.value;
+    }
+    const QMap<QString, QStringList> atBackup = dumpOf(saved);
+
+    // Later work, and a log left over from it beside the file.
+    fillCustomers(50);
+    {
+        Database writer;
+        QVERIFY(!writer.exec(u"delete from customer where cust_no like 'X000%'"_s));
+        QVERIFY(QFileInfo(path + u"-wal"_s).size() > 0);
+        QVERIFY(QFile::copy(path + u"-wal"_s, folder.filePath(u"stale-wal"_s)));
+    }
+    QVERIFY(!QFile::exists(path + u"-wal"_s));
+    QVERIFY(QFile::copy(folder.filePath(u"stale-wal"_s), path + u"-wal"_s));
+    const QMap<QString, QStringList> current = dumpOf(path);
+    QVERIFY(current != atBackup);
+
+    // Refused while the file is in use, and with a backup that is no database.
+    {
+        Database other;
+        QVERIFY(other.value(u"select of_name from orbitsys"_s).isValid());
+        const StoreError busy = Maintenance::restore(saved, path);
+        QVERIFY(busy);
+        QVERIFY(busy.text.contains(QDir::toNativeSeparators(path)));
+    }
+    const QString broken = folder.filePath(u"broken.ABS"_s);
+    {
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'y'));
+    }
+    QVERIFY(Maintenance::restore(broken, path));
+    QCOMPARE(dumpOf(path), current);
+
+    QString kept;
+    const StoreError e = Maintenance::restore(saved, path, &kept);
+    QVERIFY2(!e, qPrintable(e.text));
+    QVERIFY(!QFile::exists(path + u"-shm"_s));
+    QCOMPARE(dumpOf(path), atBackup);
+    {
+        Database db;
+        QCOMPARE(Maintenance::integrityCheck(db).value, QStringList{u"ok"_s});
+    }
+    QCOMPARE(dumpOf(kept), current);
+    QCOMPARE(dumpOf(saved), atBackup);
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(tst_Maintenance)

@@ -3,11 +3,14 @@
 #include "database.h"
 #include "password.h"
 #include "schema.h"
+#include "schemaupgrade.h"
+#include "taxpartyid.h"
 #include "testfolder.h"
 #include "workingfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -29,6 +32,10 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void existingDatabaseLeftAlone();
+    void upgradeOfAnEarlierFile();
+    void newerFileRefused();
+    void taxPartyIds_data();
+    void taxPartyIds();
 };
 
 // Columns of `table` as the created file declares them: name and declared type, in order.
@@ -59,7 +66,7 @@ const QList<std::pair<QString, QString>> kCreatedColumns = {
      "HEAD3 VARCHAR(80), HEAD4 VARCHAR(80), FOOT1 VARCHAR(80), FOOT2 VARCHAR(80), "
      "FOOT3 VARCHAR(80), FOOT4 VARCHAR(80), OF_LOGO BLOB, PRN_TYPE VARCHAR(1), "
      "PRN_TOP DOUBLE, PRN_LEFT DOUBLE, PRN_PREVIEW VARCHAR(1), PRN_LOGO VARCHAR(1), "
-     "TAX_STATUS VARCHAR(1), COM_PORT VARCHAR(1)"_s},
+     "TAX_STATUS VARCHAR(1), COM_PORT VARCHAR(1), OF_BRANCH VARCHAR(20)"_s},
     {u"farmsys"_s,
      u"OF_ID INTEGER, OF_NAME VARCHAR(80), OF_ADD0 VARCHAR(20), OF_ADD1 VARCHAR(80), "
      "OF_ADD2 VARCHAR(80), OF_ADD3 VARCHAR(80), OF_ADD4 VARCHAR(80), OF_ZIP VARCHAR(5), "
@@ -96,14 +103,16 @@ const QList<std::pair<QString, QString>> kCreatedColumns = {
      "CUST_ATTN VARCHAR(50), CUST_ADD1 VARCHAR(80), CUST_ADD2 VARCHAR(80), "
      "CUST_ADD4 VARCHAR(80), CUST_ADD5 VARCHAR(1), CUST_ZIP VARCHAR(5), "
      "CUST_TEL VARCHAR(25), CUST_FAX VARCHAR(25), CUST_EMAIL VARCHAR(80), "
-     "CUST_CRE VARCHAR(6), CUST_DISC DOUBLE, CUST_GROUP VARCHAR(1)"_s},
+     "CUST_CRE VARCHAR(6), CUST_DISC DOUBLE, CUST_GROUP VARCHAR(1), CUST_TAXNO VARCHAR(13), "
+     "CUST_BRANCH VARCHAR(20)"_s},
     {u"supply"_s,
      u"CUST_NO VARCHAR(5), CUST_FLAG VARCHAR(1), CUST_HEAD VARCHAR(6), "
      "CUST_NAME VARCHAR(100), CUST_CARD VARCHAR(13), CUST_BIRTH VARCHAR(10), "
      "CUST_ATTN VARCHAR(50), CUST_ADD1 VARCHAR(80), CUST_ADD2 VARCHAR(80), "
      "CUST_ADD4 VARCHAR(80), CUST_ADD5 VARCHAR(1), CUST_ZIP VARCHAR(5), "
      "CUST_TEL VARCHAR(25), CUST_FAX VARCHAR(25), CUST_EMAIL VARCHAR(80), "
-     "CUST_CRE VARCHAR(6), CUST_DISC DOUBLE, CUST_GROUP VARCHAR(1)"_s},
+     "CUST_CRE VARCHAR(6), CUST_DISC DOUBLE, CUST_GROUP VARCHAR(1), CUST_TAXNO VARCHAR(13), "
+     "CUST_BRANCH VARCHAR(20)"_s},
     {u"sale"_s,
      u"SALE_NO VARCHAR(5), SALE_NAME VARCHAR(80), SALE_COM DOUBLE, SALE_ADD1 VARCHAR(80), "
      "SALE_ADD2 VARCHAR(80), SALE_ADD4 VARCHAR(80), SALE_ZIP VARCHAR(5), "
@@ -333,7 +342,7 @@ void tst_Schema::refusals()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QTemporaryDir dir;
-    const QString err = WorkingFolder::create(dir.path(), {.adminUser = user, .adminPassword = password});
+    const QString err = WorkingFolder::create(dir.path(), {.adminUser = user, .adminPassword = password, .demo = false, .server = {}});
     QVERIFY(!err.isEmpty());
     QVERIFY(!QFile::exists(QDir(dir.path()).absoluteFilePath(Database::fileName())));
 }
@@ -346,11 +355,149 @@ void tst_Schema::existingDatabaseLeftAlone()
         Database db;
         QVERIFY(!db.exec(u"INSERT INTO customer (CUST_NO) VALUES ('C0001')"_s));
     }
-    const QString err = WorkingFolder::create(folder.path(), {.adminUser = u"other"_s, .adminPassword = u"pw"_s});
+    const QString err = WorkingFolder::create(folder.path(), {.adminUser = u"other"_s, .adminPassword = u"pw"_s, .demo = false, .server = {}});
     QVERIFY(err.contains(u"dat_farm.ABS"_s));
     Database db;
     QCOMPARE(db.value(u"SELECT count(*) FROM customer"_s).toInt(), 1);
     QCOMPARE(db.value(u"SELECT count(*) FROM market"_s).toInt(), 1);
+}
+
+// The columns the tax invoice step adds, by table.
+const QList<std::pair<QString, QStringList>> kTaxColumns = {
+    {u"customer"_s, {u"CUST_TAXNO"_s, u"CUST_BRANCH"_s}},
+    {u"supply"_s, {u"CUST_TAXNO"_s, u"CUST_BRANCH"_s}},
+    {u"orbitsys"_s, {u"OF_BRANCH"_s}}};
+
+// A file as the program wrote it before versions were kept: made by today's creation step,
+// then the later columns dropped and the version reset; a customer with data in it.
+static void makeEarlierFile(Database& db)
+{
+    for (const auto& [table, columns] : kTaxColumns) {
+        for (const QString& column : columns)
+            QVERIFY(!db.exec(u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, column)));
+    }
+    QVERIFY(!db.exec(u"PRAGMA user_version = 0"_s));
+    QVERIFY(!db.exec(u"INSERT INTO customer (CUST_NO, CUST_NAME, CUST_CARD, CUST_DISC) "
+                     "VALUES ('C0001', 'ร้านเก่า', '1234', 2.5)"_s));
+}
+
+void tst_Schema::upgradeOfAnEarlierFile()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    {
+        Database db;
+        QVERIFY(!db.tryOpen());
+        QCOMPARE(SchemaUpgrade::storedVersion(db).value, SchemaUpgrade::currentVersion());
+        makeEarlierFile(db);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QString before = Database().value(u"SELECT group_concat(name, ',') FROM "
+                                            "pragma_table_info('customer')"_s).toString();
+
+    const SchemaUpgrade::Outcome out = WorkingFolder::upgradeStore(folder.path());
+    QVERIFY2(!out.error, qPrintable(out.error.text));
+    QVERIFY(out.upgraded());
+    QCOMPARE(out.from, 0);
+    QCOMPARE(out.to, SchemaUpgrade::currentVersion());
+
+    // The copy beside the file is the file as it was.
+    QCOMPARE(QFileInfo(out.backup).absolutePath(), QFileInfo(folder.databasePath()).absolutePath());
+    {
+        Database copy(out.backup);
+        QVERIFY(!copy.tryOpen());
+        QCOMPARE(SchemaUpgrade::storedVersion(copy).value, 0);
+        QCOMPARE(copy.value(u"SELECT group_concat(name, ',') FROM pragma_table_info('customer')"_s)
+                     .toString(),
+                 before);
+    }
+
+    // Every table as a fresh file has it, the old row unchanged and its new fields empty.
+    Database db;
+    QVERIFY(!db.tryOpen());
+    QCOMPARE(SchemaUpgrade::storedVersion(db).value, SchemaUpgrade::currentVersion());
+    for (const auto& [table, columns] : kCreatedColumns) {
+        QStringList declared;
+        for (const auto& [name, type] : declaredColumns(db, table))
+            declared << name + u' ' + type;
+        QCOMPARE(declared, columns.split(u", "_s));
+    }
+    QSqlQuery q = db.newQuery();
+    QVERIFY(!db.exec(q, u"SELECT CUST_NAME, CUST_CARD, CUST_DISC, CUST_TAXNO, CUST_BRANCH "
+                        "FROM customer WHERE CUST_NO = 'C0001'"_s));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), u"ร้านเก่า"_s);
+    QCOMPARE(q.value(1).toString(), u"1234"_s);
+    QCOMPARE(q.value(2).toDouble(), 2.5);
+    QVERIFY(q.value(3).isNull());
+    QVERIFY(q.value(4).isNull());
+    q.finish();
+    QCOMPARE(db.value(u"SELECT count(*) FROM market"_s).toInt(), 1);
+    db.close();
+
+    // A second run finds nothing to do and keeps no further copy.
+    const SchemaUpgrade::Outcome again = WorkingFolder::upgradeStore(folder.path());
+    QVERIFY(!again.error);
+    QVERIFY(!again.upgraded());
+    QVERIFY(again.backup.isEmpty());
+    const WorkingFolder::Opening opening = WorkingFolder::prepareForOpening(folder.path());
+    QVERIFY(opening.problem.isEmpty());
+    QVERIFY(opening.notice.isEmpty());
+}
+
+void tst_Schema::newerFileRefused()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    const int newer = SchemaUpgrade::currentVersion() + 1;
+    {
+        Database db;
+        QVERIFY(!db.exec(u"PRAGMA user_version = %1"_s.arg(newer)));
+    }
+    const QString refusal = WorkingFolder::prepareForOpening(folder.path()).problem;
+    QCOMPARE(refusal, SchemaUpgrade::newerStoreMessage(newer));
+    QVERIFY(refusal.contains(u"รุ่นที่ใหม่กว่า"_s));
+    const SchemaUpgrade::Outcome out = WorkingFolder::upgradeStore(folder.path());
+    QCOMPARE(out.error.text, refusal);
+    // Nothing was copied or changed.
+    QVERIFY(out.backup.isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList({u"dat_farm.ABS.*"_s}, QDir::Files), QStringList());
+    Database db;
+    QCOMPARE(SchemaUpgrade::storedVersion(db).value, newer);
+}
+
+void tst_Schema::taxPartyIds_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("numberOk");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<bool>("branchOk");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("none given") << u""_s << true << u""_s << true << u""_s;
+    QTest::newRow("valid, head office") << u"0105536000313"_s << true << u"สำนักงานใหญ่"_s << true
+                                        << u"สำนักงานใหญ่"_s;
+    QTest::newRow("valid, branch") << u"3101001234565"_s << true << u"00012"_s << true
+                                   << u"สาขาที่ 00012"_s;
+    QTest::newRow("wrong check digit") << u"3101001234566"_s << false << u"0001"_s << false
+                                       << u""_s;
+    QTest::newRow("12 digits") << u"310100123456"_s << false << u"000012"_s << false << u""_s;
+    QTest::newRow("letters") << u"31010012345X5"_s << false << u"สาขา1"_s << false << u""_s;
+}
+
+void tst_Schema::taxPartyIds()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, numberOk);
+    QFETCH(QString, branch);
+    QFETCH(bool, branchOk);
+    QFETCH(QString, printed);
+    QCOMPARE(TaxPartyId::numberProblem(number).isEmpty(), numberOk);
+    if (!numberOk)
+        QVERIFY(TaxPartyId::numberProblem(number).contains(u"เลขประจำตัวผู้เสียภาษี"_s));
+    QCOMPARE(TaxPartyId::branchProblem(branch).isEmpty(), branchOk);
+    if (branchOk)
+        QCOMPARE(TaxPartyId::branchText(branch), printed);
 }
 
 QTEST_GUILESS_MAIN(tst_Schema)

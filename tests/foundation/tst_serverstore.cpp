@@ -248,6 +248,7 @@ void tst_ServerStore::tablesMatchDefinition()
         for (const Schema::Index& i : t.indexes)
             QVERIFY2(names.contains(i.name), qPrintable(t.name + u": "_s + i.name));
     }
+    tables << u"agronest_schema"_s; // the version of the tables (schemaupgrade.h)
     tables.sort();
     QStringList created;
     QList<QSqlRecord> rows;

@@ -108,6 +108,9 @@ private Q_SLOTS:
     void textFormatting_data();
     void textFormatting();
     void systemFields();
+    void textsFitTheirBoxes_data();
+    void textsFitTheirBoxes();
+    void namesEndInEllipsisAtWholeCharacters();
     void dumpFormat();
     void pdfFile_data();
     void pdfFile();
@@ -582,6 +585,77 @@ void tst_Report::preview()
     QVERIFY(!preview.savePdf(dir.filePath(u"no/such/folder/preview.pdf"_s)));
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.at(0).kind, Dialogs::Kind::Error);
+}
+
+void tst_Report::textsFitTheirBoxes_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("printed"); // empty: the value's own text, whole
+    QTest::addColumn<bool>("shrunk");
+    QTest::newRow("widest amount in a narrow cell")
+        << QVariant(999999999.99) << kMoney << 14.0 << u"999,999,999.99"_s << true;
+    QTest::newRow("amount that fits keeps its font")
+        << QVariant(2000000.0) << kMoney << 60.0 << u"2,000,000.00"_s << false;
+    QTest::newRow("11-character document number")
+        << QVariant(u"ORDV4000101"_s) << QString() << 12.0 << u"ORDV4000101"_s << true;
+    QTest::newRow("date") << QVariant(QDate(2024, 12, 31)) << QString() << 8.0
+                          << u"31/12/2567"_s << true;
+    QTest::newRow("name that fits") << QVariant(u"ไก่ไข่"_s) << QString() << 60.0
+                                    << u"ไก่ไข่"_s << false;
+}
+
+// Figures print whole, in a smaller font when their box is too narrow; names that do not fit
+// end in "…" after a whole Thai character, never before its vowel or tone mark.
+void tst_Report::textsFitTheirBoxes()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, mask);
+    QFETCH(double, width);
+    QFETCH(QString, printed);
+    QFETCH(bool, shrunk);
+    const ReportFont font{u"CordiaUPC"_s, 14};
+    ReportDefinition def;
+    def.setPageSizeMm({210, 297});
+    def.addBand(ReportBandKind::Detail, u"line"_s, 7)
+        .addField(u"cell"_s, {10, 0, width, 7}, u"V"_s)
+        .setMask(mask)
+        .setFont(font);
+    const LaidOutReport out = def.layOut({{{u"V"_s, value}}});
+    const LaidOutItem* cell = out.pages.at(0).find(u"cell"_s);
+    QVERIFY(cell);
+    QCOMPARE(cell->text, printed);
+    QVERIFY(reportTextWidthMm(cell->font, cell->text) <= cell->rect.width());
+    QCOMPARE(cell->font.pointSize < font.pointSize, shrunk);
+}
+
+void tst_Report::namesEndInEllipsisAtWholeCharacters()
+{
+    // Every cut of this name falls before or after a letter with marks above or below it.
+    const QString name = u"บริษัท ฟาร์มสุขใจ จำกัด ผู้ผลิตไข่ไก่"_s;
+    const ReportFont font{u"CordiaUPC"_s, 14};
+    const double full = reportTextWidthMm(font, name);
+    for (double width = 4; width < full; width += 1.5) {
+        ReportDefinition def;
+        def.setPageSizeMm({210, 297});
+        def.addBand(ReportBandKind::Detail, u"line"_s, 7)
+            .addField(u"cell"_s, {10, 0, width, 7}, u"NAME"_s)
+            .setFont(font);
+        const LaidOutReport out = def.layOut({{{u"NAME"_s, name}}});
+        const LaidOutItem* cell = out.pages.at(0).find(u"cell"_s);
+        QVERIFY(cell);
+        QVERIFY2(cell->text.endsWith(u"…"_s), qPrintable(cell->text));
+        QCOMPARE(cell->font, font);
+        const QString kept = cell->text.chopped(1);
+        QVERIFY2(name.startsWith(kept), qPrintable(cell->text));
+        QVERIFY2(reportTextWidthMm(font, cell->text) <= width || kept.isEmpty(),
+                 qPrintable(cell->text));
+        // The next character of the name is not a mark that belongs to the last one kept.
+        if (kept.size() < name.size())
+            QVERIFY2(name.at(kept.size()).category() != QChar::Mark_NonSpacing,
+                     qPrintable(cell->text));
+    }
 }
 
 QTEST_MAIN(tst_Report)

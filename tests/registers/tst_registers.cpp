@@ -229,8 +229,13 @@ private Q_SLOTS:
     void overlongStoredValue();
     void lockedTableInCodeList_data();
     void lockedTableInCodeList();
-    void rowGoneInCodeList_data();
-    void rowGoneInCodeList();
+    void rowGoneMeanwhile_data();
+    void rowGoneMeanwhile();
+    void duplicateCodeIsRefused_data();
+    void duplicateCodeIsRefused();
+    void deleteTakesOneRowOfADuplicate();
+    void deleteOfACodeInUseAsks_data();
+    void deleteOfACodeInUseAsks();
 };
 
 void tst_Registers::initTestCase()
@@ -790,7 +795,8 @@ void tst_Registers::enterOrder_data()
     QTest::newRow("customer") << u"TRef_Cust"_s
                               << QStringList{u"cust_add1"_s, u"cust_add2"_s, u"cust_add4"_s,
                                              u"cust_zip"_s,  u"cust_tel"_s,  u"cust_fax"_s,
-                                             u"cust_cre"_s,  u"cust_group"_s, u"cust_no"_s};
+                                             u"cust_cre"_s,  u"cust_group"_s, u"cust_taxno"_s,
+                                             u"cust_branch"_s, u"cust_no"_s};
     QTest::newRow("employee") << u"TRef_Sale"_s
                               << QStringList{u"sale_add1"_s, u"sale_add2"_s, u"sale_add4"_s,
                                              u"sale_zip"_s,  u"sale_tel"_s,  u"sale_com"_s,
@@ -1110,19 +1116,19 @@ void tst_Registers::lockedTableInCodeList()
     }
 }
 
-void tst_Registers::rowGoneInCodeList_data()
+void tst_Registers::rowGoneMeanwhile_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<bool>("deleting");
-    for (const Sample& s : codeListSamples()) {
+    for (const Sample& s : samples()) {
         QTest::addRow("%s: delete", qPrintable(s.screen)) << s.screen << true;
         QTest::addRow("%s: edit", qPrintable(s.screen)) << s.screen << false;
     }
 }
 
-// The row shown was deleted by another user: the handler's message shows once, the list is
-// read again and nothing is written.
-void tst_Registers::rowGoneInCodeList()
+// The row shown was deleted by another user (a second connection): the shared handler's
+// message shows once, the list is read again and nothing is written.
+void tst_Registers::rowGoneMeanwhile()
 {
     QFETCH(QString, screen);
     QFETCH(bool, deleting);
@@ -1142,6 +1148,7 @@ void tst_Registers::rowGoneInCodeList()
     } else {
         QVERIFY(h.click(u"editButton"_s));
         h.type(h.nameColumn(), s.newName);
+        h.fillDates();
         QVERIFY(h.click(u"saveButton"_s));
         QCOMPARE(h.dialogs.texts(), QStringList{kGoneOnEdit});
         QCOMPARE(h.view()->stateText(), u"edit"_s);
@@ -1150,6 +1157,132 @@ void tst_Registers::rowGoneInCodeList()
     QCOMPARE(h.view()->rowCount(), 1);
     QCOMPARE(h.count(), 1);
     QCOMPARE(h.storedName(s.code1), s.name1);
+}
+
+void tst_Registers::duplicateCodeIsRefused_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("adding");
+    for (const Sample& s : samples()) {
+        QTest::addRow("%s: add", qPrintable(s.screen)) << s.screen << true;
+        // A code list locks the code while a row is edited.
+        if (!s.codeList)
+            QTest::addRow("%s: edit", qPrintable(s.screen)) << s.screen << false;
+    }
+}
+
+// A code another row has is refused with the message on save; nothing is written and the
+// code field takes the focus.
+void tst_Registers::duplicateCodeIsRefused()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, adding);
+    const Sample s = sampleOf(screen);
+    Harness h(screen);
+    h.seedSample();
+    QVERIFY(h.open());
+    QCOMPARE(h.code()->text(), s.code2);
+
+    QVERIFY(h.click(adding ? u"addButton"_s : u"editButton"_s));
+    h.type(h.codeColumn(), s.code1);
+    h.type(h.nameColumn(), s.newName);
+    h.fillDates();
+    QVERIFY(h.click(u"saveButton"_s));
+    QCOMPARE(h.dialogs.texts(), QStringList{kDuplicate});
+    QCOMPARE(h.view()->stateText(), adding ? u"add"_s : u"edit"_s);
+    QVERIFY(h.code()->hasFocus());
+    QCOMPARE(h.count(), 2);
+    QCOMPARE(h.storedName(s.code1), s.name1);
+    QCOMPARE(h.storedName(s.code2), s.name2);
+
+    // Its own code is no duplicate of itself.
+    if (!adding) {
+        h.dialogs.clear();
+        h.type(h.codeColumn(), s.code2);
+        QVERIFY(h.click(u"saveButton"_s));
+        QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
+        QCOMPARE(h.storedName(s.code2), s.newName);
+    }
+}
+
+// A file made before codes were unique may hold two rows with one code: the delete takes the
+// row shown and leaves the other.
+void tst_Registers::deleteTakesOneRowOfADuplicate()
+{
+    Harness h(u"TRef_Cust"_s);
+    QVERIFY(!h.db.exec(u"drop index customer_no"_s));
+    h.seed(u"C001"_s, u"ร้านเดิม"_s);
+    h.seed(u"C001"_s, u"แถวว่างที่ซ้ำ"_s);
+    QVERIFY(h.open());
+    QCOMPARE(h.nameLine()->text(), u"แถวว่างที่ซ้ำ"_s);
+
+    h.dialogs.answer({true});
+    QVERIFY(h.click(u"deleteButton"_s));
+    QCOMPARE(h.count(), 1);
+    QCOMPARE(h.storedName(u"C001"_s), u"ร้านเดิม"_s);
+}
+
+void tst_Registers::deleteOfACodeInUseAsks_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("uses"); // statements that use the first sample's code :pcode
+    QTest::addColumn<QString>("question");
+    const QString line = u"insert into %1 (bill_no, %2) values ('B1', :pcode)"_s;
+    QTest::newRow("customer: two sale lines")
+        << u"TRef_Cust"_s
+        << QStringList{line.arg(u"outstock"_s, u"cust_no"_s), line.arg(u"outstock"_s, u"cust_no"_s)}
+        << u"ข้อมูลนี้ถูกใช้อยู่ใน 2 รายการ (เอกสารหรือบันทึกฟาร์ม) ต้องการลบข้อมูลนี้ ?"_s;
+    QTest::newRow("customer: a purchase line is a supplier's")
+        << u"TRef_Cust"_s << QStringList{line.arg(u"instock"_s, u"cust_no"_s)} << kAskDelete;
+    QTest::newRow("supplier: a purchase line")
+        << u"TRef_Supply"_s << QStringList{line.arg(u"instock"_s, u"cust_no"_s)}
+        << u"ข้อมูลนี้ถูกใช้อยู่ใน 1 รายการ (เอกสารหรือบันทึกฟาร์ม) ต้องการลบข้อมูลนี้ ?"_s;
+    QTest::newRow("employee: a sale and a purchase line")
+        << u"TRef_Sale"_s
+        << QStringList{line.arg(u"outstock"_s, u"sale_no"_s), line.arg(u"instock"_s, u"sale_no"_s)}
+        << u"ข้อมูลนี้ถูกใช้อยู่ใน 2 รายการ (เอกสารหรือบันทึกฟาร์ม) ต้องการลบข้อมูลนี้ ?"_s;
+    QTest::newRow("project: a death record")
+        << u"TRef_Project"_s
+        << QStringList{u"insert into dead (accessory_no, proj_no) values ('A1', :pcode)"_s}
+        << u"ข้อมูลนี้ถูกใช้อยู่ใน 1 รายการ (เอกสารหรือบันทึกฟาร์ม) ต้องการลบข้อมูลนี้ ?"_s;
+    QTest::newRow("product type: a product")
+        << u"TRef_Type"_s
+        << QStringList{u"insert into product (pro_no, animal) values ('A1', :pcode)"_s}
+        << u"ข้อมูลนี้ถูกใช้อยู่ใน 1 รายการ (เอกสารหรือบันทึกฟาร์ม) ต้องการลบข้อมูลนี้ ?"_s;
+    QTest::newRow("vaccine: a vaccination record")
+        << u"TRef_Service"_s
+        << QStringList{u"insert into vacine (accessory_no, vac_no) values ('A1', :pcode)"_s}
+        << u"ข้อมูลนี้ถูกใช้อยู่ใน 1 รายการ (เอกสารหรือบันทึกฟาร์ม) ต้องการลบข้อมูลนี้ ?"_s;
+    QTest::newRow("disease: an illness record")
+        << u"TRef_Ill"_s
+        << QStringList{u"insert into ill (accessory_no, ill_no) values ('A1', :pcode)"_s}
+        << u"ข้อมูลนี้ถูกใช้อยู่ใน 1 รายการ (เอกสารหรือบันทึกฟาร์ม) ต้องการลบข้อมูลนี้ ?"_s;
+}
+
+// Deleting a code that documents or farm records use says how many and asks; No keeps it.
+void tst_Registers::deleteOfACodeInUseAsks()
+{
+    QFETCH(QString, screen);
+    QFETCH(QStringList, uses);
+    QFETCH(QString, question);
+    const Sample s = sampleOf(screen);
+    Harness h(screen);
+    h.seedSample();
+    for (const QString& sql : uses)
+        QVERIFY(!h.db.exec(sql, {{u":pcode"_s, s.code1}}));
+    QVERIFY(h.open());
+    h.click(u"firstButton"_s);
+    QCOMPARE(h.code()->text(), s.code1);
+
+    for (const bool yes : {false, true}) {
+        h.dialogs.clear();
+        h.dialogs.answer({yes});
+        QVERIFY(h.click(u"deleteButton"_s));
+        QCOMPARE(h.dialogs.texts(), QStringList{question});
+        QVERIFY(h.dialogs.shown.first().question);
+        QCOMPARE(h.count(), yes ? 1 : 2);
+        QCOMPARE(h.stored(s.code1).isEmpty(), yes);
+    }
 }
 
 QTEST_MAIN(tst_Registers)

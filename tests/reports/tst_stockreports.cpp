@@ -9,6 +9,7 @@
 #include "sharedstate.h"
 #include "addresslabels.h"
 #include "testfolder.h"
+#include "thaitext.h"
 #include "thaifonts.h"
 
 #include <QLabel>
@@ -430,12 +431,12 @@ void tst_StockReports::productPrint()
     QCOMPARE(page.text(u"head_m_qty"_s), u"จำนวนคงเหลือ"_s);
     QVERIFY(page.find(u"head_pro_unit"_s)->font.underline);
     QCOMPARE(page.find(u"pro_unit"_s)->alignment & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    // The footer is a single rule across the page.
-    QVERIFY(!page.find(u"page"_s));
-    QVERIFY(!page.find(u"printDate"_s));
-    const LaidOutItem* rule = page.find(u"footerRule"_s);
-    QVERIFY(rule);
-    QVERIFY(qAbs(rule->line.length() - (report.paperSize.width() - 2 * 9.906)) < 1e-6);
+    // Every page says whose it is, which page and when it was printed.
+    QCOMPARE(page.text(u"establishment"_s),
+             Database().value(u"select of_name from orbitsys"_s).toString().trimmed());
+    QVERIFY(!page.text(u"establishment"_s).isEmpty());
+    QCOMPARE(page.text(u"page"_s), u"หน้า 1"_s);
+    QCOMPARE(page.text(u"printDate"_s), FormatThaiDate(QDate::currentDate()));
 }
 
 void tst_StockReports::feedUse_data()

@@ -12,6 +12,7 @@
 #include "testfolder.h"
 #include "thaidateedit.h"
 #include "thaifonts.h"
+#include "printdocument.h"
 #include "profitlossreport.h"
 #include "tradereports.h"
 #include "thaitext.h"
@@ -67,6 +68,8 @@ void writeDocument(Database& db, TradingMode mode, const QString& party, const Q
         v.discountRate = l.discRate;
         v.taxRate = l.taxRate;
         v.stockTracking = u"1"_s;
+        // As the entry screen marks a flat-rate document's lines.
+        v.taxStatus = Trading::isVat(mode) ? QString() : u"0"_s;
         v.employee = u"E01"_s;
         const StoreResult<DocumentModel::AddedLine> added = model.addLine(temp, party, v);
         QVERIFY2(added.ok(), qPrintable(added.error.text));
@@ -80,14 +83,15 @@ const QString kCattle = u"P2569-01"_s;
 const QString kPigs = u"P2569-02"_s;
 
 // The documents every test reads. Line amounts after the line discount, VAT as charged:
-//  ORDV4000001  1 Mar  (lines 1 Mar)  270 (18.90), 50 (rate 0), 10 (rate -7: no VAT); disc. 20
+//  ORDV4000001  1 Mar  (lines 1 Mar)  270, 50 (rate 0), 10 (rate -7: no VAT); disc. 20, so
+//               310.00 and VAT 17.75 (7 % of 270 less 270/330 of the discount)
 //  ORDN3000001 31 Mar  (lines 31 Mar) 400, rate 7 on a flat-rate document: no VAT
 //  ORDV4000002  1 Apr  (lines 1 Apr)  1000 (70)
 //  ORDV4000003 28 Feb  (lines 28 Feb) 10 (0.70)
 //  open purchase under TEMP412345 (line 10 Mar) 999 (rate 7)
-//  INVV2000001 15 Mar  (lines 15 Mar) 500 (35), 33.333 (2.33331)
+//  INVV2000001 15 Mar  (lines 15 Mar) 500, 33.333: 533.33, VAT 37.33
 //  INVN1000001  1 Mar  (lines 1 Mar)  300, rate 7 on a flat-rate document: no VAT
-//  INVV2000002  5 Apr  (lines 5 Apr)  0.125 (0.00875) twice
+//  INVV2000002  5 Apr  (lines 5 Apr)  0.125 twice: 0.25, VAT 0.02 (0.0175 rounded once)
 void writeFixture(Database& db)
 {
     writeDocument(db, TradingMode::PurchaseVat, u"S0001"_s, u"ORDV4000001"_s, {2026, 3, 1},
@@ -112,6 +116,20 @@ void writeFixture(Database& db)
     writeDocument(db, TradingMode::SaleVat, u"C0004"_s, u"INVV2000002"_s, {2026, 4, 5},
                   {2026, 4, 5},
                   {{u"GD-002"_s, 1, 0.125, 0, 7, QString()}, {u"GD-002"_s, 1, 0.125, 0, 7, QString()}});
+}
+
+// Satang of an amount as printed or shown ("1,234.56", "00.25"); blank is nothing.
+qint64 satang(QString shown)
+{
+    return qRound64(QLocale::c().toDouble(shown.remove(u','), nullptr) * 100);
+}
+
+qint64 satangSum(const QStringList& shown)
+{
+    qint64 sum = 0;
+    for (const QString& s : shown)
+        sum += satang(s);
+    return sum;
 }
 
 QString text(QWidget* screen, const QString& name)
@@ -188,6 +206,8 @@ private Q_SLOTS:
     void profit_data();
     void profit();
     void profitDatePickers();
+    void monthReconciles_data();
+    void monthReconciles();
 
 private:
     std::unique_ptr<TestFolder> m_folder;
@@ -271,11 +291,11 @@ void tst_TradeReports::buySale_data()
     QTest::addColumn<QString>("net");
 
     // Both end dates count; the flat-rate document's rate-7 line and the negative rate add no
-    // VAT; the header discount is left out; open lines never show.
+    // VAT; the header discount is shared over the lines; open lines never show.
     QTest::newRow("purchases, March")
         << u"0"_s << QDate(2026, 3, 1) << QDate(2026, 3, 31)
         << QStringList{u"ORDN3000001"_s, u"ORDV4000001"_s, u"ORDV4000001"_s, u"ORDV4000001"_s}
-        << u"730.00"_s << u"18.90"_s << u"748.90"_s;
+        << u"710.00"_s << u"17.75"_s << u"727.75"_s;
     QTest::newRow("purchases, inside the ends")
         << u"0"_s << QDate(2026, 3, 2) << QDate(2026, 3, 30) << QStringList() << u"0.00"_s
         << u"0.00"_s << u"0.00"_s;
@@ -285,7 +305,7 @@ void tst_TradeReports::buySale_data()
     QTest::newRow("sales, March")
         << u"1"_s << QDate(2026, 3, 1) << QDate(2026, 3, 31)
         << QStringList{u"INVN1000001"_s, u"INVV2000001"_s, u"INVV2000001"_s} << u"833.33"_s
-        << u"37.33"_s << u"870.67"_s;
+        << u"37.33"_s << u"870.66"_s;
     QTest::newRow("from after to") << u"1"_s << QDate(2026, 3, 31) << QDate(2026, 3, 1)
                                    << QStringList() << u"0.00"_s << u"0.00"_s << u"0.00"_s;
 }
@@ -315,7 +335,7 @@ void tst_TradeReports::buySale()
         // The line's own columns arrive beside the header's.
         QCOMPARE(reportField(row, u"BILL_NO_1"_s), reportField(row, u"bill_no"_s));
         QCOMPARE(reportField(row, u"total_vat"_s).toDouble(),
-                 reportField(row, u"TOTAL_1"_s).toDouble()
+                 reportField(row, u"m_amount"_s).toDouble()
                      + reportField(row, u"total_rate_vat"_s).toDouble());
     }
 }
@@ -334,13 +354,13 @@ void tst_TradeReports::buySalePrinted()
     QCOMPARE(page.text(u"title"_s), u"รายงานซื้อ"_s);
     QCOMPARE(page.texts(u"accessory_name"_s).size(), 4);
     QCOMPARE(page.texts(u"total_rate_vat"_s),
-             (QStringList{u"0.00"_s, u"18.90"_s, u"0.00"_s, u"0.00"_s}));
+             (QStringList{u"0.00"_s, u"17.75"_s, u"0.00"_s, u"0.00"_s}));
     QCOMPARE(page.text(u"head_accessory_name"_s), u"รายการ"_s);
     // One footer per document, the sums restarting after each.
     QCOMPARE(page.texts(u"billCaption"_s), (QStringList{u"รวม "_s, u"รวม "_s}));
-    QCOMPARE(page.texts(u"bill_sum_total_1"_s), (QStringList{u"400.00"_s, u"330.00"_s}));
-    QCOMPARE(page.texts(u"bill_sum_total_rate_vat"_s), (QStringList{u"0.00"_s, u"18.90"_s}));
-    QCOMPARE(page.texts(u"bill_sum_total_vat"_s), (QStringList{u"400.00"_s, u"348.90"_s}));
+    QCOMPARE(page.texts(u"bill_sum_m_amount"_s), (QStringList{u"400.00"_s, u"310.00"_s}));
+    QCOMPARE(page.texts(u"bill_sum_total_rate_vat"_s), (QStringList{u"0.00"_s, u"17.75"_s}));
+    QCOMPARE(page.texts(u"bill_sum_total_vat"_s), (QStringList{u"400.00"_s, u"327.75"_s}));
     QVERIFY(page.texts(u"billNumber"_s).isEmpty());
 
     // The summary button previews one line per document under the sums' headings.
@@ -349,14 +369,14 @@ void tst_TradeReports::buySalePrinted()
     QVERIFY(preview);
     const LaidOutPage& summary = preview->report().pages.first();
     QVERIFY(summary.texts(u"accessory_name"_s).isEmpty());
-    QCOMPARE(summary.text(u"head_total_1"_s), u"เป็นเงิน"_s);
+    QCOMPARE(summary.text(u"head_m_amount"_s), u"เป็นเงิน"_s);
     QCOMPARE(summary.text(u"head_total_rate_vat"_s), u"ภาษี"_s);
     QCOMPARE(summary.text(u"head_total_vat"_s), u"รวมทั้งสิ้น"_s);
     QVERIFY(!summary.find(u"head_bill_no"_s));
     QVERIFY(!summary.find(u"head_qty"_s));
     QCOMPARE(summary.texts(u"billNumber"_s), (QStringList{u"ORDN3000001"_s, u"ORDV4000001"_s}));
     QCOMPARE(summary.texts(u"billDate"_s), (QStringList{u"31/03/2569"_s, u"01/03/2569"_s}));
-    QCOMPARE(summary.texts(u"bill_sum_total_vat"_s), (QStringList{u"400.00"_s, u"348.90"_s}));
+    QCOMPARE(summary.texts(u"bill_sum_total_vat"_s), (QStringList{u"400.00"_s, u"327.75"_s}));
     preview->close();
     // The detailed button is back to the detailed form.
     QVERIFY(!screen->layOutReport().pages.first().texts(u"accessory_name"_s).isEmpty());
@@ -376,7 +396,7 @@ void tst_TradeReports::project_data()
     // The open purchase line of the project is not listed.
     QTest::newRow("purchases") << u"0"_s << kCattle
                                << QStringList{u"ORDN3000001"_s, u"ORDV4000001"_s, u"ORDV4000002"_s}
-                               << u"1,670.00"_s << u"88.90"_s << u"1,758.90"_s;
+                               << u"1,653.64"_s << u"87.75"_s << u"1,741.39"_s;
     QTest::newRow("sales") << u"1"_s << kCattle << QStringList{u"INVV2000001"_s} << u"500.00"_s
                            << u"35.00"_s << u"535.00"_s;
     QTest::newRow("unknown project") << u"0"_s << u"P9999"_s << QStringList() << u"0.00"_s
@@ -475,7 +495,7 @@ void tst_TradeReports::projectPrintedPages()
     // One group: its sums once, after the last line. 1 + 2 + ... + 50 = 1275.
     QVERIFY(detailed.pages.first().texts(u"project_sum_qty"_s).isEmpty());
     QCOMPARE(detailed.pages.last().texts(u"project_sum_qty"_s), QStringList{u"1,275.00"_s});
-    QCOMPARE(detailed.pages.last().text(u"project_sum_total_1"_s), u"12,750.00"_s);
+    QCOMPARE(detailed.pages.last().text(u"project_sum_m_amount"_s), u"12,750.00"_s);
     QCOMPARE(detailed.pages.last().text(u"project_sum_total_rate_vat"_s), u"892.50"_s);
     QCOMPARE(detailed.pages.last().text(u"project_sum_total_vat"_s), u"13,642.50"_s);
 
@@ -504,27 +524,26 @@ void tst_TradeReports::taxReport_data()
     QTest::addColumn<QString>("printedValue");
     QTest::addColumn<QString>("printedTax");
 
-    // Only mode digit 4: the flat-rate document and the open line under TEMP4... stay out;
-    // the negative rate gives no tax.
+    // One row per document, by its header's date then number: only mode digit 4, so the
+    // flat-rate document and the open line under TEMP4... stay out; each document's value and
+    // VAT as its invoice prints them.
     QTest::newRow("purchase tax, March")
-        << u"0"_s << QDate(2026, 3, 1) << QDate(2026, 3, 31)
-        << QStringList{u"ORDV4000001"_s, u"ORDV4000001"_s, u"ORDV4000001"_s}
-        << QStringList{u"18.90"_s, u"0.00"_s, u"0.00"_s} << u"330.00"_s << u"18.90"_s
-        << u"348.90"_s << u"330.00"_s << u"18.90"_s;
-    QTest::newRow("purchase tax, ends of the range")
+        << u"0"_s << QDate(2026, 3, 1) << QDate(2026, 3, 31) << QStringList{u"ORDV4000001"_s}
+        << QStringList{u"17.75"_s} << u"310.00"_s << u"17.75"_s << u"327.75"_s << u"310.00"_s
+        << u"17.75"_s;
+    QTest::newRow("purchase tax, ends of the range, by date")
         << u"0"_s << QDate(2026, 2, 28) << QDate(2026, 3, 1)
-        << QStringList{u"ORDV4000001"_s, u"ORDV4000001"_s, u"ORDV4000001"_s, u"ORDV4000003"_s}
-        << QStringList{u"18.90"_s, u"0.00"_s, u"0.00"_s, u"0.70"_s} << u"340.00"_s
-        << u"19.60"_s << u"359.60"_s << u"340.00"_s << u"19.60"_s;
+        << QStringList{u"ORDV4000003"_s, u"ORDV4000001"_s} << QStringList{u"0.70"_s, u"17.75"_s}
+        << u"320.00"_s << u"18.45"_s << u"338.45"_s << u"320.00"_s << u"18.45"_s;
     QTest::newRow("sales tax, March")
-        << u"1"_s << QDate(2026, 3, 1) << QDate(2026, 3, 31)
-        << QStringList{u"INVV2000001"_s, u"INVV2000001"_s} << QStringList{u"35.00"_s, u"2.33"_s}
-        << u"533.33"_s << u"37.33"_s << u"570.66"_s << u"533.33"_s << u"37.33"_s;
-    // Each row is rounded to the satang on screen; the printed sums add the exact values.
-    QTest::newRow("sales tax, rows rounded on screen")
-        << u"1"_s << QDate(2026, 4, 5) << QDate(2026, 4, 5)
-        << QStringList{u"INVV2000002"_s, u"INVV2000002"_s} << QStringList{u"0.01"_s, u"0.01"_s}
-        << u"00.26"_s << u"00.02"_s << u"00.28"_s << u"0.25"_s << u"0.02"_s;
+        << u"1"_s << QDate(2026, 3, 1) << QDate(2026, 3, 31) << QStringList{u"INVV2000001"_s}
+        << QStringList{u"37.33"_s} << u"533.33"_s << u"37.33"_s << u"570.66"_s << u"533.33"_s
+        << u"37.33"_s;
+    // The VAT rounded once for the document: screen and paper show the same figures.
+    QTest::newRow("sales tax, screen and paper agree")
+        << u"1"_s << QDate(2026, 4, 5) << QDate(2026, 4, 5) << QStringList{u"INVV2000002"_s}
+        << QStringList{u"0.02"_s} << u"00.25"_s << u"00.02"_s << u"00.27"_s << u"0.25"_s
+        << u"0.02"_s;
     QTest::newRow("nothing") << u"0"_s << QDate(2027, 1, 1) << QDate(2027, 1, 31)
                              << QStringList() << QStringList() << u"00.00"_s << u"00.00"_s
                              << u"00.00"_s << u"0.00"_s << u"0.00"_s;
@@ -579,24 +598,33 @@ void tst_TradeReports::taxPrinted()
     QCOMPARE(page.text(u"title"_s), u"เอกสารอ้างอิงบัญชีรายงานภาษีซื้อ"_s);
     QCOMPARE(page.text(u"notice"_s), u"(ใช้อ้างอิงเท่านั้น ไม่สามารถยื่นหน่วยราชการโดยตรงได้)"_s);
     QCOMPARE(page.text(u"head_m_cust_name"_s), u"ผู้ขาย"_s);
-    QCOMPARE(page.texts(u"m_cust_name"_s),
-             (QStringList{u"บริษัท อาหารสัตว์เจริญ จำกัด"_s, u"บริษัท อาหารสัตว์เจริญ จำกัด"_s,
-                          u"บริษัท อาหารสัตว์เจริญ จำกัด"_s, u"ร้านปุ๋ยและเคมีเกษตรรุ่งเรือง"_s}));
-    QCOMPARE(page.texts(u"total"_s).size(), 4);
+    // A name wider than its column ends in "…" after a whole character.
+    const QStringList names = page.texts(u"m_cust_name"_s);
+    const QStringList fullNames = {u"ร้านปุ๋ยและเคมีเกษตรรุ่งเรือง"_s, u"บริษัท อาหารสัตว์เจริญ จำกัด"_s};
+    QCOMPARE(names.size(), fullNames.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        QVERIFY2(name == fullNames.at(i)
+                     || (name.size() > 4 && name.endsWith(u"…"_s)
+                         && fullNames.at(i).startsWith(name.chopped(1))
+                         && !fullNames.at(i).at(name.size() - 1).isMark()),
+                 qPrintable(name));
+    }
+    QCOMPARE(page.texts(u"total"_s), (QStringList{u"10.00"_s, u"310.00"_s}));
     QVERIFY(page.texts(u"billNumber"_s).isEmpty());
     QCOMPARE(page.text(u"summaryCaption"_s), u"รวมมูลคาสินค้า / บริการ"_s);
-    QCOMPARE(page.text(u"sum_total"_s), u"340.00"_s);
-    QCOMPARE(page.text(u"sum_m_tax"_s), u"19.60"_s);
+    QCOMPARE(page.text(u"sum_total"_s), u"320.00"_s);
+    QCOMPARE(page.text(u"sum_m_tax"_s), u"18.45"_s);
 
     const LaidOutReport summary = screen->layOutVariant(TradeReportScreen::PrintVariant::Summary);
     const LaidOutPage& lines = summary.pages.first();
     QVERIFY(!lines.find(u"head_m_cust_name"_s));
     QVERIFY(lines.texts(u"total"_s).isEmpty());
-    QCOMPARE(lines.texts(u"billNumber"_s), (QStringList{u"ORDV4000001"_s, u"ORDV4000003"_s}));
-    QCOMPARE(lines.texts(u"billDate"_s), (QStringList{u"01/03/2569"_s, u"28/02/2569"_s}));
-    QCOMPARE(lines.texts(u"bill_sum_total"_s), (QStringList{u"330.00"_s, u"10.00"_s}));
-    QCOMPARE(lines.texts(u"bill_sum_m_tax"_s), (QStringList{u"18.90"_s, u"0.70"_s}));
-    QCOMPARE(lines.text(u"sum_m_tax"_s), u"19.60"_s);
+    QCOMPARE(lines.texts(u"billNumber"_s), (QStringList{u"ORDV4000003"_s, u"ORDV4000001"_s}));
+    QCOMPARE(lines.texts(u"billDate"_s), (QStringList{u"28/02/2569"_s, u"01/03/2569"_s}));
+    QCOMPARE(lines.texts(u"bill_sum_total"_s), (QStringList{u"10.00"_s, u"310.00"_s}));
+    QCOMPARE(lines.texts(u"bill_sum_m_tax"_s), (QStringList{u"0.70"_s, u"17.75"_s}));
+    QCOMPARE(lines.text(u"sum_m_tax"_s), u"18.45"_s);
 }
 
 void tst_TradeReports::taxRunsOnlyOnProcess()
@@ -616,7 +644,7 @@ void tst_TradeReports::taxRunsOnlyOnProcess()
     QCOMPARE(closed.size(), 1);
     QVERIFY(screen.lastQuery().sql.isEmpty());
     QTest::mouseClick(screen.runButton(), Qt::LeftButton);
-    QCOMPARE(screen.rows().size(), 2);
+    QCOMPARE(screen.rows().size(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -631,13 +659,14 @@ void tst_TradeReports::profit_data()
     QTest::addColumn<double>("buySlice");
     QTest::addColumn<double>("saleSlice");
 
-    // Line dates count, the open purchase line among them, on several days, ends included.
-    QTest::newRow("March") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << u"1,729.00"_s
-                           << u"833.33"_s << u"-895.67"_s << 1729.0 << 833.333;
+    // Settled documents by their date, after their discounts and before VAT; open lines stay
+    // out; ends included.
+    QTest::newRow("March") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << u"710.00"_s
+                           << u"833.33"_s << u"123.33"_s << 710.0 << 833.33;
     QTest::newRow("one day") << QDate(2026, 3, 31) << QDate(2026, 3, 31) << u"400.00"_s
                              << u"0.00"_s << u"-400.00"_s << 400.0 << 0.0;
     QTest::newRow("across months") << QDate(2026, 3, 11) << QDate(2026, 4, 5) << u"1,400.00"_s
-                            << u"533.58"_s << u"-866.42"_s << 1400.0 << 533.583;
+                            << u"533.58"_s << u"-866.42"_s << 1400.0 << 533.58;
     QTest::newRow("no lines") << QDate(2027, 1, 1) << QDate(2027, 1, 31) << u"0.00"_s
                               << u"0.00"_s << u"0.00"_s << 0.0 << 0.0;
     QTest::newRow("from after to") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << u"0.00"_s
@@ -707,4 +736,137 @@ void tst_TradeReports::profitDatePickers()
 }
 
 QTEST_MAIN(tst_TradeReports)
+// ---------------------------------------------------------------------------------------------
+
+void tst_TradeReports::monthReconciles_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<bool>("fullPage");
+    QTest::newRow("sales, full page") << true << true;
+    QTest::newRow("sales, half page") << true << false;
+    QTest::newRow("purchases, full page") << false << true;
+    QTest::newRow("purchases, half page") << false << false;
+}
+
+void tst_TradeReports::monthReconciles()
+{
+    QFETCH(bool, sale);
+    QFETCH(bool, fullPage);
+
+    // August: VAT and flat-rate documents both ways, with discounts; a settled sale line
+    // rewritten in September; a flat-rate sale held open.
+    const QDate aug10(2026, 8, 10);
+    const QDate aug31(2026, 8, 31);
+    QStringList sales = {u"INVV2000101"_s, u"INVV2000102"_s, u"INVN1000101"_s};
+    QStringList purchases = {u"ORDV4000101"_s, u"ORDN3000101"_s};
+    {
+        Database db;
+        writeDocument(db, TradingMode::SaleVat, u"C0001"_s, sales[0], aug10, aug10,
+                      {{u"FD-001"_s, 3, 100, 10, 7, kCattle}, {u"FD-002"_s, 1, 50, 0, 0, kPigs}},
+                      20);
+        writeDocument(db, TradingMode::SaleVat, u"C0002"_s, sales[1], aug31, aug31,
+                      {{u"FD-001"_s, 3, 33.333, 0, 7, kCattle},
+                       {u"GD-001"_s, 2, 45.55, 5, 10, QString()},
+                       {u"GD-002"_s, 1, 19.99, 0, 0, QString()}},
+                      12.34, 2222);
+        writeDocument(db, TradingMode::SaleFlatRate, u"C0002"_s, sales[2], aug10, aug10,
+                      {{u"GD-001"_s, 1, 300, 0, 7, QString()}}, 10, 3333);
+        writeDocument(db, TradingMode::SaleFlatRate, u"C0001"_s, QString(), {}, {2026, 8, 20},
+                      {{u"GD-002"_s, 4, 25, 0, 7, QString()}}, 0, 4444);
+        writeDocument(db, TradingMode::PurchaseVat, u"S0001"_s, purchases[0], {2026, 8, 5},
+                      {2026, 8, 5}, {{u"FD-001"_s, 1, 999.99, 0, 7, kCattle}}, 9.99, 5555);
+        writeDocument(db, TradingMode::PurchaseFlatRate, u"S0002"_s, purchases[1],
+                      {2026, 8, 6}, {2026, 8, 6}, {{u"COW-0001"_s, 1, 100, 0, 7, kCattle}}, 5,
+                      6666);
+
+        // The second line of the first sale corrected on 3 September.
+        DocumentModel editor(db, TradingMode::SaleVat);
+        editor.setToday({2026, 9, 3});
+        const QList<DocumentLine> lines = editor.lines(sales[0], u"0"_s).value;
+        QCOMPARE(lines.size(), 2);
+        LineValues v;
+        v.productCode = lines[1].productCode;
+        v.productName = lines[1].productName;
+        v.quantity = 2;
+        v.price = 55.55;
+        v.taxRate = 7;
+        v.stockTracking = u"1"_s;
+        QVERIFY(editor.saveSettledLine(sales[0], lines[1].lineId, u"C0001"_s, v).ok());
+
+        // The held flat-rate sale stays with its mode.
+        QVERIFY(editor.openLines(u"C0001"_s).value.isEmpty());
+        QCOMPARE(DocumentModel(db, TradingMode::SaleFlatRate).openLines(u"C0001"_s).value.size(),
+                 1);
+
+        const QString view = fullPage ? u"1"_s : u"0"_s;
+        for (const QString& column : {u"VIEW1"_s, u"VIEW5"_s})
+            QVERIFY(!db.exec(u"UPDATE farmsys SET %1 = :pview"_s.arg(column),
+                             {{u":pview"_s, view}}));
+    }
+
+    // The invoices as printed.
+    qint64 net = 0;
+    qint64 vat = 0;
+    qint64 grand = 0;
+    qint64 vatNet = 0;
+    {
+        Database db;
+        for (const QString& number : sale ? sales : purchases) {
+            const TradingMode mode = TradeReports::documentMode(number, sale);
+            const DocumentPrintout out = layOutDocument(db, number, mode);
+            QVERIFY2(out.ok && out.report.pageCount() == 1, qPrintable(out.error));
+            const LaidOutPage& page = out.report.pages.first();
+            const qint64 after = satang(page.text(u"sum.total"_s))
+                                 - satang(page.text(u"sum.discount"_s));
+            const qint64 tax = satang(page.text(u"vatFigure"_s));
+            QCOMPARE(after + tax, satang(page.text(u"sum.grandTotal"_s)));
+            net += after;
+            vat += tax;
+            grand += after + tax;
+            if (Trading::isVat(mode))
+                vatNet += after;
+        }
+    }
+    QVERIFY(vat > 0);
+
+    // The purchase or sale list of the month, on screen and on paper.
+    auto list = openScreen<PurchaseSaleReport>(&SharedState::tradeReportVariant,
+                                               sale ? u"1"_s : u"0"_s);
+    QVERIFY(list);
+    setRange(list.get(), {2026, 8, 1}, aug31);
+    QVERIFY(list->runQuery());
+    QCOMPARE(satang(text(list.get(), u"totalValue"_s)), net);
+    QCOMPARE(satang(text(list.get(), u"vatValue"_s)), vat);
+    QCOMPARE(satang(text(list.get(), u"netValue"_s)), grand);
+    const LaidOutReport listed = list->layOutVariant(TradeReportScreen::PrintVariant::Summary);
+    QCOMPARE(satangSum(texts(listed, u"bill_sum_m_amount"_s)), net);
+    QCOMPARE(satangSum(texts(listed, u"bill_sum_total_rate_vat"_s)), vat);
+    QCOMPARE(satangSum(texts(listed, u"bill_sum_total_vat"_s)), grand);
+
+    // The tax report of the month: the VAT documents, the same figures on screen and paper.
+    auto tax = openScreen<TaxReport>(&SharedState::taxReportVariant, sale ? u"1"_s : u"0"_s);
+    QVERIFY(tax);
+    setRange(tax.get(), {2026, 8, 1}, aug31);
+    QTest::mouseClick(tax->runButton(), Qt::LeftButton);
+    QCOMPARE(tax->valueTotal(), vatNet * 100);
+    QCOMPARE(tax->taxTotal(), vat * 100);
+    QCOMPARE(satang(text(tax.get(), u"taxTotal"_s)), vat);
+    for (auto variant : {TradeReportScreen::PrintVariant::Detailed,
+                         TradeReportScreen::PrintVariant::Summary}) {
+        const LaidOutReport paper = tax->layOutVariant(variant);
+        QCOMPARE(satang(paper.pages.last().text(u"sum_total"_s)), vatNet);
+        QCOMPARE(satang(paper.pages.last().text(u"sum_m_tax"_s)), vat);
+    }
+
+    // Profit and loss counts the same documents.
+    ProfitLossReport profit;
+    profit.show();
+    QVERIFY(awaitActivation(&profit));
+    setRange(&profit, {2026, 8, 1}, aug31);
+    QVERIFY(profit.process());
+    QCOMPARE(sale ? profit.sales() : profit.purchases(), net * 100);
+    QVERIFY(!text(&profit, u"basisNote"_s).isEmpty());
+}
+
 #include "tst_tradereports.moc"
+

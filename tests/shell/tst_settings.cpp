@@ -172,7 +172,7 @@ void tst_Settings::establishmentSave()
     QCOMPARE(storedRow(u"orbitsys"_s).value(u"OF_NAME"_s).toString(), kFarmName);
 
     const QList<std::pair<QString, QString>> typed = {
-        {u"OF_NAME"_s, u"ฟาร์มสุขใจ"_s},     {u"OF_TAXID"_s, u"1234567890123"_s},
+        {u"OF_NAME"_s, u"ฟาร์มสุขใจ"_s},     {u"OF_TAXID"_s, u"1234567890121"_s},
         {u"OF_ADD1"_s, u"12 หมู่ 3"_s},       {u"OF_ADD2"_s, u"ตำบลบางเลน"_s},
         {u"OF_ADD4"_s, u"นครปฐม"_s},         {u"OF_ZIP"_s, u"73130"_s},
         {u"OF_TEL"_s, u"034-123456"_s},      {u"OF_FAX"_s, u"034-654321"_s},

@@ -1,3 +1,4 @@
+#include "accounts.h"
 #include "database.h"
 #include "mainwindow.h"
 #include "menuharness.h"
@@ -43,6 +44,10 @@ const QStringList kControlled = {
     u"mnuLogin"_s,    u"mnuTrans"_s,  u"mnuBuy"_s,       u"mnuEditBuy"_s, u"mnuSale"_s,
     u"mnuEditSale"_s, u"mnuVacine"_s, u"mnuIll"_s,       u"mnuDead"_s,    u"mnuDataTools"_s,
     u"mnuExit"_s,     u"mnuRef"_s,    u"mnuReport"_s,    u"mnuHelp"_s};
+
+const QString kWrongLogin = u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s;
+const QString kLastAdmin = u"บัญชีนี้เป็นผู้ใช้ระดับ 1 คนสุดท้าย ลดระดับหรือลบไม่ได้ "
+                           "(ต้องมีผู้ใช้ระดับ 1 อย่างน้อยหนึ่งคน)"_s;
 
 // Usable at every level and before login.
 const QStringList kAlways = {u"mnuLogin"_s, u"mnuTrans"_s, u"mnuDataTools"_s, u"mnuExit"_s,
@@ -221,6 +226,8 @@ private Q_SLOTS:
     void enterKeyOrder();
     void addedAccountLogsIn();
     void editKeepsOrSetsPassword();
+    void lastAdminKeepsLevel1();
+    void wrongLoginsSlowDown();
 
 private:
     // Opens the login screen from the menu of the harness's main window (shown first, at the
@@ -233,6 +240,7 @@ private:
     // The harness's folder and dialogs.
     TestFolder* m_folder = nullptr;
     ScriptedDialogs* m_dialogs = nullptr;
+    QList<qint64> m_waits; // the login back-off's waits, in milliseconds
 };
 
 void tst_Shell::initTestCase()
@@ -244,6 +252,11 @@ void tst_Shell::initTestCase()
 void tst_Shell::init()
 {
     resetSharedState();
+    // No test waits for the login back-off: the clock stands still and waiting is noted.
+    LoginThrottle::shared().setClock([] { return qint64(0); });
+    LoginThrottle::shared().setWait([this](qint64 ms) { m_waits << ms; });
+    LoginThrottle::shared().succeeded();
+    m_waits.clear();
     m_h = std::make_unique<MenuHarness>();
     m_folder = &m_h->folder;
     m_dialogs = &m_h->dialogs;
@@ -731,24 +744,22 @@ void tst_Shell::loginComparison()
     QCOMPARE(sharedState().loginLevel, level);
     QCOMPARE(sharedState().loginUser, level ? user : QString());
     QCOMPARE(action(&window, u"mnuRef"_s)->isEnabled(), level == 1);
-    QVERIFY(m_dialogs->shown.isEmpty());
+    QCOMPARE(m_dialogs->texts(), level ? QStringList() : QStringList{kWrongLogin});
 }
 
 void tst_Shell::failedLoginAfterSuccess_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<bool>("known");
 
-    QTest::newRow("wrong password") << TestFolder::adminUser() << u"wrong"_s << true;
-    QTest::newRow("unknown name") << u"nobody"_s << TestFolder::adminPassword() << false;
+    QTest::newRow("wrong password") << TestFolder::adminUser() << u"wrong"_s;
+    QTest::newRow("unknown name") << u"nobody"_s << TestFolder::adminPassword();
 }
 
 void tst_Shell::failedLoginAfterSuccess()
 {
     QFETCH(QString, user);
     QFETCH(QString, password);
-    QFETCH(bool, known);
 
     LoginScreen* screen = openLogin();
     QVERIFY(screen);
@@ -762,17 +773,14 @@ void tst_Shell::failedLoginAfterSuccess()
     QCOMPARE(sharedState().loginLevel, 0);
     QCOMPARE(enabledEntries(&window), kAlways);
     QVERIFY(!child<QWidget>(screen, u"accountPanel"_s)->isVisible());
-    // Nothing else changes: no message, no account, the earlier login name stays.
-    QVERIFY(m_dialogs->shown.isEmpty());
+    // The one message; nothing else changes: no account, the earlier login name stays.
+    QCOMPARE(m_dialogs->texts(), QStringList{kWrongLogin});
+    QCOMPARE(m_dialogs->shown.first().kind, Dialogs::Kind::Warning);
     QCOMPARE(accounts(), before);
     QCOMPARE(sharedState().loginUser, TestFolder::adminUser());
-    auto* greeting = child<QLabel>(screen, u"greetingLabel"_s);
-    if (known) {
-        QVERIFY(greeting->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), child<QWidget>(screen, u"loginNameEdit"_s));
-    } else {
-        QCOMPARE(greeting->text(), u"Hello "_s + TestFolder::adminUser());
-    }
+    // An unknown name and a wrong password look the same.
+    QVERIFY(child<QLabel>(screen, u"greetingLabel"_s)->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(screen, u"loginNameEdit"_s));
 }
 
 void tst_Shell::workAndLogout()
@@ -969,6 +977,67 @@ void tst_Shell::editKeepsOrSetsPassword()
     QCOMPARE(enabledEntries(&window),
              inMenuOrder(kAlways + QStringList{u"mnuVacine"_s, u"mnuIll"_s, u"mnuDead"_s,
                                                u"mnuRef"_s, u"mnuReport"_s}));
+}
+
+// The last account of level 1 cannot be demoted: the message, and the row stays in edit with
+// nothing written. With a second account of level 1 the same change saves.
+void tst_Shell::lastAdminKeepsLevel1()
+{
+    LoginScreen* screen = openLogin();
+    QVERIFY(screen);
+    login(screen, TestFolder::adminUser(), TestFolder::adminPassword());
+    auto* save = child<QPushButton>(screen, u"saveButton"_s);
+    QCOMPARE(child<QLineEdit>(screen, u"userEdit"_s)->text(), TestFolder::adminUser());
+
+    const auto demote = [&] {
+        child<QPushButton>(screen, u"editButton"_s)->click();
+        child<QRadioButton>(screen, u"level2Radio"_s)->click();
+        save->click();
+    };
+    demote();
+    QCOMPARE(m_dialogs->texts(), QStringList{kLastAdmin});
+    QCOMPARE(m_dialogs->shown.first().kind, Dialogs::Kind::Warning);
+    QVERIFY(save->isEnabled());
+    QCOMPARE(accounts().first().level.toInt(), 1);
+    child<QPushButton>(screen, u"cancelButton"_s)->click();
+
+    addAccount(u"owner"_s, u"farm"_s, u"เจ้าของฟาร์ม"_s, 1);
+    m_dialogs->clear();
+    demote();
+    QVERIFY2(m_dialogs->shown.isEmpty(), qPrintable(m_dialogs->texts().join(u" | "_s)));
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(accounts().first().level.toInt(), 2);
+}
+
+// After five wrong logins in a row each further try waits, 1 s doubling up to 30 s; an
+// unknown name counts as a wrong password. A good login still waits its turn, then ends the
+// run of failures.
+void tst_Shell::wrongLoginsSlowDown()
+{
+    qint64 now = 0;
+    LoginThrottle::shared().setClock([&now] { return now; });
+    LoginThrottle::shared().setWait([&](qint64 ms) {
+        m_waits << ms;
+        now += ms;
+    });
+    LoginScreen* screen = openLogin();
+    QVERIFY(screen);
+    for (int i = 0; i < 12; ++i)
+        login(screen, i % 2 ? u"nobody"_s : TestFolder::adminUser(), u"wrong"_s);
+    QCOMPARE(m_waits, (QList<qint64>{1000, 2000, 4000, 8000, 16000, 30000, 30000}));
+    QCOMPARE(sharedState().loginLevel, 0);
+
+    // Time that passed by itself counts towards the wait.
+    m_waits.clear();
+    now += 10000;
+    login(screen, TestFolder::adminUser(), TestFolder::adminPassword());
+    QCOMPARE(m_waits, QList<qint64>{20000});
+    QCOMPARE(sharedState().loginLevel, 1);
+
+    m_waits.clear();
+    login(screen, TestFolder::adminUser(), u"wrong"_s);
+    login(screen, TestFolder::adminUser(), u"wrong"_s);
+    QVERIFY(m_waits.isEmpty());
 }
 
 QTEST_MAIN(tst_Shell)

@@ -29,8 +29,6 @@ const QString kNotNumeric = u"ต้องเป็นตัวเลข จำ�
 const QString kNotSixDigits = u"ไม่ครบ 6 หลัก ยกเลิกแล้วเริ่มต้นใหม่ นะ."_s;
 const QString kDrawFailed = u" ยังไม่สามารถกำหนดเลขที่ใบสำคัญตอนนี้ได้ ... รอสักครู่ และดำเนินการใหม่อีกครั้ง"_s;
 const QString kDrawRetry = u"ลองใหม่อีกครั้ง ..."_s;
-const QString kSettleLocked = u"ยังไม่สามารถบันทึกได้ตอนนี้ USER อื่น กำลัง  LOCK  ข้อมูลอยู่ "
-                              "รอสักครู่.  แล้วลองใหม่อีกครั้ง ... "_s;
 
 // The random stock history is drawn from this seed; a failure prints it.
 constexpr quint32 kHistorySeed = 20260417;
@@ -210,8 +208,9 @@ void tst_Trading::totals_data()
     QTest::addColumn<QList<double>>("expected"); // total, discount, afterDiscount, vat, grand
 
     const QList<LineRow> example = {{3, 100, 10, 7}, {1, 50, 0, 0}};
+    // VAT on what remains after the discount shared in proportion: 270 - 20 x 270/320.
     QTest::newRow("worked example, VAT sale")
-        << TradingMode::SaleVat << example << 20.0 << QList<double>{320, 20, 300, 18.9, 318.9};
+        << TradingMode::SaleVat << example << 20.0 << QList<double>{320, 20, 300, 17.72, 317.72};
     QTest::newRow("worked example, flat-rate sale")
         << TradingMode::SaleFlatRate << example << 20.0 << QList<double>{320, 20, 300, 0, 300};
     QTest::newRow("VAT purchase, rate 0 adds nothing")
@@ -222,7 +221,22 @@ void tst_Trading::totals_data()
         << QList<double>{180, 0, 180, 0, 180};
     QTest::newRow("discount above total goes negative")
         << TradingMode::SaleVat << QList<LineRow>{{1, 100, 0, 7}} << 150.0
-        << QList<double>{100, 150, -50, 7, -43};
+        << QList<double>{100, 150, -50, -3.5, -53.5};
+    QTest::newRow("two rates share the discount")
+        << TradingMode::PurchaseVat << QList<LineRow>{{1, 200, 0, 7}, {1, 100, 0, 10}} << 30.0
+        << QList<double>{300, 30, 270, 21.6, 291.6};
+    QTest::newRow("rounded once per document, not per line")
+        << TradingMode::SaleVat << QList<LineRow>{{1, 0.1, 0, 7}, {1, 0.1, 0, 7}, {1, 0.1, 0, 7}}
+        << 0.0 << QList<double>{0.3, 0, 0.3, 0.02, 0.32};
+    QTest::newRow("half a satang rounds up")
+        << TradingMode::SaleVat << QList<LineRow>{{1, 0.5, 0, 7}} << 0.0
+        << QList<double>{0.5, 0, 0.5, 0.04, 0.54};
+    QTest::newRow("half a satang below zero rounds down")
+        << TradingMode::SaleVat << QList<LineRow>{{-1, 0.5, 0, 7}} << 0.0
+        << QList<double>{-0.5, 0, -0.5, -0.04, -0.54};
+    QTest::newRow("unrounded line amounts give whole satang")
+        << TradingMode::SaleVat << QList<LineRow>{{3, 33.333, 0, 7}} << 0.0
+        << QList<double>{100, 0, 100, 7, 107};
     QTest::newRow("no lines") << TradingMode::SaleVat << QList<LineRow>{} << 5.0
                               << QList<double>{0, 5, -5, 0, -5};
 }
@@ -237,10 +251,15 @@ void tst_Trading::totals()
     DocumentModel model(*m_db, mode);
     const QString party = Trading::isSale(mode) ? u"C1"_s : u"S1"_s;
     QString number = model.currentProvisionalNumber(party).value;
+    QList<LineFigures> figures;
     for (const LineRow& l : lines) {
-        const auto added = model.addLine(number, party, lineOf(u"P"_s, l[0], l[1], l[2], l[3]));
+        LineValues v = lineOf(u"P"_s, l[0], l[1], l[2], l[3]);
+        // As the entry screen marks a flat-rate document's lines.
+        v.taxStatus = Trading::isVat(mode) ? QString() : u"0"_s;
+        const auto added = model.addLine(number, party, v);
         QVERIFY(!added.error);
         number = added.value.documentNo;
+        figures << LineFigures{Trading::lineAmount(l[0], l[1], l[2]), l[3]};
     }
     const StoreResult<DocumentTotals> totals = model.totals(number, discount);
     QVERIFY(totals.ok());
@@ -250,6 +269,19 @@ void tst_Trading::totals()
     QCOMPARE(t.afterDiscount, expected[2]);
     QCOMPARE(t.vat, expected[3]);
     QCOMPARE(t.grandTotal, expected[4]);
+
+    // The lines' parts add up to the document's figures, which the reports rely on.
+    const Trading::DocumentFigures parts = Trading::computeFigures(mode, figures, discount);
+    QCOMPARE(parts.totals, t);
+    double amount = 0;
+    double vat = 0;
+    for (const Trading::LineShare& share : parts.shares) {
+        amount += share.amount;
+        vat += share.vat;
+    }
+    if (!lines.isEmpty())
+        QVERIFY2(qAbs(amount - t.afterDiscount) < 1e-9, qPrintable(QString::number(amount)));
+    QVERIFY2(qAbs(vat - t.vat) < 1e-9, qPrintable(QString::number(vat)));
 }
 
 void tst_Trading::holdAndSettle()
@@ -313,7 +345,7 @@ void tst_Trading::holdAndSettle()
 
     const QList<DocumentLine> settledLines = model.lines(u"SV002000001"_s, u"0"_s).value;
     QCOMPARE(settledLines.size(), 2);
-    QCOMPARE(model.totals(u"SV002000001"_s, 20).value.grandTotal, 318.9);
+    QCOMPARE(model.totals(u"SV002000001"_s, 20).value.grandTotal, 317.72);
     QVERIFY(model.openLines(u"C1"_s).value.isEmpty());
     QCOMPARE(model.openLines(u"C2"_s).value.size(), 1);
     QCOMPARE(model.currentProvisionalNumber(u"C2"_s).value, otherTemp);
@@ -346,12 +378,15 @@ void tst_Trading::failedSettlementRollsBackAndLeavesGap()
              u"SA001000001"_s);
 
     // The header goes in, then moving the lines fails: all of it must be undone.
-    QCOMPARE(TestStore::failUpdates(*m_db, u"outstock"_s, u"busy elsewhere"_s), QString());
+    QCOMPARE(TestStore::failUpdates(*m_db, u"outstock"_s, u"lines unreadable"_s), QString());
     m_dialogs->clear();
     const auto failed = model.settle(temp, {QDate(2026, 1, 2), 0, u"E01"_s}, numbering);
     QVERIFY(!failed.settled);
     QCOMPARE(failed.documentNo, u"SA001000002"_s); // drawn and consumed
-    QCOMPARE(m_dialogs->texts(), QStringList{kSettleLocked});
+    // The store's own words, not the lock message: nobody else is locking.
+    QCOMPARE(m_dialogs->texts().size(), 1);
+    QVERIFY2(m_dialogs->texts().first().contains(u"lines unreadable"_s),
+             qPrintable(m_dialogs->texts().first()));
     QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 0);
     QCOMPARE(model.openLines(u"C1"_s).value.size(), 2);
     QCOMPARE(model.currentProvisionalNumber(u"C1"_s).value, temp);
@@ -824,7 +859,10 @@ void tst_Trading::addRandomHistory(QStringList* codes, quint32 seed)
         *codes << u"B%1"_s.arg(i);
         addProduct(codes->last(), i % 2 ? u"0"_s : u"1"_s, u"1"_s, i % 3);
     }
-    addProduct(u"B3"_s, u"0"_s, u"1"_s, 50); // duplicate code: the first row counts
+    // A file from before the codes were unique may still hold a code twice: the first row counts.
+    QVERIFY(!m_db->exec(u"DROP INDEX product_no"_s));
+    QVERIFY(!m_db->exec(u"CREATE INDEX product_no ON product (PRO_NO)"_s));
+    addProduct(u"B3"_s, u"0"_s, u"1"_s, 50);
     const QStringList projects = {u"P1"_s, u"P2"_s, u""_s, u"NULL"_s};
     QVERIFY(!m_db->begin());
     for (int i = 0; i < 400; ++i) {

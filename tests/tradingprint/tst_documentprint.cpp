@@ -238,6 +238,8 @@ private Q_SLOTS:
     void lineRows();
     void footerFigures_data();
     void footerFigures();
+    void figuresAddUpAsPrinted_data();
+    void figuresAddUpAsPrinted();
     void missingHeader_data();
     void missingHeader();
     void logo_data();
@@ -409,9 +411,9 @@ void tst_DocumentPrint::captionSets_data()
     for (bool full : {false, true}) {
         const char* layout = full ? "full page" : "half page";
         QTest::addRow("delivery note, plain paper, %s", layout)
-            << sale << u"0"_s << u"0"_s << full << true << full << true << false << true << false;
+            << sale << u"0"_s << u"0"_s << full << true << true << true << false << true << false;
         QTest::addRow("delivery note, form, %s", layout)
-            << sale << u"0"_s << u"1"_s << full << false << full << true << false << false << false;
+            << sale << u"0"_s << u"1"_s << full << false << true << true << false << false << false;
         QTest::addRow("receipt, plain paper, %s", layout)
             << sale << u"1"_s << u"0"_s << full << true << true << true << true << true << full;
         QTest::addRow("receipt, form, %s", layout)
@@ -726,12 +728,12 @@ void tst_DocumentPrint::footerFigures_data()
     QTest::addColumn<QString>("vat");
     QTest::addColumn<QString>("grandTotal");
 
-    // 3 x 100.00 less 10 % at rate 7 (270.00, VAT 18.90), and 1 x 50.00 at the rate the row
-    // gives; document discount 20.00.
+    // 3 x 100.00 less 10 % at rate 7 (270.00), and 1 x 50.00 at the rate the row gives;
+    // document discount 20.00, of which 16.875 falls on the taxed line: VAT 7 % of 253.125.
     QTest::newRow("VAT sale, half page")
-        << TradingMode::SaleVat << false << true << u"18.90"_s << u"318.90"_s;
+        << TradingMode::SaleVat << false << true << u"17.72"_s << u"317.72"_s;
     QTest::newRow("VAT sale, full page")
-        << TradingMode::SaleVat << true << true << u"18.90"_s << u"318.90"_s;
+        << TradingMode::SaleVat << true << true << u"17.72"_s << u"317.72"_s;
     QTest::newRow("flat-rate sale ignores the rates, half page")
         << TradingMode::SaleFlatRate << false << true << u"0"_s << u"300.00"_s;
     QTest::newRow("flat-rate purchase ignores the rates, full page")
@@ -777,8 +779,76 @@ void tst_DocumentPrint::footerFigures()
     QCOMPARE(totals.total, 320.0);
     QCOMPARE(totals.discount, 20.0);
     QCOMPARE(totals.afterDiscount, 300.0);
-    QVERIFY(qAbs(totals.vat - (vat == u"18.90"_s ? 18.9 : 0.0)) < 1e-9);
+    QVERIFY(qAbs(totals.vat - (vat == u"17.72"_s ? 17.72 : 0.0)) < 1e-9);
     QVERIFY(qAbs(totals.grandTotal - grandTotal.toDouble()) < 1e-9);
+}
+
+void tst_DocumentPrint::figuresAddUpAsPrinted_data()
+{
+    QTest::addColumn<TradingMode>("mode");
+    QTest::addColumn<QString>("billDefault");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<bool>("fullPage");
+
+    const QList<std::pair<const char*, QString>> kinds = {
+        {"delivery note", u"0"_s}, {"receipt", u"1"_s}, {"document set", u"2"_s}};
+    for (TradingMode mode : {TradingMode::SaleVat, TradingMode::SaleFlatRate,
+                             TradingMode::PurchaseVat, TradingMode::PurchaseFlatRate}) {
+        for (const auto& [kind, code] : kinds) {
+            for (const QString& preview : {u"0"_s, u"1"_s}) {
+                for (bool full : {false, true}) {
+                    QTest::addRow("mode %s, %s, %s, %s", qPrintable(Trading::modeCode(mode)),
+                                  kind, preview == u"0"_s ? "plain paper" : "form",
+                                  full ? "full page" : "half page")
+                        << mode << code << preview << full;
+                }
+            }
+        }
+    }
+}
+
+void tst_DocumentPrint::figuresAddUpAsPrinted()
+{
+    QFETCH(TradingMode, mode);
+    QFETCH(QString, billDefault);
+    QFETCH(QString, preview);
+    QFETCH(bool, fullPage);
+
+    // Unrounded line amounts, two rates and a discount that does not divide evenly.
+    Line odd;
+    odd.qty = 3;
+    odd.price = 33.333;
+    odd.taxRate = 7;
+    Line plain;
+    plain.qty = 2;
+    plain.price = 45.55;
+    plain.disc = 5;
+    plain.taxRate = 10;
+    Line free;
+    free.price = 19.99;
+    const QString billNo = document(mode, {odd, plain, free}, 12.34);
+    const QString view = fullPage ? u"1"_s : u"0"_s;
+    setSettings(*m_db, {{u"BILL_DEFAULT"_s, billDefault},
+                        {u"PRN_PREVIEW"_s, preview},
+                        {u"VIEW1"_s, view},
+                        {u"VIEW5"_s, view}});
+    const LaidOutPage page = layOut(mode, billNo).pages.at(0);
+
+    // What a reader sees: a blank or "0" VAT is nothing.
+    auto figure = [&page](const QString& element) {
+        QString text = page.text(element);
+        return qRound64(QLocale::c().toDouble(text.remove(u','), nullptr) * 100);
+    };
+    const qint64 total = figure(u"sum.total"_s);
+    const qint64 discount = figure(u"sum.discount"_s);
+    const qint64 vat = figure(u"vatFigure"_s);
+    const qint64 grand = figure(u"sum.grandTotal"_s);
+    QVERIFY(total > 0);
+    QCOMPARE(discount, 1234);
+    if (fullPage)
+        QCOMPARE(figure(u"sum.afterDiscount"_s), total - discount);
+    QCOMPARE(total - discount + vat, grand);
+    QCOMPARE(vat > 0, Trading::isVat(mode));
 }
 
 void tst_DocumentPrint::missingHeader_data()

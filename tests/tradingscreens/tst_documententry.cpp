@@ -231,7 +231,9 @@ void tst_DocumentEntry::roadOfOneDocument_data()
         << u"2"_s << u"C0001"_s << QString()
         << QList<Entry>{{u"FD-001"_s, u"2"_s, {}, u"10"_s}, {u"GD-002"_s, u"1"_s, {}, {}}}
         << QStringList{u"1,184.00"_s, u"1,184.00"_s, u"47.88"_s, u"1,231.88"_s} << u"INVV2000001"_s
-        << 1211.88;
+        // printed: the discount of 20 shared over the lines, 684 x 1164 / 1184 = 672.45 of feed
+        // left, VAT 47.07
+        << 1211.07;
     // Flat rate: the typed products carry no rate. 2 x 18,000 + 3 x 850 less 5 % = 38,422.50.
     QTest::newRow("purchase flat-rate, party by name")
         << u"3"_s << u"S0002"_s << u"ฟาร์มพ่อ"_s

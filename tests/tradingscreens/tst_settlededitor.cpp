@@ -168,12 +168,12 @@ void tst_SettledEditor::modes_data()
                        << QList<double>{5990, 5990, 0, 5990} << u"5,990.00"_s;
     // The stored discount counts as on the printed document; VAT is on the lines.
     QTest::newRow("2") << TradingMode::SaleVat << u" แก้ไขการจำหน่าย VAT ... สำหรับ "_s + farm
-                       << u"จำนวนจำหน่าย"_s << QList<double>{940, 920, 65.8, 985.8} << u"985.80"_s;
+                       << u"จำนวนจำหน่าย"_s << QList<double>{940, 920, 64.4, 984.4} << u"984.40"_s;
     QTest::newRow("3") << TradingMode::PurchaseFlatRate
                        << u" แก้ไขการนำเข้า No VAT ... สำหรับ "_s + farm << u"จำนวนนำเข้า"_s
                        << QList<double>{5450, 5450, 0, 5450} << u"5,450.00"_s;
     QTest::newRow("4") << TradingMode::PurchaseVat << u" แก้ไขการนำเข้า VAT ... สำหรับ "_s + farm
-                       << u"จำนวนนำเข้า"_s << QList<double>{1640, 1600, 114.8, 1714.8} << u"1,714.80"_s;
+                       << u"จำนวนนำเข้า"_s << QList<double>{1640, 1600, 112, 1712} << u"1,712.00"_s;
 }
 
 void tst_SettledEditor::modes()
@@ -437,10 +437,10 @@ void tst_SettledEditor::addLine()
     QCOMPARE(added.postingCode, Stock::kIssue);
     QCOMPARE(added.total, 180.0);
     QCOMPARE(added.date, QDate(2026, 4, 9));
-    // Totals: 940 + 180, VAT 7 % of both, less the stored discount of 20.
+    // Totals: 940 + 180, less the stored discount of 20, VAT 7 % of what remains.
     QCOMPARE(m_screen->totals().total, 1120.0);
-    QCOMPARE(m_screen->totals().vat, 78.4);
-    QCOMPARE(m_screen->totals().grandTotal, 1178.4);
+    QCOMPARE(m_screen->totals().vat, 77.0);
+    QCOMPARE(m_screen->totals().grandTotal, 1177.0);
     QCOMPARE(Stock::productBalance(m_h->db, u"FD-001"_s).value, 0.0);
 }
 

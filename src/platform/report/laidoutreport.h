@@ -14,6 +14,13 @@
 // and what the painter, the preview and the tests read. Positions are millimetres from the
 // top-left corner of the paper (margins included).
 
+// Width in millimetres of `text` printed on one line in `font`. The layout fits every text of
+// a row, sum or page field into its box by it: a figure (number, amount, date, code) whose
+// text is too wide gets a smaller font, a name ends in "…" after its last whole character (a
+// Thai letter with its vowel and tone marks). Fixed captions are laid out as given. Needs a
+// GUI application; without one texts are left as they are.
+double reportTextWidthMm(const ReportFont& font, const QString& text);
+
 struct LaidOutItem
 {
     enum class Kind { Text, Line, Frame, Picture };

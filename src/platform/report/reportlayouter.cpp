@@ -3,12 +3,70 @@
 
 #include "report/reportdefinition.h"
 
+#include "thaifonts.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTextBoundaryFinder>
+
 #include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Text widths are measured at 1200 dots per inch, where hinting hardly moves them.
+constexpr double kMeasureDotsPerMm = 1200 / 25.4;
+
+// A figure (number, amount, date, code, page number) is never cut: it prints whole in a
+// smaller font. Text with Thai letters or blanks is a name, cut at a whole character with "…".
+bool isFigure(const ReportElement& element, const QString& text)
+{
+    using Source = ReportElement::Source;
+    if (element.source() == Source::Static)
+        return false;
+    if (element.source() == Source::Sum || element.source() == Source::System)
+        return true;
+    for (QChar c : text) {
+        if (c.isSpace() || c.script() == QChar::Script_Thai)
+            return false;
+    }
+    return true;
+}
+
+// Fits a laid-out text into its box (see reportTextWidthMm): figures shrink, names end in "…".
+void fitText(const ReportElement& element, LaidOutItem& item)
+{
+    if (item.wordWrap || item.text.isEmpty() || element.source() == ReportElement::Source::Static
+        || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    const double room = item.rect.width();
+    if (reportTextWidthMm(item.font, item.text) <= room)
+        return;
+    if (isFigure(element, item.text)) {
+        ReportFont font = item.font;
+        font.pointSize = std::floor(font.pointSize * room / reportTextWidthMm(font, item.text) * 10)
+            / 10;
+        while (font.pointSize > 1 && reportTextWidthMm(font, item.text) > room)
+            font.pointSize -= 0.1;
+        item.font = font;
+        return;
+    }
+    const QString ellipsis = u"…"_s;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, item.text);
+    graphemes.toEnd();
+    for (qsizetype end = graphemes.toPreviousBoundary(); end > 0;
+         end = graphemes.toPreviousBoundary()) {
+        const QString cut = item.text.left(end) + ellipsis;
+        if (reportTextWidthMm(item.font, cut) <= room) {
+            item.text = cut;
+            return;
+        }
+    }
+    item.text = ellipsis;
+}
 
 // Bands that end exactly on the page footer fit; rounding of millimetre sums must not push
 // them over.
@@ -376,6 +434,7 @@ void ReportLayouter::emitBand(const ReportBand& band, double x, double y, int co
             item.font = element.m_font;
             item.alignment = element.m_alignment;
             item.wordWrap = element.m_wordWrap;
+            fitText(element, item);
             if (element.m_source == ReportElement::Source::System
                 && element.m_system == ReportSystemField::PageCount)
                 out.pageCountItems.append({int(out.items.size()), &element});
@@ -527,4 +586,16 @@ double ReportLayouter::sum(const ReportElement& element, int begin, int end)
 LaidOutReport ReportDefinition::layOut(const ReportRows& rows) const
 {
     return ReportLayouter(*this, rows).run();
+}
+
+double reportTextWidthMm(const ReportFont& font, const QString& text)
+{
+    installThaiFonts();
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(qRound(kMeasureDotsPerMm * 1000));
+        image.setDotsPerMeterY(qRound(kMeasureDotsPerMm * 1000));
+        return image;
+    }();
+    return QFontMetricsF(font.toQFont(), &device).horizontalAdvance(text) / kMeasureDotsPerMm;
 }

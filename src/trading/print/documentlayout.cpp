@@ -195,6 +195,7 @@ LaidOutReport DocumentLayout::fill(const DocumentPrintData& data,
     m_def.setElementText(u"party.name"_s, data.party.value(u"CUST_NAME"_s).toString());
     m_def.setElementText(u"party.address"_s, DocumentPrint::partyAddress(data.party));
     m_def.setElementText(u"party.contacts"_s, DocumentPrint::partyContacts(data.party));
+    m_def.setElementText(u"party.taxId"_s, DocumentPrint::partyTaxIdentification(data.party));
     m_def.setElementText(u"doc.number"_s, data.documentNo);
     m_def.setElementText(u"doc.date"_s,
                          data.date.isValid() ? FormatThaiDate(data.date) : QString());

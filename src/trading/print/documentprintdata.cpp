@@ -1,5 +1,7 @@
 #include "documentprintdata.h"
 
+#include "taxpartyid.h"
+
 #include "database.h"
 #include "document.h"
 #include "numbermask.h"
@@ -95,7 +97,8 @@ CaptionSet captionSet(const QString& documentKind, const QString& prnPreview, bo
     set.totals = plainPaper;
     set.vatCaption = plainPaper;
     set.vatCaptionEmpty = !receipt;
-    set.vatFigure = receipt || fullPage;
+    // The VAT figure prints whenever the grand total may hold VAT, so the figures add up.
+    set.vatFigure = true;
     set.title = true;
     set.signCaptions = true;
     set.signLines = plainPaper;
@@ -210,10 +213,28 @@ QString establishmentContacts(const QVariantMap& establishment)
     return text;
 }
 
+namespace {
+
+// "เลขประจำตัวผู้เสียภาษี  <number>  <branch>": the parts given, nothing when neither is.
+QString taxLine(const QString& taxId, const QString& branch)
+{
+    QString text = taxId.isEmpty() ? QString() : u"เลขประจำตัวผู้เสียภาษี  "_s + taxId;
+    const QString place = TaxPartyId::branchText(branch);
+    if (!place.isEmpty())
+        text += (text.isEmpty() ? QString() : u"  "_s) + place;
+    return text;
+}
+
+} // namespace
+
 QString taxIdentification(const QVariantMap& establishment)
 {
-    const QString taxId = trimmed(establishment, u"OF_TAXID"_s);
-    return taxId.isEmpty() ? QString() : u"เลขประจำตัวผู้เสียภาษี  "_s + taxId;
+    return taxLine(trimmed(establishment, u"OF_TAXID"_s), trimmed(establishment, u"OF_BRANCH"_s));
+}
+
+QString partyTaxIdentification(const QVariantMap& party)
+{
+    return taxLine(trimmed(party, u"CUST_TAXNO"_s), trimmed(party, u"CUST_BRANCH"_s));
 }
 
 QString partyAddress(const QVariantMap& party)

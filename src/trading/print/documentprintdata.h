@@ -95,7 +95,10 @@ StoreResult<DocumentPrintData> read(Database& db, const QString& documentNo, Tra
 // Heading texts; parts empty after trimming are left out together with their separators.
 QString establishmentAddress(const QVariantMap& establishment);  // " ADD1 ADD2 ADD4 ZIP"
 QString establishmentContacts(const QVariantMap& establishment); // " Tel. .. Fax. .. Email : .."
+// "เลขประจำตัวผู้เสียภาษี  " + number, then the head office or branch (taxpartyid.h), each
+// left out when not given: the seller's and the buyer's lines of a full tax invoice.
 QString taxIdentification(const QVariantMap& establishment);
+QString partyTaxIdentification(const QVariantMap& party);
 QString partyAddress(const QVariantMap& party);
 QString partyContacts(const QVariantMap& party);
 

@@ -59,7 +59,7 @@ constexpr double kFooter = 81.8;
 constexpr double kWidth = 200; // designed width from the left margin
 
 // Column edges of the lines: code, name, quantity, unit, price, discount, amount.
-const QList<double> kColumns = {0, 28, 98, 120, 138, 160, 172, kWidth};
+const QList<double> kColumns = {0, 28, 94, 116, 138, 160, 172, kWidth};
 
 } // namespace
 
@@ -97,6 +97,7 @@ FullPageLayout::FullPageLayout()
         .setWordWrap(true)
         .setAlignment(Qt::AlignLeft | Qt::AlignTop);
     value(heading, u"party.contacts"_s, {24, line(4), 82, 7}, kText);
+    value(heading, u"party.taxId"_s, {24, line(5), 82, 7}, kText);
 
     // Document block.
     frame(heading, u"documentBox"_s, {110, top, 90, height});

@@ -42,7 +42,7 @@ constexpr double kFooter = 21.2;
 constexpr double kWidth = 200; // designed width from the left margin
 
 // Column edges of the lines: code, name, quantity, unit, price, discount, amount.
-const QList<double> kColumns = {0, 28, 98, 120, 138, 160, 172, kWidth};
+const QList<double> kColumns = {0, 28, 94, 116, 138, 160, 172, kWidth};
 
 } // namespace
 
@@ -71,7 +71,9 @@ HalfPageLayout::HalfPageLayout()
     caption(heading, u"frames"_s, u"address"_s, {2, top + 1 + row, 20, 7}, Caption::address,
             kCaption);
     value(heading, u"party.address"_s, {22, top + 1 + row, 94, 7}, kSmall);
-    value(heading, u"party.contacts"_s, {22, top + 1 + 2 * row, 94, 7}, kSmall);
+    // Contacts and the taxpayer line share the third row.
+    value(heading, u"party.contacts"_s, {22, top + 2 * row, 94, 4.8}, kSmall);
+    value(heading, u"party.taxId"_s, {22, top + 2 * row + 4.6, 94, 4.8}, kSmall);
 
     // Document block.
     frame(heading, u"documentBox"_s, {120, top, 80, 3 * row + 2});

@@ -1,0 +1,214 @@
+#include "schemaupgrade.h"
+
+#include "database.h"
+#include "duplicatecodes.h"
+#include "maintenance.h"
+#include "schema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace SchemaUpgrade {
+
+namespace {
+
+const QString kVersionTable = u"agronest_schema"_s;
+
+StoreResult<QStringList> columnsOf(Database& db, const QString& table)
+{
+    QList<QSqlRecord> rows;
+    StoreResult<QStringList> names;
+    names.error = db.isServer()
+        ? db.records(rows, u"SELECT column_name FROM information_schema.columns "
+                           "WHERE table_schema = current_schema() AND table_name = :ptable"_s,
+                     {{u":ptable"_s, table.toLower()}})
+        : db.records(rows, u"SELECT name FROM pragma_table_info(:ptable)"_s,
+                     {{u":ptable"_s, table}});
+    for (const QSqlRecord& r : rows)
+        names.value << r.value(0).toString();
+    return names;
+}
+
+// A step that adds columns of the definition to existing tables; a column the table has
+// already (a store rebuilt or copied half-way) is left as it is.
+Step addColumns(const QString& what, const QList<std::pair<QString, QString>>& columns)
+{
+    return {what, [columns](Database& db) -> StoreError {
+                const auto kind = db.location().kind();
+                for (const auto& [tableName, columnName] : columns) {
+                    const Schema::Table* table = Schema::table(tableName);
+                    const auto column =
+                        std::find_if(table->columns.begin(), table->columns.end(),
+                                     [&](const Schema::Column& c) { return c.name == columnName; });
+                    const StoreResult<QStringList> present = columnsOf(db, tableName);
+                    if (present.error)
+                        return present.error;
+                    if (present.value.contains(columnName, Qt::CaseInsensitive))
+                        continue;
+                    if (StoreError e = db.exec(Schema::addColumnStatement(tableName, *column, kind)))
+                        return e;
+                }
+                return {};
+            }};
+}
+
+QList<Step> build()
+{
+    return {
+        addColumns(u"taxpayer numbers and branches of customers, suppliers and the establishment"_s,
+                   {{u"customer"_s, u"CUST_TAXNO"_s},
+                    {u"customer"_s, u"CUST_BRANCH"_s},
+                    {u"supply"_s, u"CUST_TAXNO"_s},
+                    {u"supply"_s, u"CUST_BRANCH"_s},
+                    {u"orbitsys"_s, u"OF_BRANCH"_s}}),
+    };
+}
+
+StoreResult<bool> serverHasVersionTable(Database& db)
+{
+    StoreResult<bool> has;
+    const StoreResult<QVariant> v = db.firstValue(
+        u"SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+        "AND table_name = :ptable"_s,
+        {{u":ptable"_s, kVersionTable}});
+    has.error = v.error;
+    has.value = v.value.isValid();
+    return has;
+}
+
+QString backupName(const QString& file, int from)
+{
+    const QString stem = u"%1.v%2-%3"_s.arg(
+        file, QString::number(from),
+        QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s));
+    QString name = stem;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + u"-%1"_s.arg(n);
+    return name;
+}
+
+} // namespace
+
+const QList<Step>& steps()
+{
+    static const QList<Step> all = build();
+    return all;
+}
+
+int currentVersion()
+{
+    return int(steps().size());
+}
+
+StoreResult<int> storedVersion(Database& db)
+{
+    StoreResult<int> version;
+    if (!db.isOpen()) {
+        if ((version.error = db.tryOpen()))
+            return version;
+    }
+    if (db.isServer()) {
+        const StoreResult<bool> has = serverHasVersionTable(db);
+        if (has.error || !has.value) {
+            version.error = has.error;
+            return version;
+        }
+        const StoreResult<QVariant> v =
+            db.firstValue(u"SELECT max(version) FROM %1"_s.arg(kVersionTable));
+        version.error = v.error;
+        version.value = v.value.toInt();
+        return version;
+    }
+    const StoreResult<QVariant> v = db.firstValue(u"PRAGMA user_version"_s);
+    version.error = v.error;
+    version.value = v.value.toInt();
+    return version;
+}
+
+StoreError recordVersion(Database& db, int version)
+{
+    if (!db.isServer())
+        return db.exec(u"PRAGMA user_version = %1"_s.arg(version));
+    if (StoreError e = db.exec(u"CREATE TABLE IF NOT EXISTS %1 (version integer NOT NULL)"_s.arg(
+            kVersionTable)))
+        return e;
+    if (StoreError e = db.exec(u"DELETE FROM %1"_s.arg(kVersionTable)))
+        return e;
+    return db.exec(u"INSERT INTO %1 (version) VALUES (:pversion)"_s.arg(kVersionTable),
+                   {{u":pversion"_s, version}});
+}
+
+QString newerStoreMessage(int stored)
+{
+    return u"ฐานข้อมูลนี้ถูกปรับโครงสร้างโดยโปรแกรมรุ่นที่ใหม่กว่า (โครงสร้างรุ่น %1 "
+           "แต่โปรแกรมนี้รู้จักถึงรุ่น %2) โปรแกรมนี้จึงไม่เปิดใช้เพื่อไม่ให้ข้อมูลเสียหาย "
+           "กรุณาใช้โปรแกรมรุ่นใหม่"_s.arg(stored)
+        .arg(currentVersion());
+}
+
+static Outcome runMissingSteps(Database& db)
+{
+    Outcome out;
+    const StoreResult<int> stored = storedVersion(db);
+    if ((out.error = stored.error))
+        return out;
+    out.from = out.to = stored.value;
+    if (stored.value > currentVersion()) {
+        out.error = StoreError::message(newerStoreMessage(stored.value));
+        return out;
+    }
+    if (stored.value == currentVersion())
+        return out;
+
+    if (!db.isServer()) {
+        const QString copy = backupName(db.filePath(), stored.value);
+        if ((out.error = Maintenance::backup(db, copy).error))
+            return out;
+        out.backup = copy;
+    } else if ((out.error = db.exec(u"CREATE TABLE IF NOT EXISTS %1 (version integer NOT NULL)"_s
+                                         .arg(kVersionTable)))) {
+        return out;
+    }
+
+    Transaction tx(db);
+    if ((out.error = tx.begin()))
+        return out;
+    // Another workstation may have upgraded meanwhile: the version is read again under the
+    // transaction's lock.
+    if (db.isServer()) {
+        if ((out.error = db.exec(u"LOCK TABLE %1 IN EXCLUSIVE MODE"_s.arg(kVersionTable))))
+            return out;
+    }
+    const StoreResult<int> locked = storedVersion(db);
+    if ((out.error = locked.error))
+        return out;
+    for (int v = locked.value; v < currentVersion(); ++v) {
+        if ((out.error = steps().at(v).apply(db)))
+            return out;
+        out.done << steps().at(v).what;
+    }
+    if ((out.error = recordVersion(db, currentVersion())) || (out.error = tx.commit()))
+        return out;
+    out.to = currentVersion();
+    return out;
+}
+
+Outcome upgrade(Database& db)
+{
+    Outcome out = runMissingSteps(db);
+    if (out.error)
+        return out;
+    // A register's code index becomes unique once no two of its rows share a code; until then
+    // the owner is told which codes are shared, and the rows stay as they are.
+    const StoreResult<QList<DuplicateCodes::Duplicate>> shared = DuplicateCodes::makeUnique(db);
+    if ((out.error = shared.error))
+        return out;
+    out.duplicateCodes = DuplicateCodes::describe(shared.value);
+    return out;
+}
+
+} // namespace SchemaUpgrade
