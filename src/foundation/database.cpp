@@ -6,16 +6,37 @@
 #include <QAtomicInt>
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 
+#include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+std::optional<std::pair<quint64, quint64>> deviceAndInode(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(quint64(info.st_dev), quint64(info.st_ino));
+}
+
+// Statements that write to the file, or begin or end a unit of work that may.
+bool writes(const QString& sql)
+{
+    static const QStringList verbs = {u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s, u"REPLACE"_s,
+                                      u"BEGIN"_s,  u"COMMIT"_s, u"CREATE"_s, u"DROP"_s,
+                                      u"ALTER"_s,  u"VACUUM"_s, u"REINDEX"_s};
+    const QString verb = sql.trimmed().section(u' ', 0, 0);
+    return verbs.contains(verb, Qt::CaseInsensitive);
+}
 
 QAtomicInt g_connectionCounter;
 int g_busyTimeout = 5000;
@@ -108,6 +129,8 @@ StoreError Database::tryOpen(Mode mode)
         return e;
     }
     configureHandle();
+    if (const auto identity = deviceAndInode(m_path))
+        m_file = {identity->first, identity->second, true};
     if (mode == Mode::Exclusive) {
         QSqlQuery q(db);
         // Holds the file's lock from the first access until the connection closes.
@@ -241,6 +264,10 @@ StoreError Database::exec(QSqlQuery& query, const QString& sql, const QVariantMa
             m_transactionFailure = e;
         return e;
     }
+    if (writes(sql)) {
+        if (StoreError e = checkSameFile())
+            return e;
+    }
     if (!query.prepare(sql))
         return StoreError::fromSql(query.lastError());
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -248,6 +275,20 @@ StoreError Database::exec(QSqlQuery& query, const QString& sql, const QVariantMa
     if (!query.exec())
         return StoreError::fromSql(query.lastError());
     return {};
+}
+
+StoreError Database::checkSameFile() const
+{
+    if (!m_file.known)
+        return {};
+    const auto now = deviceAndInode(m_path);
+    if (now && now->first == m_file.device && now->second == m_file.inode)
+        return {};
+    // An engine error, so that no caller takes it for a lock worth waiting for.
+    return {0, SQLITE_CANTOPEN,
+            u"แฟ้มฐานข้อมูล %1 ถูกลบหรือถูกแทนที่ด้วยแฟ้มอื่นขณะที่โปรแกรมเปิดใช้อยู่ "
+            "โปรแกรมหยุดบันทึกข้อมูลลงแฟ้มนี้แล้ว กรุณาปิดโปรแกรมแล้วเปิดใหม่"_s.arg(
+                QDir::toNativeSeparators(m_path))};
 }
 
 StoreError Database::mapError(const QSqlError& error) const

@@ -106,11 +106,22 @@ private:
     StoreError openServer(Mode mode);
     StoreError mapError(const QSqlError& error) const;
     StoreError startTransaction(const QString& statement);
+    // Whether the path still names the file this connection opened: a file deleted or
+    // replaced under a running program must not take (or seem to take) any more writes.
+    StoreError checkSameFile() const;
+
+    struct FileIdentity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool known = false;
+    };
 
     StoreLocation m_location;
     QString m_path;
     QString m_name;
     bool m_inTransaction = false;
+    FileIdentity m_file; // of the database file, taken when the connection opened
     // On the server a failed statement ends the transaction's work: what failed, kept for the
     // commit, which must not report success.
     StoreError m_transactionFailure;

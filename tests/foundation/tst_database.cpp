@@ -11,7 +11,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +38,9 @@ private Q_SLOTS:
     void thaiNamesInDictionaryOrder();
     void storageFailuresAreNotLocks_data();
     void storageFailuresAreNotLocks();
+    void fileSwappedUnderConnection_data();
+    void fileSwappedUnderConnection();
+    void fullDiskIsSaid();
 
 private:
     static StoreError insertCustomer(Database& db, const QString& code)
@@ -333,6 +340,77 @@ void tst_Database::storageFailuresAreNotLocks()
         QVERIFY2(e.text.contains(says), qPrintable(e.text));
     else
         QCOMPARE(e.text, u"engine words"_s);
+}
+
+void tst_Database::fileSwappedUnderConnection_data()
+{
+    QTest::addColumn<bool>("replaced"); // false: deleted
+
+    QTest::newRow("deleted") << false;
+    QTest::newRow("another file renamed over it") << true;
+}
+
+void tst_Database::fileSwappedUnderConnection()
+{
+    QFETCH(bool, replaced);
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.databasePath();
+    const QString copy = path + u".copy"_s;
+    QVERIFY(QFile::copy(path, copy));
+    Database db;
+    QVERIFY(!insertCustomer(db, u"C0001"_s));
+
+    if (replaced)
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0);
+    else
+        QVERIFY(QFile::remove(path));
+
+    // Neither a single write nor a unit of work goes on, and the message says why.
+    const StoreError single = insertCustomer(db, u"C0002"_s);
+    QVERIFY(single);
+    QVERIFY(!single.isLock());
+    QVERIFY2(single.text.contains(u"ถูกลบหรือถูกแทนที่"_s) && single.text.contains(path),
+             qPrintable(single.text));
+    Transaction tx(db);
+    QVERIFY(tx.begin());
+    // Reading goes on.
+    QVERIFY(!db.firstValue(u"SELECT count(*) FROM customer"_s).error);
+}
+
+// A real full disk: a small tmpfs, which only root may mount.
+void tst_Database::fullDiskIsSaid()
+{
+    if (::geteuid() != 0)
+        QSKIP("a full disk is made with a small tmpfs, which needs root");
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    QTemporaryDir small;
+    QVERIFY(small.isValid());
+    if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=2m"_s, u"tmpfs"_s,
+                                       small.path()})
+        != 0)
+        QSKIP("mount of a small tmpfs refused here");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {small.path()}); });
+    const QString path = QDir(small.path()).filePath(Database::fileName());
+    {
+        Database source;
+        QVERIFY(!source.exec(u"VACUUM INTO :pfile"_s, {{u":pfile"_s, path}}));
+    }
+    Database db(path);
+    QVERIFY(!db.tryOpen());
+    StoreError full;
+    const QString name(400, u'ก');
+    for (int i = 0; i < 100000 && !full; ++i) {
+        full = db.exec(u"INSERT INTO customer (CUST_NO, CUST_NAME) VALUES (:pcust_no, :pname)"_s,
+                       {{u":pcust_no"_s, QString::number(i)}, {u":pname"_s, name}});
+    }
+    QVERIFY(full);
+    QVERIFY(!full.isLock());
+    QVERIFY2(full.text.contains(u"ดิสก์เต็ม"_s), qPrintable(full.text));
+    // What was written before stays readable.
+    QVERIFY(db.firstValue(u"SELECT count(*) FROM customer"_s).value.toInt() > 0);
+    db.close();
 }
 
 QTEST_GUILESS_MAIN(tst_Database)
