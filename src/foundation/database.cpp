@@ -277,6 +277,14 @@ StoreError Database::exec(QSqlQuery& query, const QString& sql, const QVariantMa
     return {};
 }
 
+void Database::checkpoint()
+{
+    if (isServer() || m_inTransaction)
+        return;
+    // A passive checkpoint that cannot finish now is no failure: the next one carries on.
+    (void)exec(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+}
+
 StoreError Database::checkSameFile() const
 {
     if (!m_file.known)

@@ -97,6 +97,11 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // After a unit of work that matters (a settled document): copies the file's log into the
+    // file where no reader holds it back, so that the log stays small. Never waits; a busy
+    // file only puts it off to the next one. Nothing to do on the server.
+    void checkpoint();
+
     // A failed transaction that is to be run again from its start without asking anyone: the
     // server's serialization failures, at most `attempt` < 5 times.
     static bool retryable(const StoreError& error, int attempt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 // Every message box, question and input box of the program goes through this interface.
@@ -24,6 +25,19 @@ public:
     virtual std::optional<QString> secret(const QString& title, const QString& label)
     {
         return input(title, label, QString());
+    }
+
+    enum class FileUse { Save, Open };
+    // A file chosen to save to or to open, `suggested` offered first and `filter` limiting the
+    // list ("ฐานข้อมูล (*.ABS)"); empty when cancelled. Without windows: cancelled.
+    virtual std::optional<QString> chooseFile(FileUse use, const QString& title,
+                                              const QString& suggested, const QString& filter)
+    {
+        Q_UNUSED(use);
+        Q_UNUSED(title);
+        Q_UNUSED(suggested);
+        Q_UNUSED(filter);
+        return std::nullopt;
     }
 
     // The implementation in use; a quiet one that answers No until one is installed.

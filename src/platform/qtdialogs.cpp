@@ -1,6 +1,7 @@
 #include "qtdialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -58,4 +59,15 @@ std::optional<QString> QtDialogs::secret(const QString& title, const QString& la
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> QtDialogs::chooseFile(FileUse use, const QString& title,
+                                             const QString& suggested, const QString& filter)
+{
+    const QString chosen = use == FileUse::Save
+        ? QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter)
+        : QFileDialog::getOpenFileName(QApplication::activeWindow(), title, suggested, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
 }

@@ -11,4 +11,6 @@ public:
     std::optional<QString> input(const QString& title, const QString& label,
                                  const QString& value) override;
     std::optional<QString> secret(const QString& title, const QString& label) override;
+    std::optional<QString> chooseFile(FileUse use, const QString& title, const QString& suggested,
+                                      const QString& filter) override;
 };

@@ -5,6 +5,9 @@
 #include "screenactivation.h"
 #include "serverdialect.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +26,17 @@ const QString compact = u"Compact"_s;
 const QString compactNote = u"สำหรับแก้ไขฐานข้อมูลที่มีขนาดโตผิดปกติ"_s;
 const QString repair = u"Repair"_s;
 const QString repairNote = u"สำหรับแก้ไขฐานข้อมูลที่มีปัญหา Index ไม่สามารถค้นหาข้อมูลได้"_s;
+const QString backup = u"สำรองข้อมูล"_s;
+const QString backupNote = u"เก็บสำเนาฐานข้อมูลไว้ในแฟ้มใหม่ ทำได้ขณะที่เครื่องอื่นยังใช้งานอยู่"_s;
+const QString restore = u"กู้คืนข้อมูล"_s;
+const QString restoreNote = u"นำแฟ้มสำรองกลับมาใช้แทนฐานข้อมูลปัจจุบัน (ปิดโปรแกรมทุกเครื่องก่อน)"_s;
+const QString backupFilter = u"ฐานข้อมูล (*.ABS)"_s;
+const QString backedUp = u"สำรองข้อมูลไว้ที่ %1 เรียบร้อยแล้ว"_s;
+const QString restoreQuestion = u"กู้คืนข้อมูลจากแฟ้ม %1 แทนข้อมูลปัจจุบันหรือไม่ ?\n"
+                                "ข้อมูลปัจจุบันจะถูกเก็บไว้เป็นสำเนาข้างแฟ้มเดิม"_s;
+const QString restored = u"กู้คืนข้อมูลเรียบร้อยแล้ว ข้อมูลเดิมเก็บไว้ที่ %1"_s;
+const QString serverBackup = u"ฐานข้อมูลอยู่บนเครื่องแม่ข่าย ให้สำรองและกู้คืนด้วยคำสั่ง "
+                             "agronest-admin backup และ agronest-admin restore"_s;
 const QString establishment = u"สถานประกอบการ"_s;
 const QString exit = u"เลิก"_s;
 const QString done = u"เสร็จแล้ว ..."_s;
@@ -39,7 +53,11 @@ MaintenanceScreen::MaintenanceScreen(QWidget* parent) : QWidget(parent)
     m_compact->setObjectName(u"compactButton"_s);
     m_repair = new QPushButton(Text::repair, this);
     m_repair->setObjectName(u"repairButton"_s);
-    for (QPushButton* b : {m_compact, m_repair})
+    m_backup = new QPushButton(Text::backup, this);
+    m_backup->setObjectName(u"backupButton"_s);
+    m_restore = new QPushButton(Text::restore, this);
+    m_restore->setObjectName(u"restoreButton"_s);
+    for (QPushButton* b : {m_compact, m_repair, m_backup, m_restore})
         b->setMinimumWidth(100);
     auto* compactNote = new QLabel(Text::compactNote, this);
     compactNote->setObjectName(u"compactNote"_s);
@@ -61,6 +79,10 @@ MaintenanceScreen::MaintenanceScreen(QWidget* parent) : QWidget(parent)
     grid->addWidget(compactNote, 0, 1);
     grid->addWidget(m_repair, 1, 0);
     grid->addWidget(repairNote, 1, 1);
+    grid->addWidget(m_backup, 2, 0);
+    grid->addWidget(new QLabel(Text::backupNote, this), 2, 1);
+    grid->addWidget(m_restore, 3, 0);
+    grid->addWidget(new QLabel(Text::restoreNote, this), 3, 1);
     grid->setColumnStretch(1, 1);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(nameLabel);
@@ -77,6 +99,8 @@ MaintenanceScreen::MaintenanceScreen(QWidget* parent) : QWidget(parent)
 
     connect(m_compact, &QPushButton::clicked, this, &MaintenanceScreen::compact);
     connect(m_repair, &QPushButton::clicked, this, &MaintenanceScreen::repair);
+    connect(m_backup, &QPushButton::clicked, this, [this] { backUp(m_db); });
+    connect(m_restore, &QPushButton::clicked, this, &MaintenanceScreen::restore);
     connect(exit, &QPushButton::clicked, this, &MaintenanceScreen::exitScreen);
 
     auto* activation = new ScreenActivation(this);
@@ -99,6 +123,51 @@ void MaintenanceScreen::setOperationsEnabled(bool enabled)
 {
     m_compact->setEnabled(enabled);
     m_repair->setEnabled(enabled);
+    m_restore->setEnabled(enabled);
+}
+
+bool MaintenanceScreen::backUp(Database& db)
+{
+    if (db.isServer()) {
+        Ask::information(Text::serverBackup);
+        return false;
+    }
+    const QString folder = QFileInfo(db.filePath()).absolutePath();
+    const std::optional<QString> chosen = Dialogs::instance().chooseFile(
+        Dialogs::FileUse::Save, Text::backup,
+        Maintenance::backupName(folder, QDateTime::currentDateTime()), Text::backupFilter);
+    if (!chosen)
+        return false;
+    const StoreResult<QString> copy = Maintenance::backup(db, *chosen);
+    if (copy.error) {
+        reportError(copy.error);
+        return false;
+    }
+    Ask::plain(Text::backedUp.arg(QDir::toNativeSeparators(copy.value)));
+    return true;
+}
+
+void MaintenanceScreen::restore()
+{
+    if (m_db.isServer()) {
+        Ask::information(Text::serverBackup);
+        return;
+    }
+    const QString path = m_db.filePath();
+    const std::optional<QString> chosen = Dialogs::instance().chooseFile(
+        Dialogs::FileUse::Open, Text::restore, QFileInfo(path).absolutePath(), Text::backupFilter);
+    if (!chosen
+        || !Ask::yesNo(Text::restoreQuestion.arg(QDir::toNativeSeparators(*chosen)),
+                       Dialogs::Kind::Warning))
+        return;
+    // The screen's own connection must not count as a user of the file.
+    m_db.close();
+    QString kept;
+    if (const StoreError e = Maintenance::restore(*chosen, path, &kept))
+        reportError(e);
+    else
+        Ask::plain(Text::restored.arg(QDir::toNativeSeparators(kept)));
+    readEstablishment();
 }
 
 bool MaintenanceScreen::openAlone()

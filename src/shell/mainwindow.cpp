@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "dialogs.h"
+#include "maintenancescreen.h"
 #include "maker.h"
 #include "openexternal.h"
 #include "pictures.h"
@@ -57,6 +58,11 @@ QString MainWindow::backupReminder()
 {
     return u"หลังจากปิดโปรแกรมแล้ว... กรุณาสำรองข้อมูลด้วยเพื่อความปลอดภัย ..."_s + u"\n\n"_s
            + u"อ่านวิธีสำรองข้อมูลได้ที่ Help"_s;
+}
+
+QString MainWindow::backupNowQuestion()
+{
+    return u"สำรองข้อมูลตอนนี้หรือไม่ ?"_s;
 }
 
 void MainWindow::buildMenu()
@@ -182,7 +188,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // One reminder, whichever way the window is closed (the exit command closes it too).
     if (!m_reminded) {
         m_reminded = true;
-        Ask::plain(backupReminder());
+        if (Ask::yesNo(backupReminder() + u"\n\n"_s + backupNowQuestion(),
+                       Dialogs::Kind::Information)) {
+            Database db;
+            MaintenanceScreen::backUp(db);
+        }
     }
     event->accept();
 }

@@ -33,6 +33,8 @@ public:
 
     static QString caption();
     static QString backupReminder();
+    // Asked under the reminder: Yes takes a backup at once (MaintenanceScreen::backUp).
+    static QString backupNowQuestion();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -477,8 +477,10 @@ bool DocumentModel::settleAs(const QString& provisionalNo, const QString& finalN
             return fail(TradingText::nothingToSettle());
         if (!e)
             e = tx.commit();
-        if (!e)
+        if (!e) {
+            m_db.checkpoint();
             return true;
+        }
         if (!Database::retryable(e, attempt))
             return fail(e.isLock() || !e.fromEngine() ? TradingText::settleLocked() : e.text);
     }

@@ -54,3 +54,9 @@ std::optional<QString> ScriptedDialogs::input(const QString& title, const QStrin
         return std::nullopt;
     return m_inputs.takeFirst();
 }
+
+std::optional<QString> ScriptedDialogs::chooseFile(FileUse, const QString& title,
+                                                   const QString& suggested, const QString&)
+{
+    return input(title, suggested, QString());
+}

@@ -43,6 +43,10 @@ public:
     bool question(Kind kind, const QString& text, const QString& title) override;
     std::optional<QString> input(const QString& title, const QString& label,
                                  const QString& value) override;
+    // Answered from the input answers, as an input box titled `title` whose label is the
+    // suggested file.
+    std::optional<QString> chooseFile(FileUse use, const QString& title, const QString& suggested,
+                                      const QString& filter) override;
 
 private:
     QList<bool> m_answers;

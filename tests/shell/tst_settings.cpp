@@ -101,6 +101,7 @@ private Q_SLOTS:
     void systemSettingsClosingMessage();
     void maintenanceOperations_data();
     void maintenanceOperations();
+    void maintenanceBackupAndRestore();
 
 private:
     // Opens the screen of the menu entry `entry` in a shown main window, logged in at `level`.
@@ -468,6 +469,40 @@ void tst_Settings::maintenanceOperations()
     other = std::make_unique<Database>();
     QCOMPARE(other->value(u"select count(*) from customer where cust_no like 'X%'"_s).toInt(),
              damaged ? 2000 : 0);
+}
+
+// The backup taken from the screen is what its restore puts back; the file it replaced is kept.
+void tst_Settings::maintenanceBackupAndRestore()
+{
+    auto* screen = open<MaintenanceScreen>(u"mnuDataTools"_s, 0);
+    QVERIFY(screen);
+    const QString copy = m_h->folder.filePath(u"copy.ABS"_s);
+    m_dialogs->answerInput({copy});
+    QVERIFY(click(u"backupButton"_s));
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(m_dialogs->lastText(), u"สำรองข้อมูลไว้ที่ %1 เรียบร้อยแล้ว"_s.arg(
+                                        QDir::toNativeSeparators(copy)));
+
+    // Work after the backup, then the backup back in its place.
+    {
+        Database other;
+        QVERIFY(!other.exec(u"insert into customer (cust_no, cust_name) values ('Z1', 'ใหม่')"_s));
+    }
+    m_dialogs->clear();
+    m_dialogs->answerInput({copy});
+    m_dialogs->answer({true});
+    QVERIFY(click(u"restoreButton"_s));
+    QVERIFY2(m_dialogs->lastText().startsWith(u"กู้คืนข้อมูลเรียบร้อยแล้ว"_s),
+             qPrintable(m_dialogs->texts().join(u'|')));
+    const QStringList kept =
+        QDir(m_h->folder.path()).entryList({u"dat_farm.ABS.before-restore*"_s}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(screen->findChild<QLineEdit*>(u"nameEdit"_s)->text(), kFarmName);
+    QVERIFY(click(u"exitButton"_s));
+    Database after;
+    QCOMPARE(after.value(u"select count(*) from customer where cust_no = 'Z1'"_s).toInt(), 0);
+    Database before(QDir(m_h->folder.path()).filePath(kept.first()));
+    QCOMPARE(before.value(u"select count(*) from customer where cust_no = 'Z1'"_s).toInt(), 1);
 }
 
 QTEST_MAIN(tst_Settings)

@@ -35,7 +35,7 @@ namespace {
 const QString kEntryGuard = u"มีโปรแกรม ซื้อ หรือ ขาย เปิดอยู่ ต้องปิดก่อน ..."_s;
 const QString kEditGuard = u"มีโปรแกรมแก้ไข ซื้อ หรือ ขาย เปิดอยู่ ต้องปิดก่อน ..."_s;
 const QString kReminder = u"หลังจากปิดโปรแกรมแล้ว... กรุณาสำรองข้อมูลด้วยเพื่อความปลอดภัย ...\n\n"
-                          "อ่านวิธีสำรองข้อมูลได้ที่ Help"_s;
+                          "อ่านวิธีสำรองข้อมูลได้ที่ Help\n\nสำรองข้อมูลตอนนี้หรือไม่ ?"_s;
 
 // The visible entries whose state the login level decides. The level also switches the two
 // hidden entries, the cash drawer and the tools menu, but a hidden entry cannot be used at
@@ -536,13 +536,18 @@ void tst_Shell::tradingGuards()
 void tst_Shell::backupReminderOnce_data()
 {
     QTest::addColumn<bool>("byMenu");
-    QTest::newRow("exit command") << true;
-    QTest::newRow("close box") << false;
+    QTest::addColumn<bool>("backUp"); // the answer to the reminder's question
+    QTest::newRow("exit command, no backup") << true << false;
+    QTest::newRow("close box, backup taken") << false << true;
 }
 
 void tst_Shell::backupReminderOnce()
 {
     QFETCH(bool, byMenu);
+    QFETCH(bool, backUp);
+    const QString copy = QDir::current().absoluteFilePath(u"at-closing.ABS"_s);
+    m_dialogs->answer({backUp});
+    m_dialogs->answerInput({copy});
     MainWindow window;
     showActive(window);
     QPointer<QWidget> screen = window.openScreen(u"TAbout"_s);
@@ -554,8 +559,13 @@ void tst_Shell::backupReminderOnce()
         window.windowHandle()->close(); // what the window system sends for the close box
 
     QVERIFY(!window.isVisible());
-    QCOMPARE(m_dialogs->texts(), QStringList{kReminder});
-    QCOMPARE(m_dialogs->shown.first().kind, Dialogs::Kind::Plain);
+    QCOMPARE(m_dialogs->shown.first().text, kReminder);
+    QVERIFY(m_dialogs->shown.first().question);
+    // Yes: the file to keep the copy in is asked, then where it went is said.
+    QCOMPARE(m_dialogs->shown.size(), backUp ? 3 : 1);
+    QCOMPARE(QFileInfo::exists(copy), backUp);
+    if (backUp)
+        QVERIFY(m_dialogs->lastText().contains(QDir::toNativeSeparators(copy)));
 }
 
 void tst_Shell::pagesAndAddresses_data()
