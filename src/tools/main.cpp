@@ -33,7 +33,7 @@ const QString kUsage =
     "       agronest-admin compact DIR\n"
     "       agronest-admin repair DIR [--replace]\n"
     "       agronest-admin backup DIR DEST\n"
-    "       agronest-admin restore DIR FILE [--replace]\n"
+    "       agronest-admin restore DIR FILE [--replace]   (or restore FILE DIR)\n"
     "       agronest-admin upgrade DIR\n"
     "       agronest-admin users DIR\n"
     "       agronest-admin reset-password DIR NAME\n"
@@ -486,7 +486,10 @@ int main(int argc, char* argv[])
             err() << kUsage << Qt::endl;
             return 2;
         }
-        return restore(args.at(2), args.at(3), args.size() == 5);
+        // The folder and the backup in either order: a backup is a file, a folder is not.
+        const bool backupFirst = QFileInfo(args.at(2)).isFile() && QFileInfo(args.at(3)).isDir();
+        return restore(args.at(backupFirst ? 3 : 2), args.at(backupFirst ? 2 : 3),
+                       args.size() == 5);
     }
     err() << kUsage << Qt::endl;
     return 2;

@@ -5,6 +5,7 @@
 #include "password.h"
 #include "testfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void lastAdmin();
     void backOffDelays();
     void newFolderIsTheFarmsOnly();
+    void restoreTakesFolderAndBackupInEitherOrder_data();
+    void restoreTakesFolderAndBackupInEitherOrder();
 };
 
 void tst_Accounts::usersLists()
@@ -188,6 +191,36 @@ void tst_Accounts::newFolderIsTheFarmsOnly()
     QVERIFY(fileMode.testFlags(QFileDevice::ReadGroup | QFileDevice::WriteGroup
                                | QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(!fileMode.testAnyFlags(QFileDevice::ExeOwner | QFileDevice::ExeGroup));
+}
+
+void tst_Accounts::restoreTakesFolderAndBackupInEitherOrder_data()
+{
+    QTest::addColumn<bool>("backupFirst");
+    QTest::newRow("restore DIR BACKUP") << false;
+    QTest::newRow("restore BACKUP DIR") << true;
+}
+
+// The tool's backup is a file of the farm's only; its restore puts it back and keeps the file
+// it replaces.
+void tst_Accounts::restoreTakesFolderAndBackupInEitherOrder()
+{
+    QFETCH(bool, backupFirst);
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    const QString copy = folder.filePath(u"copy.ABS"_s);
+    const Run saved = admin({u"backup"_s, folder.path(), copy});
+    QVERIFY2(saved.exitCode == 0, qPrintable(saved.err));
+    QCOMPARE(QFile::permissions(copy) & QFileDevice::ReadOther, QFileDevice::Permissions());
+    {
+        Database db;
+        QVERIFY(!addAccount(db, u"late"_s, u"หลังสำรอง"_s, 5));
+    }
+    const Run back = admin(backupFirst ? QStringList{u"restore"_s, copy, folder.path()}
+                                       : QStringList{u"restore"_s, folder.path(), copy});
+    QVERIFY2(back.exitCode == 0, qPrintable(back.err));
+    Database db;
+    QCOMPARE(db.value(u"select count(*) from market where usrname = 'late'"_s).toInt(), 0);
+    QCOMPARE(QDir(folder.path()).entryList({u"dat_farm.ABS.before-restore*"_s}).size(), 1);
 }
 
 QTEST_MAIN(tst_Accounts)
