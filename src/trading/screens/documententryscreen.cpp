@@ -11,6 +11,7 @@
 #include "printdocument.h"
 #include "rowtablemodel.h"
 #include "screenactivation.h"
+#include "screenparts.h"
 #include "screenregistry.h"
 #include "sharedstate.h"
 #include "thaitext.h"
@@ -51,18 +52,9 @@ QString masked(double value)
 
 QLineEdit* readOnlyEdit(const QString& objectName, QWidget* parent)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
+    auto* edit = newLineEdit(objectName, parent);
     edit->setReadOnly(true);
     return edit;
-}
-
-QPushButton* button(const QString& objectName, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
 }
 
 // The drawer picture: a cash drawer seen from the front.
@@ -138,13 +130,13 @@ void DocumentEntryScreen::lowerFlag()
 QWidget* DocumentEntryScreen::buildToolBar()
 {
     auto* bar = new QWidget(this);
-    auto* holdButton = button(u"holdButton"_s, EntryText::hold(), bar);
-    auto* settleButton = button(u"settleButton"_s, EntryText::settle(), bar);
+    auto* holdButton = newButton(u"holdButton"_s, EntryText::hold(), bar);
+    auto* settleButton = newButton(u"settleButton"_s, EntryText::settle(), bar);
     // The layout's print button stays hidden: the screen offers no reprint (the edit screen
     // prints settled documents).
-    auto* printButton = button(u"printButton"_s, EntryText::print(), bar);
+    auto* printButton = newButton(u"printButton"_s, EntryText::print(), bar);
     printButton->hide();
-    auto* exitButton = button(u"exitButton"_s, EntryText::exit(), bar);
+    auto* exitButton = newButton(u"exitButton"_s, EntryText::exit(), bar);
     auto* drawer = new QToolButton(bar);
     drawer->setObjectName(u"drawerButton"_s);
     drawer->setIcon(drawerIcon());
@@ -179,10 +171,9 @@ QWidget* DocumentEntryScreen::buildParty()
     m_partyCodeLabel->setObjectName(u"partyCodeLabel"_s);
     m_partyNameLabel = new QLabel(box);
     m_partyNameLabel->setObjectName(u"partyNameLabel"_s);
-    m_partyCode = new QLineEdit(box);
-    m_partyCode->setObjectName(u"partyCode"_s);
+    m_partyCode = newLineEdit(u"partyCode"_s, box);
     m_partyCode->setMaxLength(10);
-    auto* searchButton = button(u"searchButton"_s, EntryText::search(), box);
+    auto* searchButton = newButton(u"searchButton"_s, EntryText::search(), box);
     m_partyName = readOnlyEdit(u"partyName"_s, box);
     m_partyAddress1 = readOnlyEdit(u"partyAddress1"_s, box);
     m_partyAddress2 = readOnlyEdit(u"partyAddress2"_s, box);
@@ -214,13 +205,11 @@ QWidget* DocumentEntryScreen::buildDocument()
 {
     auto* box = new QGroupBox(this);
     m_documentNoEdit = readOnlyEdit(u"billNo"_s, box);
-    m_date = new QLineEdit(box);
-    m_date->setObjectName(u"billDate"_s);
+    m_date = newLineEdit(u"billDate"_s, box);
     m_date->setMaxLength(10);
     m_employee = new QComboBox(box);
     m_employee->setObjectName(u"employee"_s);
-    m_discount = new QLineEdit(box);
-    m_discount->setObjectName(u"discount"_s);
+    m_discount = newLineEdit(u"discount"_s, box);
     m_discount->setAlignment(Qt::AlignRight);
     // Enter in the discount shows the totals with it (typing alone does not).
     connect(m_discount, &QLineEdit::returnPressed, this, [this] {
@@ -263,9 +252,9 @@ QWidget* DocumentEntryScreen::buildLinesPage()
     m_linesGrid->setColumnWidth(2, 90);
     connect(m_linesGrid, &QTableView::doubleClicked, this, &DocumentEntryScreen::startChanging);
 
-    m_addLine = button(u"addLineButton"_s, EntryText::addLine(), page);
-    m_changeLine = button(u"changeLineButton"_s, EntryText::changeLine(), page);
-    m_deleteLine = button(u"deleteLineButton"_s, EntryText::deleteLine(), page);
+    m_addLine = newButton(u"addLineButton"_s, EntryText::addLine(), page);
+    m_changeLine = newButton(u"changeLineButton"_s, EntryText::changeLine(), page);
+    m_deleteLine = newButton(u"deleteLineButton"_s, EntryText::deleteLine(), page);
     connect(m_addLine, &QPushButton::clicked, this, &DocumentEntryScreen::startAdding);
     connect(m_changeLine, &QPushButton::clicked, this, &DocumentEntryScreen::startChanging);
     connect(m_deleteLine, &QPushButton::clicked, this, &DocumentEntryScreen::deleteLine);
@@ -316,13 +305,12 @@ QWidget* DocumentEntryScreen::buildSearchPage()
 {
     auto* page = new QWidget(this);
     page->setObjectName(u"partySearchPage"_s);
-    m_searchName = new QLineEdit(page);
-    m_searchName->setObjectName(u"searchName"_s);
+    m_searchName = newLineEdit(u"searchName"_s, page);
     m_partyModel = new RowTableModel(
         {{u"code"_s, EntryText::colCode()}, {u"name"_s, EntryText::colName()}}, this);
     m_partyGrid = newGrid(u"partyGrid"_s, m_partyModel, page);
     m_partyGrid->setColumnWidth(0, 110);
-    m_takeParty = button(u"takePartyButton"_s, EntryText::back(), page);
+    m_takeParty = newButton(u"takePartyButton"_s, EntryText::back(), page);
 
     connect(m_searchName, &QLineEdit::returnPressed, this, &DocumentEntryScreen::findPartyByName);
     connect(m_partyGrid, &QTableView::clicked, this, &DocumentEntryScreen::partyRowClicked);
@@ -801,10 +789,7 @@ void DocumentEntryScreen::openDrawer()
 
 void DocumentEntryScreen::exitScreen()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    closeScreen(this);
 }
 
 void DocumentEntryScreen::closeEvent(QCloseEvent* event)

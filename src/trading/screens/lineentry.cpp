@@ -8,6 +8,7 @@
 #include "linetexts.h"
 #include "numbermask.h"
 #include "rowtablemodel.h"
+#include "screenparts.h"
 #include "stock.h"
 
 #include <QButtonGroup>
@@ -127,33 +128,13 @@ LineEntryPanel::Setup LineEntryPanel::setupFor(Kind kind)
             .codeColumnWidth = 110};
 }
 
-namespace
-{
-
-QLineEdit* lineEdit(const QString& objectName, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    return edit;
-}
-
-QPushButton* button(const QString& objectName, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 LineEntryPanel::LineEntryPanel(Database& db, Kind kind, QWidget* parent)
     : QWidget(parent), m_db(db), m_kind(kind)
 {
     const Setup setup = setupFor(kind);
     setObjectName(setup.panel);
 
-    m_search = lineEdit(setup.search, this);
+    m_search = newLineEdit(setup.search, this);
     m_listModel =
         new RowTableModel({{u"code"_s, setup.codeColumn}, {u"name"_s, setup.nameColumn}}, this);
     m_list = newGrid(setup.list, m_listModel, this);
@@ -250,25 +231,25 @@ QWidget* LineEntryPanel::buildFigures(const Setup& setup)
     m_project->setObjectName(setup.project);
     m_availableLabel = new QLabel(setup.availableText, box);
     m_availableLabel->setObjectName(u"availableLabel"_s);
-    m_availableEdit = lineEdit(setup.available, box);
+    m_availableEdit = newLineEdit(setup.available, box);
     m_availableEdit->setReadOnly(true);
     m_quantityLabel = new QLabel(box);
     m_quantityLabel->setObjectName(setup.quantityLabel);
-    m_quantity = lineEdit(setup.quantity, box);
-    m_price = lineEdit(setup.price, box);
-    m_discount = lineEdit(setup.discount, box);
-    m_amount = lineEdit(setup.amount, box);
+    m_quantity = newLineEdit(setup.quantity, box);
+    m_price = newLineEdit(setup.price, box);
+    m_discount = newLineEdit(setup.discount, box);
+    m_amount = newLineEdit(setup.amount, box);
     m_amount->setReadOnly(true); // always the product of the three figures above
 
-    m_save = button(u"saveButton"_s, setup.saveText, box);
-    auto* cancelButton = button(u"cancelButton"_s, setup.cancelText, box);
+    m_save = newButton(u"saveButton"_s, setup.saveText, box);
+    auto* cancelButton = newButton(u"cancelButton"_s, setup.cancelText, box);
     connect(m_save, &QPushButton::clicked, this, &LineEntryPanel::save);
     connect(cancelButton, &QPushButton::clicked, this, &LineEntryPanel::cancel);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_save);
     buttons->addWidget(cancelButton);
     if (!setup.refreshText.isEmpty()) {
-        auto* refresh = button(u"refreshButton"_s, setup.refreshText, box);
+        auto* refresh = newButton(u"refreshButton"_s, setup.refreshText, box);
         connect(refresh, &QPushButton::clicked, this, &LineEntryPanel::cancel);
         buttons->addWidget(refresh);
     }
@@ -279,9 +260,9 @@ QWidget* LineEntryPanel::buildFigures(const Setup& setup)
         for (QLineEdit* e : {m_availableEdit, m_quantity, m_price, m_discount, m_amount})
             e->setAlignment(Qt::AlignRight);
     } else {
-        m_code = lineEdit(u"codeEdit"_s, box);
+        m_code = newLineEdit(u"codeEdit"_s, box);
         m_code->setMaxLength(15);
-        m_name = lineEdit(u"nameEdit"_s, box);
+        m_name = newLineEdit(u"nameEdit"_s, box);
         m_name->setMaxLength(45);
         form->addRow(setup.codeColumn, m_code);
         form->addRow(setup.nameColumn, m_name);

@@ -4,6 +4,7 @@
 #include "report/reportpreview.h"
 #include "rowtablemodel.h"
 #include "screenactivation.h"
+#include "screenparts.h"
 #include "storeerror.h"
 
 #include <QApplication>
@@ -182,8 +183,7 @@ ProductFinderScreen::ProductFinderScreen(QWidget* parent) : QWidget(parent)
     auto* searchRow = new QHBoxLayout;
     m_prompt = new QLabel(Text::prompts.first(), this);
     m_prompt->setObjectName(u"promptLabel"_s);
-    m_searchEdit = new QLineEdit(this);
-    m_searchEdit->setObjectName(u"searchEdit"_s);
+    m_searchEdit = newLineEdit(u"searchEdit"_s, this);
     connect(m_searchEdit, &QLineEdit::returnPressed, this, &ProductFinderScreen::search);
     searchRow->addWidget(m_prompt);
     searchRow->addWidget(m_searchEdit, 1);
@@ -236,13 +236,9 @@ ProductFinderScreen::ProductFinderScreen(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_view, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_printButton = new QPushButton(Text::print, this);
-    m_printButton->setObjectName(u"printButton"_s);
-    m_printButton->setAutoDefault(false);
+    m_printButton = newButton(u"printButton"_s, Text::print, this);
     connect(m_printButton, &QPushButton::clicked, this, &ProductFinderScreen::printList);
-    auto* exitButton = new QPushButton(Text::exit, this);
-    exitButton->setObjectName(u"exitButton"_s);
-    exitButton->setAutoDefault(false);
+    auto* exitButton = newButton(u"exitButton"_s, Text::exit, this);
     connect(exitButton, &QPushButton::clicked, this, &ProductFinderScreen::exitScreen);
     buttons->addStretch();
     buttons->addWidget(m_printButton);
@@ -351,8 +347,5 @@ void ProductFinderScreen::printList()
 
 void ProductFinderScreen::exitScreen()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    closeScreen(this);
 }

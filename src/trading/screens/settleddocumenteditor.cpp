@@ -10,6 +10,7 @@
 #include "productfinderscreen.h"
 #include "rowtablemodel.h"
 #include "screenactivation.h"
+#include "screenparts.h"
 #include "screenregistry.h"
 #include "sharedhandlers.h"
 #include "thaitext.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -35,14 +35,6 @@ namespace
 bool isLock(const StoreError& e)
 {
     return e.code == StoreCode::TableLocked || e.code == StoreCode::RecordLocked;
-}
-
-QPushButton* makeButton(const QString& text, const QString& objectName, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setAutoDefault(false);
-    return button;
 }
 
 TradingMode sharedMode()
@@ -146,11 +138,11 @@ QWidget* SettledDocumentEditor::buildToolbar()
         nav->addWidget(button);
     }
     row->addWidget(m_navigator);
-    m_findButton = makeButton(EditText::find(), u"findButton"_s, bar);
+    m_findButton = newButton(u"findButton"_s, EditText::find(), bar);
     connect(m_findButton, &QPushButton::clicked, this, &SettledDocumentEditor::openFind);
-    auto* printButton = makeButton(EditText::print(), u"printButton"_s, bar);
+    auto* printButton = newButton(u"printButton"_s, EditText::print(), bar);
     connect(printButton, &QPushButton::clicked, this, &SettledDocumentEditor::print);
-    auto* exitButton = makeButton(EditText::exit(), u"exitButton"_s, bar);
+    auto* exitButton = newButton(u"exitButton"_s, EditText::exit(), bar);
     connect(exitButton, &QPushButton::clicked, this, &SettledDocumentEditor::exitScreen);
     row->addWidget(m_findButton);
     row->addWidget(printButton);
@@ -189,10 +181,10 @@ QWidget* SettledDocumentEditor::buildLinesPage()
     m_lineButtons->setObjectName(u"lineButtons"_s);
     auto* buttons = new QHBoxLayout(m_lineButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    m_addButton = makeButton(EditText::add(), u"addButton"_s, m_lineButtons);
-    m_editButton = makeButton(EditText::edit(), u"editButton"_s, m_lineButtons);
-    m_deleteButton = makeButton(EditText::remove(), u"deleteButton"_s, m_lineButtons);
-    auto* refreshButton = makeButton(EditText::refresh(), u"refreshButton"_s, m_lineButtons);
+    m_addButton = newButton(u"addButton"_s, EditText::add(), m_lineButtons);
+    m_editButton = newButton(u"editButton"_s, EditText::edit(), m_lineButtons);
+    m_deleteButton = newButton(u"deleteButton"_s, EditText::remove(), m_lineButtons);
+    auto* refreshButton = newButton(u"refreshButton"_s, EditText::refresh(), m_lineButtons);
     connect(m_addButton, &QPushButton::clicked, this, &SettledDocumentEditor::addLine);
     connect(m_editButton, &QPushButton::clicked, this, &SettledDocumentEditor::editLine);
     connect(m_deleteButton, &QPushButton::clicked, this, &SettledDocumentEditor::deleteLine);
@@ -251,12 +243,11 @@ QWidget* SettledDocumentEditor::buildFindPage()
     auto* layout = new QVBoxLayout(page);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(EditText::findNumber(), page));
-    m_findEdit = new QLineEdit(page);
-    m_findEdit->setObjectName(u"findEdit"_s);
+    m_findEdit = newLineEdit(u"findEdit"_s, page);
     m_findEdit->setMaxLength(11);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &SettledDocumentEditor::findDocument);
     row->addWidget(m_findEdit, 1);
-    m_backButton = makeButton(EditText::back(), u"backButton"_s, page);
+    m_backButton = newButton(u"backButton"_s, EditText::back(), page);
     connect(m_backButton, &QPushButton::clicked, this, &SettledDocumentEditor::closeFind);
     row->addWidget(m_backButton);
     layout->addLayout(row);
@@ -644,10 +635,7 @@ void SettledDocumentEditor::print()
 
 void SettledDocumentEditor::exitScreen()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    closeScreen(this);
 }
 
 void SettledDocumentEditor::closeEvent(QCloseEvent* event)
