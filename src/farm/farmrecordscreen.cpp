@@ -593,7 +593,7 @@ void FarmRecordScreen::refresh()
 
 void FarmRecordScreen::exitScreen()
 {
-    closeScreen(this);
+    ScreenWindow::close(this);
 }
 
 void FarmRecordScreen::goFirst()

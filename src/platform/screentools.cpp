@@ -1,7 +1,6 @@
 #include "screentools.h"
 
 #include <QBoxLayout>
-#include <QMdiSubWindow>
 #include <QStyle>
 #include <QToolButton>
 
@@ -61,12 +60,4 @@ std::array<QToolButton*, 4> addNavigator(QBoxLayout* bar, QWidget* parent,
         made[i] = b;
     }
     return made;
-}
-
-void closeScreen(QWidget* screen)
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
-        frame->close();
-    else
-        screen->close();
 }

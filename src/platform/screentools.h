@@ -10,7 +10,7 @@ class QToolButton;
 class QWidget;
 
 // Pieces that the screens which add and edit rows share: their states, their tool-bar buttons
-// and navigator, and how they close.
+// and navigator (a screen closes with ScreenWindow::close, screenactivation.h).
 
 // The states of a screen that adds and edits rows: browse, add and edit.
 enum class EntryState { Normal, Add, Edit };
@@ -26,6 +26,3 @@ QToolButton* newToolButton(const QString& objectName, const QString& text, const
 // row, named firstButton, priorButton, nextButton and lastButton, each calling its move.
 std::array<QToolButton*, 4> addNavigator(QBoxLayout* bar, QWidget* parent,
                                          const std::array<std::function<void()>, 4>& moves);
-
-// Closes a screen: the frame it is shown in inside the window area, else the screen itself.
-void closeScreen(QWidget* screen);

@@ -465,7 +465,7 @@ void RegisterScreen::refresh()
 
 void RegisterScreen::exitScreen()
 {
-    closeScreen(this);
+    ScreenWindow::close(this);
 }
 
 bool RegisterScreen::runChange(RowOperation operation, const QString& sql,

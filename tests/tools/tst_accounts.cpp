@@ -1,6 +1,8 @@
 // Accounts that can be recovered (the admin tool's users and reset-password, the login back-off,
-// the last level-1 account) and the permissions of a new working folder.
+// the last level-1 account), the permissions of a new working folder and its backups, and the
+// restore of a backup.
 #include "accounts.h"
+#include "adminrun.h"
 #include "database.h"
 #include "password.h"
 #include "testfolder.h"
@@ -13,27 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run admin(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(AGRONEST_ADMIN_PATH), args);
-    if (!p.waitForStarted())
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 StoreError addAccount(Database& db, const QString& user, const QString& name, const QVariant& level)
 {

@@ -1,5 +1,6 @@
 // agronest-admin on the server store: creating a folder on a server, moving a folder's SQLite
 // file onto one, backups with pg_dump and their restore, and what compact and repair say.
+#include "adminrun.h"
 #include "database.h"
 #include "schema.h"
 #include "storelocation.h"
@@ -18,27 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run admin(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(AGRONEST_ADMIN_PATH), args);
-    if (!p.waitForStarted())
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 QByteArray checksum(const QString& path)
 {

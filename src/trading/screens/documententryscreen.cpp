@@ -789,7 +789,7 @@ void DocumentEntryScreen::openDrawer()
 
 void DocumentEntryScreen::exitScreen()
 {
-    closeScreen(this);
+    ScreenWindow::close(this);
 }
 
 void DocumentEntryScreen::closeEvent(QCloseEvent* event)

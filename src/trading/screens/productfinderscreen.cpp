@@ -347,5 +347,5 @@ void ProductFinderScreen::printList()
 
 void ProductFinderScreen::exitScreen()
 {
-    closeScreen(this);
+    ScreenWindow::close(this);
 }

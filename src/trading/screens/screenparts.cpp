@@ -1,7 +1,6 @@
 #include "screenparts.h"
 
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 QPushButton* newButton(const QString& objectName, const QString& text, QWidget* parent)
@@ -17,12 +16,4 @@ QLineEdit* newLineEdit(const QString& objectName, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     return edit;
-}
-
-void closeScreen(QWidget* screen)
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
-        frame->close();
-    else
-        screen->close();
 }

@@ -12,5 +12,3 @@ class QWidget;
 QPushButton* newButton(const QString& objectName, const QString& text, QWidget* parent);
 // A line edit with an object name.
 QLineEdit* newLineEdit(const QString& objectName, QWidget* parent);
-// Closes a screen: its frame when it is shown in the window area, else the screen itself.
-void closeScreen(QWidget* screen);

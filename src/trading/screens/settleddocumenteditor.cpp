@@ -635,7 +635,7 @@ void SettledDocumentEditor::print()
 
 void SettledDocumentEditor::exitScreen()
 {
-    closeScreen(this);
+    ScreenWindow::close(this);
 }
 
 void SettledDocumentEditor::closeEvent(QCloseEvent* event)
