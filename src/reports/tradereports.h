@@ -29,6 +29,7 @@ public:
     void clear() { m_figures.clear(); }
 
 private:
+    static constexpr qsizetype kKeptDocuments = 4096;
     QHash<QString, Trading::DocumentFigures> m_figures;
 };
 
@@ -103,7 +104,8 @@ protected:
     QString headerTable() const;
 
     void onFirstActivation() override;
-    void addCalculated(ReportRow& row) override;
+    RowCalculation calculation() override;
+    void rowsAdded(int first, int count) override;
     void afterRun() override;
     ReportPrintSpec printSpec() override;
     void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
@@ -111,10 +113,8 @@ protected:
     // The report buttons show exactly while there are rows.
     void updateReportButtons();
 
-    TradeReports::DocumentFiguresCache m_documents;
-
 private:
-    // The totals under the grid and the report buttons, for the current rows.
+    // The totals under the grid (added up as the rows arrive) and the report buttons.
     void showTotals();
 
     Setup m_setup;
