@@ -76,8 +76,8 @@ struct RowStreamJob
     // rows show at once; later chunks after at most chunkRows rows or chunkMs.
     int firstChunkRows = 64;
     int firstChunkMs = 20;
-    int chunkRows = 20000;
-    int chunkMs = 60;
+    int chunkRows = 5000;
+    int chunkMs = 50;
 };
 
 // A chunk of rows and the field names of the run so far (a calculated field added later

@@ -198,6 +198,18 @@ TradingMode documentMode(const QString& billNo, bool sale, const QString& taxSta
     return sale ? TradingMode::SaleVat : TradingMode::PurchaseVat;
 }
 
+bool isWidePeriod(Database& db, const QString& headerTable, const QDate& from, const QDate& to)
+{
+    // Both ends of the history come from the date index's first and last entries.
+    const QDate first = db.value(u"select min(bill_date) from %1"_s.arg(headerTable)).toDate();
+    const QDate last = db.value(u"select max(bill_date) from %1"_s.arg(headerTable)).toDate();
+    if (!first.isValid() || !last.isValid() || from > to)
+        return false;
+    const qint64 history = first.daysTo(last) + 1;
+    const qint64 covered = std::max(from, first).daysTo(std::min(to, last)) + 1;
+    return covered * 8 > history;
+}
+
 const Trading::DocumentFigures& DocumentFiguresCache::figures(Database& db, const QString& documentNo,
                                                      TradingMode mode)
 {
@@ -426,8 +438,12 @@ bool PurchaseSaleReport::buildQuery(ReportQuery& query)
     if (!dateRange(&from, &to))
         return false;
     // The document's own date decides, both ends included; the lines of a document stay
-    // together in the order they were recorded.
-    query.sql = linesSelect() + u" and "_s + headerTable()
+    // together in the order they were recorded. A period that covers much of the history is
+    // read in the lines' own order without the date index (the first rows come at once, no
+    // sort); a short one through the date index, whatever the history's length.
+    const QString dated =
+        TradeReports::isWidePeriod(database(), headerTable(), from, to) ? u"+"_s : QString();
+    query.sql = linesSelect() + u" and "_s + dated + headerTable()
                 + u".bill_date between :mbegin and :mend order by "_s + lineTable()
                 + u".bill_no, "_s + lineTable() + u".bill_id"_s;
     query.params = {{u":mbegin"_s, from}, {u":mend"_s, to}};

@@ -19,6 +19,10 @@ namespace TradeReports
 // is the flat-rate mode.
 TradingMode documentMode(const QString& billNo, bool sale, const QString& taxStatus = {});
 
+// A period that covers more than an eighth of the documents' dates in `headerTable`: read
+// faster in the lines' own order than through the date index.
+bool isWidePeriod(Database& db, const QString& headerTable, const QDate& from, const QDate& to);
+
 // The figures of settled documents as their prints show them (Trading::readFigures), read
 // once per document number during a run.
 class DocumentFiguresCache
