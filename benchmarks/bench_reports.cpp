@@ -2,9 +2,10 @@
 //
 //   bench_reports [--lines N] [--small-lines N] [--products N] [--dir DIR]
 //
-// Makes two working folders (in DIR, or temporary ones removed afterwards): a large history
-// of N purchase and sale lines with their document headers and parties (historydata.h), and
-// a small one of the same products with --small-lines lines; gathers the planner's
+// Makes two working folders (in DIR, or temporary ones removed afterwards; kept and reused
+// when DIR has them): a large history of N purchase and sale lines over two years with their
+// document headers and parties (historydata.h), and a small one of the same products with
+// --small-lines lines at the large one's lines a day (10,000 lines: a week); gathers the planner's
 // statistics on both as the upgrade step does; then measures, each figure as a ratio to its
 // reference taken in the same run:
 // - the two-year sales list: the window's run (first rows on screen, the longest pause of its
@@ -71,9 +72,9 @@ qint64 peakKib()
 
 const QDate kFirstDay(2025, 1, 1);
 const QDate kLastDay(2026, 12, 31);
-// One week in the middle of the history.
-const QDate kWeekFrom(2026, 3, 2);
-const QDate kWeekTo(2026, 3, 8);
+// The first week of both histories.
+const QDate kWeekFrom(2025, 1, 1);
+const QDate kWeekTo(2025, 1, 7);
 
 // A report screen of the kind `report` ("sales", "tax", "stock") with its period set, made
 // and activated as the menu does.
@@ -341,8 +342,13 @@ int main(int argc, char* argv[])
     if (!QFileInfo::exists(QDir(big).absoluteFilePath(Database::fileName()))
         && !makeHistory(big, {products, parser.value(u"lines"_s).toInt(), 50000, true}))
         return 1;
+    // The small history has the large one's lines a day, over as many days as its lines
+    // fill: a week of either holds about as many documents.
+    const int lines = parser.value(u"lines"_s).toInt();
+    const int smallLines = parser.value(u"small-lines"_s).toInt();
+    const int smallDays = std::max(1, int(qint64(smallLines) * 730 / std::max(1, lines)));
     if (!QFileInfo::exists(QDir(small).absoluteFilePath(Database::fileName()))
-        && !makeHistory(small, {products, parser.value(u"small-lines"_s).toInt(), 500, true}))
+        && !makeHistory(small, {products, smallLines, smallLines / 20, true, smallDays}))
         return 1;
 
     // The two-year sales list, each form in a process of its own.

@@ -91,7 +91,7 @@ bool fill(Database& db, const Size& size)
             const bool vat = size.documents && document % 2 == 0;
             const double qty = sale ? 1 + r.bounded(3) : 2 + r.bounded(6);
             q.bindValue(u":pbill_no"_s, documentNo(sale, document, size.documents));
-            q.bindValue(u":pbill_date"_s, start.addDays(document % 730));
+            q.bindValue(u":pbill_date"_s, start.addDays(document % size.days));
             q.bindValue(u":pcust_no"_s, (sale ? u"C%1"_s : u"S%1"_s).arg(document % kParties));
             q.bindValue(u":paccessory_no"_s, productCode(p));
             q.bindValue(u":paccessory_name"_s, u"สินค้าทดสอบ %1"_s.arg(p));
@@ -116,7 +116,7 @@ bool fill(Database& db, const Size& size)
                                                                          : u"g_buy"_s));
         for (int document = 1; document <= (count + 3) / 4; ++document) {
             q.bindValue(u":pbill_no"_s, documentNo(sale, document, true));
-            q.bindValue(u":pbill_date"_s, start.addDays(document % 730));
+            q.bindValue(u":pbill_date"_s, start.addDays(document % size.days));
             q.bindValue(u":pvat"_s, document % 2 == 0 ? 70.0 : 0.0);
             if (!q.exec())
                 return check(StoreError::fromSql(q.lastError()), "header");
@@ -137,7 +137,7 @@ bool fill(Database& db, const Size& size)
               ":pdead_date, :pdead_qty, 'ตัว', '0', :pproj_no)"_s);
     for (int i = 0; i < size.deaths; ++i) {
         q.bindValue(u":paccessory_no"_s, productCode(int(r.bounded(size.products))));
-        q.bindValue(u":pdead_date"_s, start.addDays(i % 730));
+        q.bindValue(u":pdead_date"_s, start.addDays(i % size.days));
         q.bindValue(u":pdead_qty"_s, 1.0);
         q.bindValue(u":pproj_no"_s, someProject(r));
         if (!q.exec())

@@ -5,8 +5,8 @@
 #include <QString>
 
 // The large history the benchmarks run on: products of three kinds (one in twenty not
-// stock-tracked), purchase and sale lines in documents of four spread over two years from
-// 2025-01-01 (40 projects and some lines without one) and death records; with `documents`
+// stock-tracked), purchase and sale lines in documents of four spread over `days` days
+// from 2025-01-01, two years by default (40 projects and some lines without one) and death records; with `documents`
 // also the document headers (every other document in the VAT mode, its number and VAT to
 // match) and the customers and suppliers the lines name. Filled in one transaction.
 namespace HistoryData {
@@ -17,6 +17,7 @@ struct Size
     int lines = 1000000;
     int deaths = 50000;
     bool documents = false;
+    int days = 730;
 };
 
 constexpr int kProjects = 40;
