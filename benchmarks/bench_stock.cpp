@@ -8,6 +8,7 @@
 // and per project), a grouped statement over the same tables as the reference, and the
 // balances of all products taken one at a time.
 #include "database.h"
+#include "historydata.h"
 #include "stock.h"
 #include "workingfolder.h"
 
@@ -43,99 +44,9 @@ bool check(const StoreError& e, const char* what)
     return !e;
 }
 
-QString productCode(int i)
-{
-    return u"PRD-%1"_s.arg(i, 6, 10, QChar(u'0'));
-}
-
-QString projectCode(int i)
-{
-    return u"P2569-%1"_s.arg(i, 2, 10, QChar(u'0'));
-}
-
-constexpr int kProjects = 40;
-
-// A project for a movement: mostly one of the projects, sometimes none.
-QString someProject(QRandomGenerator& r)
-{
-    const int p = int(r.bounded(kProjects + 4));
-    return p < kProjects ? projectCode(p) : QString(u""_s);
-}
-
-bool fill(Database& db, int products, int lines, int deaths)
-{
-    QRandomGenerator r(20260401);
-    if (!check(db.begin(), "begin"))
-        return false;
-
-    QSqlQuery q = db.newQuery();
-    q.prepare(u"INSERT INTO product (PRO_NO, PRO_NAME, PRO_TYPE, PRO_UNIT, PRO_BPRICE, "
-              "PRO_SPRICE, TAX_RATE, CUT_STOCK, PRO_TOTAL) VALUES (:ppro_no, :ppro_name, "
-              ":ppro_type, :ppro_unit, :ppro_bprice, :ppro_sprice, :ptax_rate, :pcut_stock, "
-              ":ppro_total)"_s);
-    for (int i = 0; i < products; ++i) {
-        q.bindValue(u":ppro_no"_s, productCode(i));
-        q.bindValue(u":ppro_name"_s, u"สินค้าทดสอบ %1"_s.arg(i));
-        q.bindValue(u":ppro_type"_s, QString::number(i % 3));
-        q.bindValue(u":ppro_unit"_s, u"ชิ้น"_s);
-        q.bindValue(u":ppro_bprice"_s, 100.0);
-        q.bindValue(u":ppro_sprice"_s, 150.0);
-        q.bindValue(u":ptax_rate"_s, i % 2 ? 7.0 : 0.0);
-        q.bindValue(u":pcut_stock"_s, i % 20 ? u"1"_s : u"0"_s);
-        q.bindValue(u":ppro_total"_s, double(r.bounded(5)));
-        if (!q.exec())
-            return check(StoreError::fromSql(q.lastError()), "product");
-    }
-
-    // Lines come in documents of four, half purchases and half sales, spread over two years.
-    for (const QString& table : {u"instock"_s, u"outstock"_s}) {
-        const bool sale = table == u"outstock";
-        q.prepare(u"INSERT INTO %1 (BILL_NO, BILL_DATE, CUST_NO, ACCESSORY_NO, ACCESSORY_NAME, "
-                  "ACCESSORY_TYPE, ACCESSORY_SN, QTY, UNIT_NAME, PRICE, DISC_RATE, TAX_STATUS, "
-                  "TAX_RATE, WARN_TERM, WARN_DATE, TOTAL, P_BILL, FG_CLEAR, FG_END, STK_POST, "
-                  "PROJ_NO, SALE_NO, PROJ_TYPE) VALUES (:pbill_no, :pbill_date, :pcust_no, "
-                  ":paccessory_no, :paccessory_name, :paccessory_type, '', :pqty, :punit_name, "
-                  ":pprice, 0, '', 0, '', '', :ptotal, '', '0', '', :pstk_post, :pproj_no, "
-                  "'E01', :pproj_type)"_s.arg(table));
-        const int count = sale ? lines / 2 : lines - lines / 2;
-        const QDate start(2025, 1, 1);
-        for (int i = 0; i < count; ++i) {
-            const int p = int(r.bounded(products));
-            const int document = i / 4 + 1;
-            const double qty = sale ? 1 + r.bounded(3) : 2 + r.bounded(6);
-            q.bindValue(u":pbill_no"_s, (sale ? u"INVN1"_s : u"ORDN3"_s) +
-                                            QString::number(document).rightJustified(6, u'0'));
-            q.bindValue(u":pbill_date"_s, start.addDays(document % 730));
-            q.bindValue(u":pcust_no"_s, (sale ? u"C%1"_s : u"S%1"_s).arg(document % 50));
-            q.bindValue(u":paccessory_no"_s, productCode(p));
-            q.bindValue(u":paccessory_name"_s, u"สินค้าทดสอบ %1"_s.arg(p));
-            q.bindValue(u":paccessory_type"_s, QString::number(p % 3));
-            q.bindValue(u":pqty"_s, qty);
-            q.bindValue(u":punit_name"_s, u"ชิ้น"_s);
-            q.bindValue(u":pprice"_s, 100.0);
-            q.bindValue(u":ptotal"_s, qty * 100);
-            q.bindValue(u":pstk_post"_s, p % 20 ? (sale ? 1.0 : 2.0) : 5.0);
-            q.bindValue(u":pproj_no"_s, someProject(r));
-            q.bindValue(u":pproj_type"_s, QString::number(p % 3));
-            if (!q.exec())
-                return check(StoreError::fromSql(q.lastError()), "line");
-        }
-    }
-
-    q.prepare(u"INSERT INTO dead (accessory_no, dead_no, dead_name, dead_date, dead_qty, "
-              "dead_unit, dead_type, proj_no) VALUES (:paccessory_no, 'D01', 'ป่วยตาย', "
-              ":pdead_date, :pdead_qty, 'ตัว', '0', :pproj_no)"_s);
-    for (int i = 0; i < deaths; ++i) {
-        q.bindValue(u":paccessory_no"_s, productCode(int(r.bounded(products))));
-        q.bindValue(u":pdead_date"_s, QDate(2025, 1, 1).addDays(i % 730));
-        q.bindValue(u":pdead_qty"_s, 1.0);
-        q.bindValue(u":pproj_no"_s, someProject(r));
-        if (!q.exec())
-            return check(StoreError::fromSql(q.lastError()), "dead");
-    }
-    q.finish();
-    return check(db.commit(), "commit");
-}
+using HistoryData::kProjects;
+using HistoryData::productCode;
+using HistoryData::projectCode;
 
 // Median of `runs` timings in microseconds (after one warm-up run).
 double medianMicros(int runs, const std::function<void()>& work)
@@ -200,7 +111,7 @@ int main(int argc, char* argv[])
 
     QElapsedTimer fillTime;
     fillTime.start();
-    if (!fill(db, products, lines, deaths))
+    if (!HistoryData::fill(db, {products, lines, deaths}))
         return 1;
     out() << u"history: %1 products, %2 lines, %3 deaths, filled in %4 s"_s.arg(products)
                  .arg(lines)

@@ -127,8 +127,9 @@ Table lines(const QString& name)
 
 Table header(const QString& name, bool full)
 {
+    // The date index serves the reports of a period (documents dated from..to).
     Table t{name, {text(u"bill_no"_s, 11), of(u"bill_date"_s, Type::Date)},
-            {{name + u"_bill_no"_s, {u"bill_no"_s}}}};
+            {{name + u"_bill_no"_s, {u"bill_no"_s}}, {name + u"_date"_s, {u"bill_date"_s}}}};
     if (full)
         t.columns << text(u"credit_rate"_s, 20) << of(u"due_date"_s, Type::Date)
                   << of(u"total"_s, Type::Float);
@@ -192,21 +193,23 @@ QList<Table> build()
                 text(u"vac_no"_s, 5), text(u"vac_name"_s, 40), text(u"vac_type"_s, 3),
                 of(u"vac_date"_s, Type::Date), of(u"vac_qty"_s, Type::Float),
                 text(u"vac_unit"_s, 10), text(u"proj_no"_s, 10)},
-               {{u"vacine_accessory"_s, {u"accessory_no"_s}}}};
+               {{u"vacine_accessory"_s, {u"accessory_no"_s}}, {u"vacine_date"_s, {u"vac_date"_s}}}};
     t << Table{u"ill"_s,
                {of(u"ill_id"_s, Type::AutoIncrement), text(u"accessory_no"_s, 40),
                 text(u"ill_no"_s, 5), text(u"ill_name"_s, 40), text(u"ill_type"_s, 3),
                 of(u"ill_begin_date"_s, Type::Date), of(u"ill_end_date"_s, Type::Date),
                 text(u"ill_desc"_s, 40), of(u"ill_memo"_s, Type::LongText),
                 text(u"proj_no"_s, 10)},
-               {{u"ill_accessory"_s, {u"accessory_no"_s}}}};
+               {{u"ill_accessory"_s, {u"accessory_no"_s}},
+                {u"ill_date"_s, {u"ill_begin_date"_s}}}};
     t << Table{u"dead"_s,
                {of(u"dead_id"_s, Type::AutoIncrement), text(u"accessory_no"_s, 40),
                 text(u"dead_no"_s, 5), text(u"dead_name"_s, 40), of(u"dead_date"_s, Type::Date),
                 of(u"dead_qty"_s, Type::Float), text(u"dead_unit"_s, 10),
                 text(u"dead_type"_s, 3), text(u"proj_no"_s, 10)},
                // covering index of the stock sums
-               {{u"dead_stock"_s, {u"accessory_no"_s, u"proj_no"_s, u"dead_qty"_s}}}};
+               {{u"dead_stock"_s, {u"accessory_no"_s, u"proj_no"_s, u"dead_qty"_s}},
+                {u"dead_date"_s, {u"dead_date"_s}}}};
     return t;
 }
 

@@ -56,6 +56,27 @@ Step addColumns(const QString& what, const QList<std::pair<QString, QString>>& c
             }};
 }
 
+// A step that adds indexes of the definition to existing tables (an index already there is
+// left as it is) and then gathers the statistics the planner uses to choose between indexes:
+// without them a date index is taken even for a period of years, where reading the whole
+// table in order is faster.
+Step addIndexes(const QString& what, const QList<std::pair<QString, QString>>& indexes)
+{
+    return {what, [indexes](Database& db) -> StoreError {
+                for (const auto& [tableName, indexName] : indexes) {
+                    const Schema::Table* table = Schema::table(tableName);
+                    const auto index =
+                        std::find_if(table->indexes.begin(), table->indexes.end(),
+                                     [&](const Schema::Index& i) { return i.name == indexName; });
+                    QString statement = Schema::indexStatement(*table, *index);
+                    statement.replace(u"INDEX "_s, u"INDEX IF NOT EXISTS "_s);
+                    if (StoreError e = db.exec(statement))
+                        return e;
+                }
+                return db.exec(u"ANALYZE"_s);
+            }};
+}
+
 QList<Step> build()
 {
     return {
@@ -65,6 +86,13 @@ QList<Step> build()
                     {u"supply"_s, u"CUST_TAXNO"_s},
                     {u"supply"_s, u"CUST_BRANCH"_s},
                     {u"orbitsys"_s, u"OF_BRANCH"_s}}),
+        addIndexes(u"date indexes of the document headers and the farm records, and the "
+                   "statistics the planner weighs them by"_s,
+                   {{u"g_buy"_s, u"g_buy_date"_s},
+                    {u"g_sale"_s, u"g_sale_date"_s},
+                    {u"vacine"_s, u"vacine_date"_s},
+                    {u"ill"_s, u"ill_date"_s},
+                    {u"dead"_s, u"dead_date"_s}}),
     };
 }
 

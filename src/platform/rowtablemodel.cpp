@@ -97,6 +97,16 @@ void RowTableModel::appendRows(QList<Row> rows)
     endInsertRows();
 }
 
+void RowTableModel::addFields(const QStringList& fields)
+{
+    if (fields.isEmpty())
+        return;
+    m_fields.append(fields);
+    resolveColumns();
+    if (!m_rows.isEmpty() && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_columns.size()) - 1));
+}
+
 void RowTableModel::clear()
 {
     beginResetModel();

@@ -52,6 +52,9 @@ public:
     void setRowMaps(const QList<QVariantMap>& rows);
     // Adds rows under the field names already set (streaming); the grid shows them at once.
     void appendRows(QList<Row> rows);
+    // Adds field names after the ones set (a calculated field first met while streaming);
+    // rows appended before hold no value there.
+    void addFields(const QStringList& fields);
     void clear();
 
     const QStringList& fields() const { return m_fields; }

@@ -64,11 +64,6 @@ const ReportFont kTitleFont{u"EucrosiaUPC"_s, 18};
 const QStringList kOptionFields = {u"CUST_NO"_s, u"CUST_NAME"_s, u"CUST_ADD4"_s, u"CUST_ADD5"_s,
                                    u"CUST_GROUP"_s};
 
-QString text(const ReportRow& row, const QString& field)
-{
-    return reportField(row, field).toString();
-}
-
 ReportDefinition letterPage(const QString& title)
 {
     ReportDefinition d;
@@ -313,22 +308,24 @@ bool AddressLabelReport::buildQuery(ReportQuery& query)
     return true;
 }
 
-void AddressLabelReport::addCalculated(ReportRow& row)
+RowCalculation AddressLabelReport::calculation()
 {
-    const QString line1 = text(row, u"CUST_ADD1"_s);
-    const QString line2 = text(row, u"CUST_ADD2"_s).trimmed();
-    row.insert(u"m_name"_s, text(row, u"CUST_NAME"_s));
-    row.insert(u"m_line1"_s, line1);
-    row.insert(u"m_line2"_s, line2);
-    row.insert(u"m_line3"_s, text(row, u"CUST_ADD4"_s).trimmed() + u"  "_s
-                                 + text(row, u"CUST_ZIP"_s).trimmed());
-    // The address list puts both address lines on one line, a blank between them.
-    QStringList both;
-    for (const QString& part : {line1.trimmed(), line2}) {
-        if (!part.isEmpty())
-            both.append(part);
-    }
-    row.insert(u"m_address"_s, both.join(u' '));
+    return [](StreamRow& row) {
+        const QString line1 = row.text(u"CUST_ADD1"_s);
+        const QString line2 = row.text(u"CUST_ADD2"_s).trimmed();
+        row.set(u"m_name"_s, row.text(u"CUST_NAME"_s));
+        row.set(u"m_line1"_s, line1);
+        row.set(u"m_line2"_s, line2);
+        row.set(u"m_line3"_s, row.text(u"CUST_ADD4"_s).trimmed() + u"  "_s
+                                  + row.text(u"CUST_ZIP"_s).trimmed());
+        // The address list puts both address lines on one line, a blank between them.
+        QStringList both;
+        for (const QString& part : {line1.trimmed(), line2}) {
+            if (!part.isEmpty())
+                both.append(part);
+        }
+        row.set(u"m_address"_s, both.join(u' '));
+    };
 }
 
 ReportDefinition AddressLabelReport::labelSheet() const

@@ -60,7 +60,7 @@ public Q_SLOTS:
 
 protected:
     bool buildQuery(ReportQuery& query) override;
-    void addCalculated(ReportRow& row) override;
+    RowCalculation calculation() override;
     void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

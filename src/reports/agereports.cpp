@@ -89,11 +89,16 @@ bool AnimalAgeReport::ageCondition(QString* condition, QDate* threshold)
     return true;
 }
 
-void AnimalAgeReport::addCalculated(ReportRow& row)
+RowCalculation AnimalAgeReport::calculation()
 {
-    const QDate birth = reportField(row, u"birth"_s).toDate();
-    row.insert(u"m_day"_s, birth.isValid() ? QVariant(birth.daysTo(QDate::currentDate()))
-                                           : QVariant());
+    return &AnimalAgeReport::addAge;
+}
+
+void AnimalAgeReport::addAge(StreamRow& row)
+{
+    const QDate birth = row.value(u"birth"_s).toDate();
+    row.set(u"m_day"_s, birth.isValid() ? QVariant(birth.daysTo(QDate::currentDate()))
+                                        : QVariant());
 }
 
 void AnimalAgeReport::pickListChosen(const QString& list, const QString& code,
@@ -159,16 +164,18 @@ bool AgeAndSexReport::buildQuery(ReportQuery& query)
     return true;
 }
 
-void AgeAndSexReport::addCalculated(ReportRow& row)
+RowCalculation AgeAndSexReport::calculation()
 {
-    AnimalAgeReport::addCalculated(row);
-    // Bought - (sold + died) within the project; the opening quantity does not count here.
-    const QString project = reportField(row, u"proj_no"_s).toString();
-    const StoreResult<Stock::Movements> moved =
-        Stock::movements(database(), reportField(row, u"accessory_no"_s).toString(), &project);
-    if (!moved.ok())
-        reportError(moved.error);
-    row.insert(u"m_qty"_s, moved.value.net());
+    return [](StreamRow& row) {
+        addAge(row);
+        // Bought - (sold + died) within the project; the opening quantity does not count here.
+        const QString project = row.text(u"proj_no"_s);
+        const StoreResult<Stock::Movements> moved =
+            Stock::movements(row.database(), row.text(u"accessory_no"_s), &project);
+        if (!moved.ok())
+            row.fail(moved.error);
+        row.set(u"m_qty"_s, moved.value.net());
+    };
 }
 
 ReportPrintSpec AgeAndSexReport::printSpec()

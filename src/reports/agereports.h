@@ -27,7 +27,9 @@ protected:
     // invalid-number message when the day count is not a whole number.
     bool ageCondition(QString* condition, QDate* threshold);
     void onFirstActivation() override;
-    void addCalculated(ReportRow& row) override;
+    RowCalculation calculation() override;
+    // The age in days of a row's birth date (none without one).
+    static void addAge(StreamRow& row);
     void pickListChosen(const QString& list, const QString& code, const QString& name) override;
     ReportPrintSpec printSpec() override;
 
@@ -47,7 +49,7 @@ public:
 
 protected:
     bool buildQuery(ReportQuery& query) override;
-    void addCalculated(ReportRow& row) override;
+    RowCalculation calculation() override;
     ReportPrintSpec printSpec() override;
 };
 

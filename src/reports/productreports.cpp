@@ -61,9 +61,9 @@ ReportColumn right(const QString& field, const QString& heading, double width)
 }
 
 // The project of a line or record; lines booked to no project have none (empty or NULL).
-QString projectOf(const ReportRow& row)
+QString projectOf(const StreamRow& row)
 {
-    const QString project = reportField(row, u"proj_no"_s).toString();
+    const QString project = row.text(u"proj_no"_s);
     return project.isNull() ? u""_s : project;
 }
 
@@ -194,9 +194,6 @@ ProductStockReport::ProductStockReport(QWidget* parent)
 
 bool ProductStockReport::buildQuery(ReportQuery& query)
 {
-    // The balances are read again with each run, once for all rows.
-    m_balancesRead = false;
-    m_balances.clear();
     if (listsAll()) {
         query.sql = u"select * from product where pro_type = :mpro_type"_s + sortOrder();
         query.params = {{u":mpro_type"_s, variant()}};
@@ -209,26 +206,36 @@ bool ProductStockReport::buildQuery(ReportQuery& query)
     return true;
 }
 
-void ProductStockReport::addCalculated(ReportRow& row)
+RowCalculation ProductStockReport::calculation()
 {
-    const QString flag = reportField(row, u"CUT_STOCK"_s).toString();
-    QVariant qty;
-    if (flag == kFlagNoStock) {
-        qty = 0.0;
-    } else if (flag == kFlagStock) {
-        if (!m_balancesRead) {
-            m_balancesRead = true;
-            const StoreResult<QHash<QString, double>> balances =
-                Stock::productBalances(database(), variant());
-            if (!balances.ok())
-                reportError(balances.error);
-            m_balances = balances.value;
+    // The balances are read again with each run, once for all rows, when the first stocked
+    // product comes.
+    struct Balances {
+        bool read = false;
+        QHash<QString, double> byProduct;
+    };
+    auto balances = std::make_shared<Balances>();
+    const QString productClass = variant();
+    return [balances, productClass](StreamRow& row) {
+        const QString flag = row.text(u"CUT_STOCK"_s);
+        QVariant qty;
+        if (flag == kFlagNoStock) {
+            qty = 0.0;
+        } else if (flag == kFlagStock) {
+            if (!balances->read) {
+                balances->read = true;
+                const StoreResult<QHash<QString, double>> read =
+                    Stock::productBalances(row.database(), productClass);
+                if (!read.ok())
+                    row.fail(read.error);
+                balances->byProduct = read.value;
+            }
+            const auto found = balances->byProduct.constFind(row.text(u"PRO_NO"_s));
+            if (found != balances->byProduct.cend())
+                qty = *found;
         }
-        const auto found = m_balances.constFind(reportField(row, u"PRO_NO"_s).toString());
-        if (found != m_balances.cend())
-            qty = *found;
-    }
-    row.insert(u"m_qty"_s, qty);
+        row.set(u"m_qty"_s, qty);
+    };
 }
 
 QString ProductStockReport::clickedText(const ReportRow& row) const
@@ -288,8 +295,6 @@ ProjectStockReport::ProjectStockReport(QWidget* parent)
 
 bool ProjectStockReport::buildQuery(ReportQuery& query)
 {
-    m_figuresRead = false;
-    m_figures.clear();
     // One row per product and project it was bought for (any purchase line, posted or not).
     // Distinct inside, ordered outside: a store may order a distinct list only by what it
     // selects, and the Thai order is an expression.
@@ -310,57 +315,69 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
     return true;
 }
 
-bool ProjectStockReport::readFigures()
+StoreResult<QHash<QString, ProjectStockReport::Figures>>
+ProjectStockReport::readFigures(Database& db, const QString& productClass)
 {
     const StoreResult<QHash<QString, Stock::ProjectBalances>> balancesRead =
-        Stock::projectBalances(database(), variant());
-    if (!balancesRead.ok()) {
-        reportError(balancesRead.error);
-        return false;
-    }
+        Stock::projectBalances(db, productClass);
+    if (!balancesRead.ok())
+        return balancesRead.error;
     const QHash<QString, Stock::ProjectBalances>& balances = balancesRead.value;
     // What came in, went out and died, per product of the class and project; the balances
     // above carry the opening quantity and what remains.
     const StoreResult<QHash<QString, Stock::ProjectMovements>> movedRead =
-        Stock::movementsByProject(database(), variant());
-    if (!movedRead.ok()) {
-        reportError(movedRead.error);
-        return false;
-    }
+        Stock::movementsByProject(db, productClass);
+    if (!movedRead.ok())
+        return movedRead.error;
+    QHash<QString, Figures> figures;
     const QHash<QString, Stock::ProjectMovements>& moved = movedRead.value;
     for (auto it = moved.cbegin(); it != moved.cend(); ++it)
-        m_figures[it.key()].moved = it.value();
+        figures[it.key()].moved = it.value();
     for (auto it = balances.cbegin(); it != balances.cend(); ++it)
-        m_figures[it.key()].balances = it.value();
-    return true;
+        figures[it.key()].balances = it.value();
+    return figures;
 }
 
-void ProjectStockReport::addCalculated(ReportRow& row)
+RowCalculation ProjectStockReport::calculation()
 {
-    const QString flag = reportField(row, u"CUT_STOCK"_s).toString();
-    QVariant in, out, dead, qty;
-    if (flag == kFlagNoStock) {
-        in = out = dead = qty = 0.0;
-    } else if (flag == kFlagStock) {
-        if (!m_figuresRead) {
-            m_figuresRead = true;
-            readFigures();
+    // The figures are read again with each run, once for all rows, when the first stocked
+    // product comes.
+    struct State {
+        bool read = false;
+        QHash<QString, Figures> figures; // product code -> figures
+    };
+    auto state = std::make_shared<State>();
+    const QString productClass = variant();
+    return [state, productClass](StreamRow& row) {
+        const QString flag = row.text(u"CUT_STOCK"_s);
+        QVariant in, out, dead, qty;
+        if (flag == kFlagNoStock) {
+            in = out = dead = qty = 0.0;
+        } else if (flag == kFlagStock) {
+            if (!state->read) {
+                state->read = true;
+                StoreResult<QHash<QString, Figures>> read =
+                    readFigures(row.database(), productClass);
+                if (!read.ok())
+                    row.fail(read.error);
+                state->figures = std::move(read.value);
+            }
+            const auto found = state->figures.constFind(row.text(u"PRO_NO"_s));
+            if (found != state->figures.cend()) {
+                const QString project = projectOf(row);
+                const Stock::Movements m = found->moved.value(project);
+                // The opening quantity counts in every project of the product.
+                in = found->balances.openingQty + m.receipts;
+                out = m.issues;
+                dead = m.deaths;
+                qty = found->balances.in(project);
+            }
         }
-        const auto found = m_figures.constFind(reportField(row, u"PRO_NO"_s).toString());
-        if (found != m_figures.cend()) {
-            const QString project = projectOf(row);
-            const Stock::Movements m = found->moved.value(project);
-            // The opening quantity counts in every project of the product.
-            in = found->balances.openingQty + m.receipts;
-            out = m.issues;
-            dead = m.deaths;
-            qty = found->balances.in(project);
-        }
-    }
-    row.insert(u"m_in"_s, in);
-    row.insert(u"m_out"_s, out);
-    row.insert(u"m_dead"_s, dead);
-    row.insert(u"m_qty"_s, qty);
+        row.set(u"m_in"_s, in);
+        row.set(u"m_out"_s, out);
+        row.set(u"m_dead"_s, dead);
+        row.set(u"m_qty"_s, qty);
+    };
 }
 
 QString ProjectStockReport::clickedText(const ReportRow& row) const
@@ -467,27 +484,33 @@ bool FeedUseReport::buildQuery(ReportQuery& query)
     return true;
 }
 
-void FeedUseReport::addCalculated(ReportRow& row)
+RowCalculation FeedUseReport::calculation()
 {
-    // The line's part of its document after the document discount, and its part of the
-    // document's VAT: none in a flat-rate document.
-    const QString documentNo = reportField(row, u"bill_no"_s).toString();
-    const TradingMode mode = TradeReports::documentMode(
-        documentNo, false, reportField(row, u"tax_status"_s).toString());
-    const Trading::LineShare share = m_documents.figures(database(), documentNo, mode)
-                                .share(reportField(row, u"bill_id"_s).toInt());
-    const double total = share.amount;
-    const double tax = share.vat;
-    row.insert(u"total"_s, total);
-    row.insert(u"m_tax"_s, tax);
-    row.insert(u"m_grand"_s, total + tax);
-    m_totals.sum += total;
-    m_totals.tax += tax;
+    auto documents = std::make_shared<TradeReports::DocumentFiguresCache>();
+    return [documents](StreamRow& row) {
+        // The line's part of its document after the document discount, and its part of the
+        // document's VAT: none in a flat-rate document.
+        const QString documentNo = row.text(u"bill_no"_s);
+        const TradingMode mode =
+            TradeReports::documentMode(documentNo, false, row.text(u"tax_status"_s));
+        const Trading::LineShare share = documents->figures(row.database(), documentNo, mode)
+                                             .share(row.value(u"bill_id"_s).toInt());
+        row.set(u"total"_s, share.amount);
+        row.set(u"m_tax"_s, share.vat);
+        row.set(u"m_grand"_s, share.amount + share.vat);
+    };
+}
+
+void FeedUseReport::rowsAdded(int first, int count)
+{
+    for (int row = first; row < first + count; ++row) {
+        m_totals.sum += value(row, u"total"_s).toDouble();
+        m_totals.tax += value(row, u"m_tax"_s).toDouble();
+    }
 }
 
 void FeedUseReport::afterRun()
 {
-    m_documents.clear();
     showTotals();
 }
 

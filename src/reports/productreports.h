@@ -72,12 +72,8 @@ public:
 
 protected:
     bool buildQuery(ReportQuery& query) override;
-    void addCalculated(ReportRow& row) override;
+    RowCalculation calculation() override;
     QString clickedText(const ReportRow& row) const override;
-
-private:
-    QHash<QString, double> m_balances;
-    bool m_balancesRead = false;
 };
 
 // One line per product of the class and project it was bought for, with what came in, went
@@ -94,7 +90,7 @@ public:
 
 protected:
     bool buildQuery(ReportQuery& query) override;
-    void addCalculated(ReportRow& row) override;
+    RowCalculation calculation() override;
     QString clickedText(const ReportRow& row) const override;
 
 private:
@@ -102,11 +98,11 @@ private:
         Stock::ProjectBalances balances;
         Stock::ProjectMovements moved; // project ("" none) -> movements
     };
-    bool readFigures();
+    // The figures of every product of `productClass`, by product code.
+    static StoreResult<QHash<QString, Figures>> readFigures(Database& db,
+                                                            const QString& productClass);
 
     QPushButton* m_projectPrint = nullptr;
-    QHash<QString, Figures> m_figures; // product code -> figures
-    bool m_figuresRead = false;
 };
 
 // The feed and fertilizer bought for one project (purchase lines of class "1"), with the sum of
@@ -129,7 +125,8 @@ public:
 
 protected:
     bool buildQuery(ReportQuery& query) override;
-    void addCalculated(ReportRow& row) override;
+    RowCalculation calculation() override;
+    void rowsAdded(int first, int count) override;
     void afterRun() override;
     ReportPrintSpec printSpec() override;
     void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
@@ -137,7 +134,6 @@ protected:
 private:
     void showTotals();
 
-    TradeReports::DocumentFiguresCache m_documents;
     Totals m_totals;
     QButtonGroup* m_searchBy = nullptr;
     QLabel* m_sumValue = nullptr;

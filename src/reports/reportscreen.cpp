@@ -38,6 +38,11 @@ const QString sortBy = u"  จัดเรียงโดย  "_s;
 const QString fromDate = u"วันที่เริ่มต้น"_s;
 const QString toDate = u"วันที่สิ้นสุด"_s;
 const QString page = u"หน้า "_s;
+const QString cancel = u"ยกเลิก"_s;
+QString rowsRead(qsizetype rows)
+{
+    return u"อ่านแล้ว %1 รายการ"_s.arg(rows);
+}
 } // namespace Text
 
 // Page layout shared by every report.
@@ -236,14 +241,9 @@ ReportScreen::ReportScreen(ReportScreenDefinition definition, QWidget* parent)
     // The window keeps the variant it is opened with (see the header).
     if (m_def.variantCode)
         m_variant = sharedState().*m_def.variantCode;
-    for (const Schema::Table& table : Schema::tables()) {
-        for (const Schema::Column& column : table.columns) {
-            if (column.type == Schema::Type::Date)
-                m_dateFields.insert(lowered(column.name), true);
-        }
-    }
+    m_dateFields = schemaDateFields();
     for (const QString& field : std::as_const(m_def.dateFields))
-        m_dateFields.insert(lowered(field), true);
+        m_dateFields.insert(lowered(field));
     buildWindow();
     auto* activation = new ScreenActivation(this);
     connect(activation, &ScreenActivation::activated, this, [this](bool first) {
@@ -294,6 +294,16 @@ void ReportScreen::buildWindow()
         bar->addWidget(button);
         m_navigator.append(button);
     }
+    // While a run reads: the rows read so far and a button that stops it.
+    m_rowsRead = new QLabel(m_criteriaPage);
+    m_rowsRead->setObjectName(u"rowsReadLabel"_s);
+    m_rowsRead->setVisible(false);
+    bar->addWidget(m_rowsRead);
+    m_cancelButton = new QPushButton(Text::cancel, m_criteriaPage);
+    m_cancelButton->setObjectName(u"cancelRunButton"_s);
+    m_cancelButton->setVisible(false);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ReportScreen::cancelRun);
+    bar->addWidget(m_cancelButton);
     bar->addStretch(1);
     m_quitButton = new QPushButton(Text::quit, m_criteriaPage);
     m_quitButton->setObjectName(u"quitButton"_s);
@@ -319,6 +329,18 @@ void ReportScreen::buildWindow()
         columns.append(column);
     }
     m_model = new RowTableModel(columns, this);
+    m_stream = new RowStream(m_model, this);
+    connect(m_stream, &RowStream::rowsArrived, this, [this] {
+        // The first rows get the current row as soon as they show.
+        if (m_current < 0)
+            setCurrentRow(0);
+        else
+            updateNavigator();
+        showProgress();
+    });
+    connect(m_stream, &RowStream::finished, this, &ReportScreen::runEnded);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsAdded(first, last - first + 1); });
     m_grid = newGrid(u"resultGrid"_s, m_model, m_criteriaPage);
     for (int i = 0; i < shown.size(); ++i)
         m_grid->setColumnWidth(i, int(mmToPx(shown.at(i).width)));
@@ -729,28 +751,6 @@ void ReportScreen::activate()
     showCriteriaPage();
 }
 
-ReportRows ReportScreen::readRows(QSqlQuery& query) const
-{
-    ReportRows rows;
-    while (query.next()) {
-        const QSqlRecord record = query.record();
-        ReportRow row;
-        for (int i = 0; i < record.count(); ++i) {
-            const QString name = record.fieldName(i);
-            QVariant value = record.value(i);
-            if (m_dateFields.contains(lowered(name)) && !value.isNull()
-                && value.typeId() != QMetaType::QDate) {
-                // Dates are stored as yyyy-MM-dd; anything after the day is ignored.
-                const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
-                value = date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
-            }
-            row.insert(name, value);
-        }
-        rows.append(row);
-    }
-    return rows;
-}
-
 QString ReportScreen::lookUpName(const NameLookup& lookup, const QString& code)
 {
     if (lookup.sql.isEmpty())
@@ -770,44 +770,107 @@ QString ReportScreen::lookUpName(const NameLookup& lookup, const QString& code)
     return name;
 }
 
-void ReportScreen::fillLookups(ReportRows& rows)
-{
-    for (ReportRow& row : rows) {
-        for (const NameLookup& lookup : std::as_const(m_def.lookups))
-            row.insert(lookup.field,
-                       lookUpName(lookup, reportField(row, lookup.codeField).toString()));
-        addCalculated(row);
-    }
-}
-
-bool ReportScreen::runQuery()
+bool ReportScreen::streamJob(RowStreamJob* job)
 {
     ReportQuery query;
     if (!buildQuery(query))
         return false;
     query.params = textsNotNull(query.params);
+    m_lastQuery = query;
+    job->location = m_db.location();
+    job->sql = query.sql;
+    job->params = query.params;
+    job->dateFields = m_dateFields;
+    // Names as the registers hold them when the run starts, read on the run's connection.
+    const QList<NameLookup> lookups = m_def.lookups;
+    const RowCalculation calculate = calculation();
+    if (lookups.isEmpty()) {
+        job->calculate = calculate;
+        return true;
+    }
+    auto names = std::make_shared<QHash<QString, QHash<QString, QString>>>();
+    job->calculate = [lookups, calculate, names](StreamRow& row) {
+        for (const NameLookup& lookup : lookups) {
+            const QString code = row.text(lookup.codeField);
+            QHash<QString, QString>& cache = (*names)[lookup.sql];
+            auto hit = cache.constFind(code);
+            if (hit == cache.cend()) {
+                QString name;
+                const StoreResult<QVariant> read = [&] {
+                    QSqlQuery q = row.database().newQuery();
+                    q.setForwardOnly(true);
+                    StoreResult<QVariant> result;
+                    if (StoreError e = row.database().exec(
+                            q, lookup.sql, textsNotNull({{u":q_t_no"_s, code}})))
+                        result.error = e;
+                    else if (q.next())
+                        result.value = q.value(1);
+                    q.finish();
+                    return result;
+                }();
+                if (!read.ok())
+                    row.fail(read.error);
+                name = read.value.toString();
+                hit = cache.insert(code, name);
+            }
+            row.set(lookup.field, *hit);
+        }
+        if (calculate)
+            calculate(row);
+    };
+    return true;
+}
+
+bool ReportScreen::runQuery()
+{
+    // A run still going ends first: its calculation's state is not shared with the next.
+    if (m_stream->isRunning())
+        m_stream->cancel();
+    RowStreamJob job;
+    if (!streamJob(&job))
+        return false;
     // Names are read again with every run: the registers may have changed meanwhile.
     m_nameCache.clear();
-    m_lastQuery = query;
-    setRows({});
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QSqlQuery q = m_db.newQuery();
-    const StoreError e = m_db.exec(q, query.sql, query.params);
-    ReportRows rows;
-    if (!e)
-        rows = readRows(q);
-    q.finish();
-    if (!e)
-        fillLookups(rows);
-    QApplication::restoreOverrideCursor();
-    if (e) {
-        reportError(e);
-        afterRun();
-        return false;
-    }
-    setRows(rows);
-    afterRun();
+    m_current = -1;
+    m_stream->start(std::move(job));
+    updateNavigator();
+    showProgress();
     return true;
+}
+
+void ReportScreen::cancelRun()
+{
+    m_stream->cancel();
+}
+
+bool ReportScreen::isRunning() const
+{
+    return m_stream->isRunning();
+}
+
+void ReportScreen::showProgress()
+{
+    const bool running = m_stream->isRunning();
+    m_rowsRead->setText(Text::rowsRead(m_stream->rowsRead()));
+    m_rowsRead->setVisible(running);
+    m_cancelButton->setVisible(running);
+}
+
+void ReportScreen::runEnded()
+{
+    showProgress();
+    const RowStreamEnd& end = m_stream->lastEnd();
+    if (end.error) {
+        // A statement that failed leaves no rows; a failed look-up leaves the rows read.
+        if (end.rows == 0)
+            setRows({});
+        reportError(end.error);
+    }
+    if (m_current < 0)
+        setCurrentRow(0);
+    updateNavigator();
+    afterRun();
+    Q_EMIT runFinished();
 }
 
 void ReportScreen::setRows(const ReportRows& rows)

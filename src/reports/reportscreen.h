@@ -3,6 +3,7 @@
 #include "database.h"
 #include "report/laidoutreport.h"
 #include "report/reportdefinition.h"
+#include "rowstream.h"
 #include "sharedstate.h"
 
 #include <QDate>
@@ -55,8 +56,9 @@ class ThaiDateEdit;
 //      dates, shows the date message and returns false on a bad one), choice(), sortOrder(),
 //      variant(). Return false to stop the run with the rows left as they were. Fixed codes are
 //      single-quoted literals; names ordered by Thai text get COLLATE THAI.
-//   3. Optional hooks: onFirstActivation() (labels by variant), addCalculated() (computed
-//      columns such as ages or stock figures; the lookups are already filled), afterRun()
+//   3. Optional hooks: onFirstActivation() (labels by variant), calculation() (computed
+//      columns such as ages or stock figures, worked out on the reading thread as the rows
+//      are read; the lookups are already filled), afterRun()
 //      (totals under the grid, buttons that depend on the rows), printSpec() (sub-titles,
 //      groups, summary sums, orientation per variant; call the base and adjust),
 //      adjustLayout() (anything the standard page layout lacks), pickListChosen().
@@ -75,6 +77,10 @@ class ThaiDateEdit;
 //   empty until the user asks for rows.
 // - A run replaces the rows, then afterRun() follows. An empty text criterion is bound as the
 //   empty text, never NULL.
+//   The rows are read on a thread of their own (RowStream) with a connection of its own and
+//   show as they arrive: the window stays usable, the bar shows the rows read so far and a
+//   cancel button while the run goes on. A cancelled run keeps the rows read before it and
+//   ends as any run (afterRun()). runFinished() tells when a run has ended.
 //   A statement failure goes to the application-wide error report and
 //   leaves the grid empty; input that does not convert stops the run before the statement is
 //   touched and leaves the previous rows.
@@ -85,7 +91,8 @@ class ThaiDateEdit;
 //   ReportScreenDefinition::dateFields) become QDate values, shown dd/mm/yyyy in the Buddhist Era;
 //   numbers show in their shortest form unless a column has a mask: the grid shows each value
 //   as the page prints it (reportValueText()).
-// - The result rows live in the grid's model (RowTableModel), the one copy the screen keeps.
+// - The result rows live in the grid's model (RowTableModel), the one copy the screen keeps;
+//   a print lays out from those rows.
 // - Page layout: Letter, portrait, margins 9.906 mm; page header with the title (EucrosiaUPC
 //   16 bold underlined, centred), an optional sub-title line (CordiaUPC 16), the column headings
 //   (EucrosiaUPC 14 bold) between two rules; detail lines in CordiaUPC 14; page footer with
@@ -262,6 +269,12 @@ public:
 
     // The statement of the last run and its parameters (empty before the first run).
     const ReportQuery& lastQuery() const { return m_lastQuery; }
+    // A run is reading rows.
+    bool isRunning() const;
+    // What the current criteria read, without a window: the statement, the store, the date
+    // fields and the calculated columns (lookups and calculation()); false when the criteria
+    // stop it. streamRows() runs it on any thread.
+    bool streamJob(RowStreamJob* job);
 
     // What a print of the current rows and criteria lays out, and the pages themselves.
     virtual ReportPrintSpec printSpec();
@@ -273,8 +286,11 @@ public:
 public Q_SLOTS:
     // The first activation; later calls change nothing.
     void activate();
-    // Builds and runs the result query. False when input stopped it or the statement failed.
+    // Builds the result query and starts reading its rows (see runFinished()). False when
+    // input stopped it; a statement failure is reported when the run ends.
     bool runQuery();
+    // Stops the run at its next row; the rows read stay.
+    void cancelRun();
     // Previews the current rows; the user prints from the preview.
     void print();
     // Closes the window (and its MDI frame).
@@ -286,13 +302,28 @@ public Q_SLOTS:
     void showCriteriaPage();
     void openPickList(const QString& name);
 
+Q_SIGNALS:
+    // A run ended: all rows read, cancelled, or stopped by its statement's failure; afterRun()
+    // has been called.
+    void runFinished();
+
 protected:
     // The result statement from the criteria; false stops the run (the reason already shown).
     virtual bool buildQuery(ReportQuery& query) = 0;
     // After the caption is set on the first activation: the member's labels by variant.
     virtual void onFirstActivation() {}
-    // Calculated columns of a row, after the name lookups.
-    virtual void addCalculated(ReportRow& row) { Q_UNUSED(row); }
+    // Calculated columns of each row, after the name lookups; made on the window's thread when
+    // a run starts and called on the reading thread for every row: it may use only what it
+    // captures (copies of criteria, caches and totals of its own held through shared
+    // pointers) and the row's connection, never the window.
+    virtual RowCalculation calculation() { return {}; }
+    // Rows [first, first + count) have just arrived (on the window's thread): totals of the
+    // screen are added up here, once per row, as the rows stream in.
+    virtual void rowsAdded(int first, int count)
+    {
+        Q_UNUSED(first);
+        Q_UNUSED(count);
+    }
     // After every run that reached the statement, with the rows as the run left them: the new
     // rows, or none when the statement failed. Not after buildQuery() stopped a run (the rows
     // did not change).
@@ -386,8 +417,8 @@ private:
     };
 
     void buildWindow();
-    ReportRows readRows(QSqlQuery& query) const;
-    void fillLookups(ReportRows& rows);
+    void runEnded();
+    void showProgress();
     PickPage* pickPage(const QString& name) const;
     void readPickList(PickPage& page);
     void pickSearch(PickPage& page);
@@ -405,7 +436,10 @@ private:
     int m_current = -1;
     ReportQuery m_lastQuery;
     QHash<QString, QHash<QString, QString>> m_nameCache;
-    QHash<QString, bool> m_dateFields; // lower-case field names read as dates
+    QSet<QString> m_dateFields; // lower-case field names read as dates
+    RowStream* m_stream = nullptr;
+    QLabel* m_rowsRead = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
     QStackedWidget* m_pages = nullptr;
     QWidget* m_criteriaPage = nullptr;

@@ -256,32 +256,40 @@ bool TaxReport::buildQuery(ReportQuery& query)
     return true;
 }
 
-void TaxReport::addCalculated(ReportRow& row)
+RowCalculation TaxReport::calculation()
 {
-    // The value and the VAT of the document as its invoice prints them.
-    const QString documentNo = reportField(row, u"bill_no"_s).toString();
-    const DocumentTotals& totals =
-        m_documents
-            .figures(database(), documentNo, TradeReports::documentMode(documentNo, isSale()))
-            .totals;
-    row.insert(u"total"_s, totals.afterDiscount);
-    row.insert(u"m_tax"_s, totals.vat);
+    m_value = 0;
+    m_tax = 0;
+    auto documents = std::make_shared<TradeReports::DocumentFiguresCache>();
+    const bool sale = isSale();
+    return [documents, sale](StreamRow& row) {
+        // The value and the VAT of the document as its invoice prints them.
+        const QString documentNo = row.text(u"bill_no"_s);
+        const DocumentTotals& totals =
+            documents
+                ->figures(row.database(), documentNo,
+                          TradeReports::documentMode(documentNo, sale))
+                .totals;
+        row.set(u"total"_s, totals.afterDiscount);
+        row.set(u"m_tax"_s, totals.vat);
+    };
+}
+
+void TaxReport::rowsAdded(int first, int count)
+{
+    for (int row = first; row < first + count; ++row) {
+        m_value += roundedToSatang(value(row, u"total"_s).toDouble());
+        m_tax += roundedToSatang(value(row, u"m_tax"_s).toDouble());
+    }
 }
 
 void TaxReport::afterRun()
 {
-    m_documents.clear();
     showTotals();
 }
 
 void TaxReport::showTotals()
 {
-    m_value = 0;
-    m_tax = 0;
-    for (int row = 0; row < rowCount(); ++row) {
-        m_value += roundedToSatang(value(row, u"total"_s).toDouble());
-        m_tax += roundedToSatang(value(row, u"m_tax"_s).toDouble());
-    }
     m_valueLabel->setText(fixedText(m_value));
     m_taxLabel->setText(fixedText(m_tax));
     m_grandLabel->setText(fixedText(m_value + m_tax));

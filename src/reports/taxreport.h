@@ -28,16 +28,16 @@ public:
 protected:
     bool buildQuery(ReportQuery& query) override;
     void onFirstActivation() override;
-    void addCalculated(ReportRow& row) override;
+    RowCalculation calculation() override;
+    void rowsAdded(int first, int count) override;
     void afterRun() override;
     ReportPrintSpec printSpec() override;
     void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
 
 private:
-    // The totals under the grid and the report buttons, for the current rows.
+    // The totals under the grid (added up as the rows arrive) and the report buttons.
     void showTotals();
 
-    TradeReports::DocumentFiguresCache m_documents;
     QPushButton* m_runButton = nullptr;
     qint64 m_value = 0;
     qint64 m_tax = 0;

@@ -198,11 +198,27 @@ TradingMode documentMode(const QString& billNo, bool sale, const QString& taxSta
     return sale ? TradingMode::SaleVat : TradingMode::PurchaseVat;
 }
 
+bool isWidePeriod(Database& db, const QString& headerTable, const QDate& from, const QDate& to)
+{
+    // Both ends of the history come from the date index's first and last entries.
+    const QDate first = db.value(u"select min(bill_date) from %1"_s.arg(headerTable)).toDate();
+    const QDate last = db.value(u"select max(bill_date) from %1"_s.arg(headerTable)).toDate();
+    if (!first.isValid() || !last.isValid() || from > to)
+        return false;
+    const qint64 history = first.daysTo(last) + 1;
+    const qint64 covered = std::max(from, first).daysTo(std::min(to, last)) + 1;
+    return covered * 8 > history;
+}
+
 const Trading::DocumentFigures& DocumentFiguresCache::figures(Database& db, const QString& documentNo,
                                                      TradingMode mode)
 {
     auto it = m_figures.find(documentNo);
     if (it == m_figures.end()) {
+        // A run reads its lines document by document: the figures of documents long passed
+        // are not kept.
+        if (m_figures.size() >= kKeptDocuments)
+            m_figures.clear();
         const StoreResult<Trading::DocumentFigures> read = Trading::readFigures(db, mode, documentNo);
         it = m_figures.insert(documentNo, read.ok() ? read.value : Trading::DocumentFigures());
     }
@@ -289,33 +305,41 @@ void TradeLinesReport::onFirstActivation()
     ScreenWindow::placeInArea(this, {10, 5});
 }
 
-void TradeLinesReport::addCalculated(ReportRow& row)
+RowCalculation TradeLinesReport::calculation()
 {
-    const QString documentNo = reportField(row, u"bill_no"_s).toString();
-    const Trading::LineShare share =
-        m_documents
-            .figures(database(), documentNo, TradeReports::documentMode(documentNo, isSale()))
-            .share(reportField(row, u"BILL_ID"_s).toInt());
-    row.insert(u"m_amount"_s, share.amount);
-    row.insert(u"total_rate_vat"_s, share.vat);
-    row.insert(u"total_vat"_s, share.amount + share.vat);
+    // Documents are read again with every run: they may change meanwhile.
+    m_total = 0;
+    m_vat = 0;
+    auto documents = std::make_shared<TradeReports::DocumentFiguresCache>();
+    const bool sale = isSale();
+    return [documents, sale](StreamRow& row) {
+        const QString documentNo = row.text(u"bill_no"_s);
+        const Trading::LineShare share =
+            documents
+                ->figures(row.database(), documentNo,
+                          TradeReports::documentMode(documentNo, sale))
+                .share(row.value(u"BILL_ID"_s).toInt());
+        row.set(u"m_amount"_s, share.amount);
+        row.set(u"total_rate_vat"_s, share.vat);
+        row.set(u"total_vat"_s, share.amount + share.vat);
+    };
+}
+
+void TradeLinesReport::rowsAdded(int first, int count)
+{
+    for (int row = first; row < first + count; ++row) {
+        m_total += value(row, u"m_amount"_s).toDouble();
+        m_vat += value(row, u"total_rate_vat"_s).toDouble();
+    }
 }
 
 void TradeLinesReport::afterRun()
 {
-    // Documents may change before the next run.
-    m_documents.clear();
     showTotals();
 }
 
 void TradeLinesReport::showTotals()
 {
-    m_total = 0;
-    m_vat = 0;
-    for (int row = 0; row < rowCount(); ++row) {
-        m_total += value(row, u"m_amount"_s).toDouble();
-        m_vat += value(row, u"total_rate_vat"_s).toDouble();
-    }
     m_totalLabel->setText(FormatMask(m_total, kScreenMask));
     m_vatLabel->setText(FormatMask(m_vat, kScreenMask));
     m_netLabel->setText(FormatMask(m_total + m_vat, kScreenMask));
@@ -414,8 +438,12 @@ bool PurchaseSaleReport::buildQuery(ReportQuery& query)
     if (!dateRange(&from, &to))
         return false;
     // The document's own date decides, both ends included; the lines of a document stay
-    // together in the order they were recorded.
-    query.sql = linesSelect() + u" and "_s + headerTable()
+    // together in the order they were recorded. A period that covers much of the history is
+    // read in the lines' own order without the date index (the first rows come at once, no
+    // sort); a short one through the date index, whatever the history's length.
+    const QString dated =
+        TradeReports::isWidePeriod(database(), headerTable(), from, to) ? u"+"_s : QString();
+    query.sql = linesSelect() + u" and "_s + dated + headerTable()
                 + u".bill_date between :mbegin and :mend order by "_s + lineTable()
                 + u".bill_no, "_s + lineTable() + u".bill_id"_s;
     query.params = {{u":mbegin"_s, from}, {u":mend"_s, to}};

@@ -19,6 +19,10 @@ namespace TradeReports
 // is the flat-rate mode.
 TradingMode documentMode(const QString& billNo, bool sale, const QString& taxStatus = {});
 
+// A period that covers more than an eighth of the documents' dates in `headerTable`: read
+// faster in the lines' own order than through the date index.
+bool isWidePeriod(Database& db, const QString& headerTable, const QDate& from, const QDate& to);
+
 // The figures of settled documents as their prints show them (Trading::readFigures), read
 // once per document number during a run.
 class DocumentFiguresCache
@@ -29,6 +33,7 @@ public:
     void clear() { m_figures.clear(); }
 
 private:
+    static constexpr qsizetype kKeptDocuments = 4096;
     QHash<QString, Trading::DocumentFigures> m_figures;
 };
 
@@ -103,7 +108,8 @@ protected:
     QString headerTable() const;
 
     void onFirstActivation() override;
-    void addCalculated(ReportRow& row) override;
+    RowCalculation calculation() override;
+    void rowsAdded(int first, int count) override;
     void afterRun() override;
     ReportPrintSpec printSpec() override;
     void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
@@ -111,10 +117,8 @@ protected:
     // The report buttons show exactly while there are rows.
     void updateReportButtons();
 
-    TradeReports::DocumentFiguresCache m_documents;
-
 private:
-    // The totals under the grid and the report buttons, for the current rows.
+    // The totals under the grid (added up as the rows arrive) and the report buttons.
     void showTotals();
 
     Setup m_setup;

@@ -10,6 +10,7 @@
 #include "screenhost.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
+#include "streamwait.h"
 #include "testfolder.h"
 #include "thaidateedit.h"
 #include "thaifonts.h"
@@ -171,6 +172,7 @@ void enterCode(ReportScreen* screen, const QString& code)
     auto* box = child<QLineEdit>(screen, u"codeBox"_s);
     box->setText(code);
     QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(waitForStreams());
 }
 
 void setRange(ReportScreen* screen, const QString& from, const QString& to)
@@ -184,6 +186,7 @@ void pickRow(ReportScreen* screen, const QString& list, const QString& code)
 {
     child<QToolButton>(screen, list == u"vaccines"_s ? u"vaccineButton"_s : u"projectButton"_s)
         ->click();
+        QVERIFY(waitForStreams());
     const ReportRows& rows = screen->pickListRows(list);
     int row = -1;
     for (int i = 0; i < rows.size(); ++i) {
@@ -193,6 +196,7 @@ void pickRow(ReportScreen* screen, const QString& list, const QString& code)
     QVERIFY2(row >= 0, qPrintable(code));
     child<QTableView>(screen, list + u"List"_s)->selectRow(row);
     child<QPushButton>(screen, list + u"Back"_s)->click();
+    QVERIFY(waitForStreams());
 }
 
 QStringList pageTexts(const LaidOutReport& report, const QString& element)
@@ -385,9 +389,11 @@ void tst_FarmReports::byCode()
     QVERIFY(window);
 
     enterCode(window.get(), code);
+    QVERIFY(waitForStreams());
     QCOMPARE(window->rows().size(), expected.size());
     // A click on a sort option runs the query again, with the code box as it is.
     child<QRadioButton>(window.get(), u"sort%1"_s.arg(sort))->click();
+    QVERIFY(waitForStreams());
     QCOMPARE(keys(window->rows(), recordField), expected);
     QCOMPARE(window->lastQuery().params.value(u":mproj_no"_s).toString(), code);
     QCOMPARE(child<QTableView>(window.get(), u"resultGrid"_s)->model()->rowCount(),
@@ -423,14 +429,17 @@ void tst_FarmReports::windowKeepsItsVariant()
     QCOMPARE(sharedState().vaccinationReportVariant, u"1"_s);
 
     enterCode(byAnimal.get(), u"COW-0001"_s);
+    QVERIFY(waitForStreams());
     QCOMPARE(keys(byAnimal->rows(), u"vac_no"_s),
              (QStringList{u"COW-0001/V02"_s, u"COW-0001/V01"_s}));
     QVERIFY(!byAnimal->layOutReport().pages.at(0).find(u"subTitleCentre"_s));
     child<QToolButton>(byAnimal.get(), u"pickButton"_s)->click();
+    QVERIFY(waitForStreams());
     QCOMPARE(child<QStackedWidget>(byAnimal.get(), u"pages"_s)->currentWidget()->objectName(),
              u"animalsPage"_s);
 
     enterCode(byProject.get(), u"P2569-02"_s);
+    QVERIFY(waitForStreams());
     QCOMPARE(keys(byProject->rows(), u"vac_no"_s), QStringList{u"PIG-0001/V03"_s});
 }
 
@@ -457,6 +466,7 @@ void tst_FarmReports::pickLists()
     // Opening puts the current row's code into the search box; a row click copies its code;
     // Enter moves to the first code that begins with the text.
     child<QToolButton>(window.get(), u"pickButton"_s)->click();
+    QVERIFY(waitForStreams());
     QCOMPARE(pages->currentWidget()->objectName(), u"animalsPage"_s);
     auto* search = child<QLineEdit>(window.get(), u"animalsSearch"_s);
     auto* list = child<QTableView>(window.get(), u"animalsList"_s);
@@ -467,10 +477,12 @@ void tst_FarmReports::pickLists()
     QCOMPARE(search->text(), u"COW-0002"_s);
     search->setText(u"PIG"_s);
     QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(waitForStreams());
     QCOMPARE(list->currentIndex().row(), 2);
     // "กลับ" takes the search text as typed into the code box and runs the query.
     search->setText(u"PIG-0001"_s);
     child<QPushButton>(window.get(), u"animalsBack"_s)->click();
+    QVERIFY(waitForStreams());
     QCOMPARE(pages->currentWidget()->objectName(), u"criteriaPage"_s);
     QCOMPARE(child<QLineEdit>(window.get(), u"codeBox"_s)->text(), u"PIG-0001"_s);
     QCOMPARE(keys(window->rows(), u"vac_no"_s), QStringList{u"PIG-0001/V03"_s});
@@ -483,6 +495,7 @@ void tst_FarmReports::pickLists()
         projects.append(row.value(u"code"_s).toString());
     QCOMPARE(projects, (QStringList{u"P2569-01"_s, u"P2569-02"_s}));
     child<QToolButton>(byProject.get(), u"pickButton"_s)->click();
+    QVERIFY(waitForStreams());
     QCOMPARE(child<QStackedWidget>(byProject.get(), u"pages"_s)->currentWidget()->objectName(),
              u"projectsPage"_s);
     QVERIFY(dialogs.shown.isEmpty());
@@ -539,18 +552,22 @@ void tst_FarmReports::dateRanges()
 
     setRange(window.get(), from, to);
     child<QRadioButton>(window.get(), u"sort%1"_s.arg(sort))->click();
+    QVERIFY(waitForStreams());
     QCOMPARE(keys(window->rows(), recordField), expected);
     QCOMPARE(window->lastQuery().params.value(u":mbegin"_s).typeId(), QMetaType::QDate);
 
     // "ประมวลผล" and closing a calendar run the same query again.
     window->runQuery();
+    QVERIFY(waitForStreams());
     child<QPushButton>(window.get(), u"runButton"_s)->click();
+    QVERIFY(waitForStreams());
     QCOMPARE(keys(window->rows(), recordField), expected);
     auto* picker = child<ThaiDateEdit>(window.get(), u"toDate"_s);
     picker->openCalendar();
     QVERIFY(picker->isCalendarOpen());
     picker->calendar()->setSelectedDate(QDate(2026, 5, 9));
     Q_EMIT picker->calendar()->clicked(QDate(2026, 5, 9));
+    QVERIFY(waitForStreams());
     QVERIFY(!picker->isCalendarOpen());
     QCOMPARE(picker->text(), u"09/05/2569"_s);
     QCOMPARE(window->lastQuery().params.value(u":mend"_s).toDate(), QDate(2026, 5, 9));
@@ -604,11 +621,14 @@ void tst_FarmReports::badInput()
         setRange(window.get(), u"01/04/2569"_s, u"31/05/2569"_s);
     } else {
         pickRow(window.get(), u"projects"_s, u"P2569-01"_s);
+        QVERIFY(waitForStreams());
         child<QRadioButton>(window.get(), u"age0"_s)->click();
+        QVERIFY(waitForStreams());
         if (screen == u"Trep_day_vacine"_s)
             child<QRadioButton>(window.get(), u"use1"_s)->click();
     }
     QVERIFY(window->runQuery());
+    QVERIFY(waitForStreams());
     const ReportRows before = window->rows();
     const ReportScreen::ReportQuery query = window->lastQuery();
     QVERIFY(!before.isEmpty());
@@ -683,14 +703,18 @@ void tst_FarmReports::sexAge()
     };
     // Before a project is picked: the females bought without a project.
     QVERIFY(window->runQuery());
+    QVERIFY(waitForStreams());
     QCOMPARE(rowsText(), QStringList{u"COW-0002 50 4"_s});
 
     pickRow(window.get(), u"projects"_s, u"P2569-01"_s);
+    QVERIFY(waitForStreams());
     QCOMPARE(window->projectCode(), u"P2569-01"_s);
     QCOMPARE(window->projectBox()->text(), u"เลี้ยงโคขุน รุ่น 1/2569"_s);
     window->dayBox()->setText(days);
     child<QRadioButton>(window.get(), u"sex%1"_s.arg(sex))->click();
+    QVERIFY(waitForStreams());
     child<QRadioButton>(window.get(), u"age%1"_s.arg(age))->click();
+    QVERIFY(waitForStreams());
 
     QCOMPARE(rowsText(), expected);
 
@@ -724,17 +748,21 @@ void tst_FarmReports::vaccinationByAge()
     QVERIFY(child<QRadioButton>(window.get(), u"age1"_s)->isChecked());
 
     pickRow(window.get(), u"projects"_s, u"P2569-01"_s);
+    QVERIFY(waitForStreams());
     pickRow(window.get(), u"vaccines"_s, u"V01"_s);
+    QVERIFY(waitForStreams());
     QCOMPARE(window->vaccineCode(), u"V01"_s);
     QCOMPARE(window->vaccineBox()->text(), kFmd);
     window->dayBox()->setText(u"30"_s);
     QVERIFY(window->runQuery());
+    QVERIFY(waitForStreams());
     // Each record once, though COW-0001 was bought on two purchase lines.
     QCOMPARE(keys(window->rows(), u"vac_no"_s),
              (QStringList{u"COW-0001/V01"_s, u"COW-0002/V01"_s}));
     QCOMPARE(reportField(window->rows().at(0), u"m_day"_s).toInt(), 30);
 
     child<QRadioButton>(window.get(), u"use1"_s)->click();
+    QVERIFY(waitForStreams());
     QCOMPARE(keys(window->rows(), u"vac_no"_s), QStringList{u"COW-0001/V02"_s});
 
     const LaidOutPage page = window->layOutReport().pages.at(0);
@@ -775,6 +803,7 @@ void tst_FarmReports::printedPages()
     QCOMPARE(report.pages.at(0).text(u"page"_s), u"หน้า 1"_s);
 
     enterCode(window.get(), u"P2569-02"_s);
+    QVERIFY(waitForStreams());
     QCOMPARE(window->rows().size(), 45);
     report = window->layOutReport();
     QCOMPARE(report.pageCount(), 2);
@@ -802,6 +831,7 @@ void tst_FarmReports::printedPages()
 
     // "พิมพ์" previews the same pages; closing the preview shows the criteria page again.
     child<QPushButton>(window.get(), u"printButton"_s)->click();
+    QVERIFY(waitForStreams());
     auto* preview = window->findChild<ReportPreview*>(u"Trep_vacinePreview"_s);
     QVERIFY(preview);
     QVERIFY(preview->isVisible());

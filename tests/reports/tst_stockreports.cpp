@@ -7,6 +7,7 @@
 #include "screenhost.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
+#include "streamwait.h"
 #include "addresslabels.h"
 #include "testfolder.h"
 #include "thaitext.h"
@@ -191,12 +192,14 @@ void clickRadio(QRadioButton* radio)
 {
     QVERIFY(radio);
     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    QVERIFY(waitForStreams());
 }
 
 void clickRow(QTableView* grid, int row)
 {
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(waitForStreams());
 }
 
 } // namespace
@@ -293,9 +296,11 @@ void tst_StockReports::productStock()
     screen->findChild<QRadioButton*>(u"sort%1"_s.arg(sort))->setChecked(true);
     if (search.isEmpty()) {
         QTest::mouseClick(screen->findChild<QPushButton*>(u"showAllButton"_s), Qt::LeftButton);
+        QVERIFY(waitForStreams());
     } else {
         screen->searchBox()->setText(search);
         QTest::keyClick(screen->searchBox(), Qt::Key_Return);
+        QVERIFY(waitForStreams());
     }
     QCOMPARE(productRows(*screen), rows);
     QCOMPARE(screen->layOutReport().pages.at(0).text(u"title"_s), title);
@@ -344,9 +349,11 @@ void tst_StockReports::productDetail()
     screen->findChild<QRadioButton*>(u"sort%1"_s.arg(sort))->setChecked(true);
     if (search.isEmpty()) {
         QVERIFY(screen->showAll());
+        QVERIFY(waitForStreams());
     } else {
         screen->searchBox()->setText(search);
         QTest::keyClick(screen->searchBox(), Qt::Key_Return);
+        QVERIFY(waitForStreams());
     }
     QCOMPARE(detailRows(*screen), rows);
     // "พิมพ์โครงการ" only while the rows are sorted by project.
@@ -364,6 +371,7 @@ void tst_StockReports::sortClickForm()
     auto product = openScreen<ProductStockReport>(u"0"_s);
     QVERIFY(product);
     QVERIFY(product->showAll());
+    QVERIFY(waitForStreams());
     QCOMPARE(product->rows().size(), 4);
     product->searchBox()->setText(u"สุกร"_s);
     clickRadio(product->findChild<QRadioButton*>(u"sort1"_s));
@@ -373,10 +381,12 @@ void tst_StockReports::sortClickForm()
     auto detail = openScreen<ProjectStockReport>(u"0"_s);
     QVERIFY(detail);
     QVERIFY(detail->showAll());
+    QVERIFY(waitForStreams());
     detail->searchBox()->setText(u"COW-0001"_s);
     clickRadio(detail->findChild<QRadioButton*>(u"sort1"_s));
     QCOMPARE(detail->rows().size(), 4);
     QTest::keyClick(detail->searchBox(), Qt::Key_Return);
+    QVERIFY(waitForStreams());
     clickRadio(detail->findChild<QRadioButton*>(u"sort0"_s));
     QCOMPARE(detailRows(*detail), QStringList{u"COW-0001|P2569-01|15|3|1|11"_s});
 }
@@ -410,6 +420,7 @@ void tst_StockReports::rowClickCopies()
     QVERIFY(screen);
     screen->findChild<QRadioButton*>(u"sort%1"_s.arg(sort))->setChecked(true);
     QVERIFY(screen->showAll());
+    QVERIFY(waitForStreams());
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
     clickRow(screen->findChild<QTableView*>(u"resultGrid"_s), 1);
     QCOMPARE(screen->searchBox()->text(), copied);
@@ -423,6 +434,7 @@ void tst_StockReports::productPrint()
     auto screen = openScreen<ProjectStockReport>(u"1"_s);
     QVERIFY(screen);
     QVERIFY(screen->showAll());
+    QVERIFY(waitForStreams());
     const LaidOutReport report = screen->layOutReport();
     QCOMPARE(report.pageCount(), 1);
     const LaidOutPage& page = report.pages.at(0);
@@ -474,6 +486,7 @@ void tst_StockReports::feedUse()
     QCOMPARE(screen->windowTitle(), u" รายงานการใช้อาหารสัตว์ (สำหรับโครงการ)"_s);
     screen->findChild<QLineEdit*>(u"codeBox"_s)->setText(project);
     QTest::mouseClick(screen->findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(codes(screen->rows(), u"accessory_no"_s), lines);
     QCOMPARE(screen->findChild<QLabel*>(u"sumValue"_s)->text(), sum);
     QCOMPARE(screen->findChild<QLabel*>(u"taxValue"_s)->text(), tax);
@@ -506,6 +519,7 @@ void tst_StockReports::feedUseProjectPick()
     auto* find = screen->findChild<QToolButton*>(u"searchButton"_s);
     QCOMPARE(find->text(), u"ค้น"_s);
     QTest::mouseClick(find, Qt::LeftButton);
+    QVERIFY(waitForStreams());
     auto* search = screen->findChild<QLineEdit*>(u"projectsSearch"_s);
     QVERIFY(search->isVisible());
     QVERIFY(search->text().isEmpty());
@@ -515,17 +529,22 @@ void tst_StockReports::feedUseProjectPick()
     clickRadio(screen->findChild<QRadioButton*>(u"searchBy1"_s));
     search->setText(u"สุกร"_s);
     QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(waitForStreams());
     QCOMPARE(search->text(), kP2);
     QTest::mouseClick(screen->findChild<QPushButton*>(u"projectsBack"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(screen->findChild<QLineEdit*>(u"codeBox"_s)->text(), kP2);
     QCOMPARE(codes(screen->rows(), u"accessory_no"_s), QStringList{u"FD-002"_s});
 
     // By code.
     QTest::mouseClick(find, Qt::LeftButton);
+    QVERIFY(waitForStreams());
     clickRadio(screen->findChild<QRadioButton*>(u"searchBy0"_s));
     search->setText(u"P2569-01"_s);
     QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(waitForStreams());
     QTest::mouseClick(screen->findChild<QPushButton*>(u"projectsBack"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(screen->rows().size(), 3);
 }
 
@@ -603,6 +622,7 @@ void tst_StockReports::labelSelection()
         screen->fromBox()->setText(from);
     screen->toBox()->setText(to);
     QTest::keyClick(screen->toBox(), Qt::Key_Return);
+    QVERIFY(waitForStreams());
     QCOMPARE(codes(screen->rows()), selected);
     QVERIFY(!screen->isShowingList());
     QVERIFY(dialogs.shown.isEmpty());
@@ -626,8 +646,10 @@ void tst_StockReports::labelOptions()
     // "เริ่มต้น" and "สิ้นสุด" take the code of the list's current row.
     list->selectRow(1);
     QTest::mouseClick(screen->startButton(), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     list->selectRow(3);
     QTest::mouseClick(screen->endButton(), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(screen->fromBox()->text(), u"C0002"_s);
     QCOMPARE(screen->toBox()->text(), u"C0004"_s);
     QCOMPARE(codes(screen->rows()), (QStringList{u"C0002"_s, u"C0003"_s, u"C0004"_s}));
@@ -647,13 +669,16 @@ void tst_StockReports::labelOptions()
     clickRow(list, 2);
     QCOMPARE(screen->toBox()->text(), u"อ่างทอง"_s);
     QTest::mouseClick(screen->findChild<QPushButton*>(u"buildButton"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(codes(screen->rows()), QStringList{u"C0002"_s});
     // The two views switch without touching the selection, which both prints use.
     QTest::mouseClick(screen->findChild<QPushButton*>(u"showAllButton"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QVERIFY(screen->isShowingList());
     QCOMPARE(screen->layOutAddressList().pages.at(0).texts(u"name"_s),
              QStringList{u"นายประสิทธิ์ ใจดี"_s});
     QTest::mouseClick(screen->findChild<QPushButton*>(u"showSelectedButton"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QVERIFY(!screen->isShowingList());
 
     // Back to a range option: "from" on again and "สิ้นสุด".
@@ -696,6 +721,7 @@ void tst_StockReports::labelSheet()
     screen->fromBox()->setText(u"C001"_s);
     screen->toBox()->setText(u"C999"_s);
     QVERIFY(screen->buildSelection());
+    QVERIFY(waitForStreams());
     QCOMPARE(screen->rows().size(), count);
 
     const LaidOutReport report = screen->layOutLabels();
@@ -744,6 +770,7 @@ void tst_StockReports::addressList()
     screen->fromBox()->setText(u"C001"_s);
     screen->toBox()->setText(u"C999"_s);
     QVERIFY(screen->buildSelection());
+    QVERIFY(waitForStreams());
 
     const LaidOutReport report = screen->layOutAddressList();
     QCOMPARE(report.pageCount(), 2);
@@ -769,6 +796,7 @@ void tst_StockReports::registered()
         sharedState().productClassVariant = u"1"_s;
         std::unique_ptr<QWidget> screen(ScreenRegistry::create(name));
         QVERIFY2(screen, qPrintable(name));
+        QVERIFY(waitForStreams());
         QCOMPARE(screen->objectName(), name);
     }
 }

@@ -8,6 +8,7 @@
 #include "screenhost.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
+#include "streamwait.h"
 #include "taxreport.h"
 #include "testfolder.h"
 #include "thaidateedit.h"
@@ -324,6 +325,7 @@ void tst_TradeReports::buySale()
     QVERIFY(screen);
     setRange(screen.get(), from, to);
     QTest::mouseClick(screen->findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
 
     QCOMPARE(fieldOf(screen->rows(), u"bill_no"_s), bills);
     QCOMPARE(text(screen.get(), u"totalValue"_s), total);
@@ -346,6 +348,7 @@ void tst_TradeReports::buySalePrinted()
     QVERIFY(screen);
     setRange(screen.get(), {2026, 3, 1}, {2026, 3, 31});
     QVERIFY(screen->runQuery());
+    QVERIFY(waitForStreams());
 
     const LaidOutReport detailed = screen->layOutVariant(TradeReportScreen::PrintVariant::Detailed);
     QCOMPARE(detailed.pageCount(), 1);
@@ -365,6 +368,7 @@ void tst_TradeReports::buySalePrinted()
 
     // The summary button previews one line per document under the sums' headings.
     QTest::mouseClick(screen->summaryButton(), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     auto* preview = screen->findChild<ReportPreview*>();
     QVERIFY(preview);
     const LaidOutPage& summary = preview->report().pages.first();
@@ -418,6 +422,7 @@ void tst_TradeReports::project()
     QVERIFY(box->text().isEmpty());
     box->setText(project);
     QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(waitForStreams());
 
     QCOMPARE(fieldOf(screen->rows(), u"bill_no"_s), bills);
     QCOMPARE(text(screen.get(), u"totalValue"_s), total);
@@ -438,6 +443,7 @@ void tst_TradeReports::projectPickList()
              u"เลี้ยงโคขุน รุ่น 1/2569"_s);
 
     QTest::mouseClick(screen->findChild<QToolButton*>(u"searchButton"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     auto* pages = screen->findChild<QStackedWidget*>(u"pages"_s);
     QCOMPARE(pages->currentWidget()->objectName(), u"projectsPage"_s);
     QVERIFY(!screen->runButton()->isEnabled());
@@ -446,6 +452,7 @@ void tst_TradeReports::projectPickList()
 
     search->setText(kPigs);
     QTest::mouseClick(screen->findChild<QPushButton*>(u"projectsBack"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(pages->currentWidget()->objectName(), u"criteriaPage"_s);
     QVERIFY(screen->runButton()->isEnabled());
     QCOMPARE(screen->findChild<QLineEdit*>(u"codeBox"_s)->text(), kPigs);
@@ -459,6 +466,7 @@ void tst_TradeReports::projectPickList()
                       {2026, 5, 6}, {{u"FD-001"_s, 1, 10, 0, 7, u"P2569-03"_s}});
     }
     QTest::mouseClick(screen->findChild<QToolButton*>(u"searchButton"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(pages->currentWidget()->objectName(), u"projectsPage"_s);
     QCOMPARE(fieldOf(screen->pickListRows(u"projects"_s), u"code"_s),
              (QStringList{QString(), kCattle, kPigs, u"P2569-03"_s}));
@@ -480,6 +488,7 @@ void tst_TradeReports::projectPrintedPages()
     QVERIFY(screen);
     screen->findChild<QLineEdit*>(u"codeBox"_s)->setText(u"P2569-03"_s);
     QVERIFY(screen->runQuery());
+    QVERIFY(waitForStreams());
     QCOMPARE(screen->rows().size(), 50);
 
     const LaidOutReport detailed = screen->layOutVariant(TradeReportScreen::PrintVariant::Detailed);
@@ -567,6 +576,7 @@ void tst_TradeReports::taxReport()
     QVERIFY(!screen->reportButton()->isEnabled());
     setRange(screen.get(), from, to);
     QTest::mouseClick(screen->runButton(), Qt::LeftButton);
+    QVERIFY(waitForStreams());
 
     QCOMPARE(fieldOf(screen->rows(), u"bill_no"_s), bills);
     QStringList shown;
@@ -591,6 +601,7 @@ void tst_TradeReports::taxPrinted()
     QVERIFY(screen);
     setRange(screen.get(), {2026, 2, 1}, {2026, 3, 31});
     QVERIFY(screen->runQuery());
+    QVERIFY(waitForStreams());
 
     const LaidOutReport detailed = screen->layOutVariant(TradeReportScreen::PrintVariant::Detailed);
     QCOMPARE(detailed.pageCount(), 1);
@@ -644,6 +655,7 @@ void tst_TradeReports::taxRunsOnlyOnProcess()
     QCOMPARE(closed.size(), 1);
     QVERIFY(screen.lastQuery().sql.isEmpty());
     QTest::mouseClick(screen.runButton(), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(screen.rows().size(), 1);
 }
 
@@ -691,6 +703,7 @@ void tst_TradeReports::profit()
 
     setRange(&screen, from, to);
     QTest::mouseClick(screen.findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(text(&screen, u"buyValue"_s), bought);
     QCOMPARE(text(&screen, u"saleValue"_s), sold);
     QCOMPARE(text(&screen, u"profitValue"_s), result);
@@ -720,9 +733,11 @@ void tst_TradeReports::profitDatePickers()
     // A click on the from date proposes its month's last day (leap years included).
     screen.fromDate()->setText(u"10/02/2567"_s);
     QTest::mouseClick(screen.fromDate()->lineEdit(), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(screen.toDate()->text(), u"29/02/2567"_s);
     screen.fromDate()->setText(u"15/02/2569"_s);
     QTest::mouseClick(screen.fromDate()->lineEdit(), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(screen.toDate()->text(), u"28/02/2569"_s);
     // Closing its calendar makes the range that one day; nothing is computed.
     screen.fromDate()->openCalendar();
@@ -835,6 +850,7 @@ void tst_TradeReports::monthReconciles()
     QVERIFY(list);
     setRange(list.get(), {2026, 8, 1}, aug31);
     QVERIFY(list->runQuery());
+    QVERIFY(waitForStreams());
     QCOMPARE(satang(text(list.get(), u"totalValue"_s)), net);
     QCOMPARE(satang(text(list.get(), u"vatValue"_s)), vat);
     QCOMPARE(satang(text(list.get(), u"netValue"_s)), grand);
@@ -848,6 +864,7 @@ void tst_TradeReports::monthReconciles()
     QVERIFY(tax);
     setRange(tax.get(), {2026, 8, 1}, aug31);
     QTest::mouseClick(tax->runButton(), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     QCOMPARE(tax->valueTotal(), vatNet * 100);
     QCOMPARE(tax->taxTotal(), vat * 100);
     QCOMPARE(satang(text(tax.get(), u"taxTotal"_s)), vat);

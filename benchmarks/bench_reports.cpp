@@ -1,0 +1,486 @@
+// bench_reports: the reports over a large history, streamed.
+//
+//   bench_reports [--lines N] [--small-lines N] [--products N] [--dir DIR]
+//
+// Makes two working folders (in DIR, or temporary ones removed afterwards; kept and reused
+// when DIR has them): a large history of N purchase and sale lines over two years with their
+// document headers and parties (historydata.h), and a small one of the same products with
+// --small-lines lines at the large one's lines a day (10,000 lines: a week); gathers the planner's
+// statistics on both as the upgrade step does; then measures, each figure as a ratio to its
+// reference taken in the same run:
+// - the two-year sales list: the window's run (first rows on screen, the longest pause of its
+//   event loop, the whole list, peak memory), the same run without a window (streamRows),
+//   the floor (one forward-only scan of the same statement through the SQLite C API, every
+//   value formatted as text) and a plain QSqlQueryModel holding every row; each in a process
+//   of its own so that its peak memory is its own;
+// - one week of the sales list, the tax report and the profit statement on both histories;
+// - all products' balances on the small history against the grouped reference statement;
+// - the plan of each report's statement.
+#include "database.h"
+#include "historydata.h"
+#include "productreports.h"
+#include "reportscreen.h"
+#include "rowstream.h"
+#include "sharedstate.h"
+#include "stock.h"
+#include "taxreport.h"
+#include "thaidateedit.h"
+#include "tradereports.h"
+#include "workingfolder.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+// The peak resident size of this process so far, KiB.
+qint64 peakKib()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+const QDate kFirstDay(2025, 1, 1);
+const QDate kLastDay(2026, 12, 31);
+// The first week of both histories.
+const QDate kWeekFrom(2025, 1, 1);
+const QDate kWeekTo(2025, 1, 7);
+
+// A report screen of the kind `report` ("sales", "tax", "stock") with its period set, made
+// and activated as the menu does.
+std::unique_ptr<ReportScreen> makeReport(const QString& report, const QDate& from, const QDate& to)
+{
+    sharedState().tradeReportVariant = u"1"_s;
+    sharedState().taxReportVariant = u"1"_s;
+    sharedState().productClassVariant = u"0"_s;
+    std::unique_ptr<ReportScreen> screen;
+    if (report == u"sales")
+        screen = std::make_unique<PurchaseSaleReport>();
+    else if (report == u"tax")
+        screen = std::make_unique<TaxReport>();
+    else
+        screen = std::make_unique<ProductStockReport>();
+    screen->activate();
+    if (auto* edit = screen->findChild<ThaiDateEdit*>(u"fromDate"_s))
+        edit->setDate(from);
+    if (auto* edit = screen->findChild<ThaiDateEdit*>(u"toDate"_s))
+        edit->setDate(to);
+    return screen;
+}
+
+RowStreamJob jobOf(ReportScreen& screen)
+{
+    RowStreamJob job;
+    if (!screen.streamJob(&job))
+        out() << u"the report's criteria stopped the run"_s << Qt::endl;
+    return job;
+}
+
+// The statement's text with its named values bound as the Qt driver binds them (dates as
+// yyyy-MM-dd).
+void bindAll(sqlite3_stmt* statement, const QVariantMap& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const int index = sqlite3_bind_parameter_index(statement, it.key().toUtf8().constData());
+        if (index == 0)
+            continue;
+        const QByteArray text = it.value().typeId() == QMetaType::QDate
+                                    ? it.value().toDate().toString(Qt::ISODate).toUtf8()
+                                    : it.value().toString().toUtf8();
+        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+}
+
+struct Figures
+{
+    double ms = 0;      // the whole run
+    double firstMs = 0; // first rows delivered (on screen for the window)
+    double pauseMs = 0; // longest pause of the window's event loop
+    qint64 peakKib = 0;
+    qint64 rows = 0;
+};
+
+// One measurement in this process (the child side).
+Figures measure(const QString& mode, const QString& dir, const QString& report, const QDate& from,
+                const QDate& to)
+{
+    QDir::setCurrent(dir);
+    Figures f;
+    auto screen = makeReport(report, from, to);
+    const RowStreamJob job = jobOf(*screen);
+    QElapsedTimer t;
+    t.start();
+    if (mode == u"floor") {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QDir(dir).absoluteFilePath(Database::fileName()).toUtf8().constData(),
+                        &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, job.sql.toUtf8().constData(), -1, &statement, nullptr);
+        bindAll(statement, job.params);
+        qint64 chars = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            if (f.rows++ == 0)
+                f.firstMs = t.nsecsElapsed() / 1e6;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const QString text = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                    sqlite3_column_bytes(statement, i));
+                chars += text.size();
+            }
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        f.ms = t.nsecsElapsed() / 1e6;
+        if (chars < 0)
+            out() << chars;
+    } else if (mode == u"stream") {
+        QList<RowTableModel::Row> held;
+        const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
+            if (held.isEmpty())
+                f.firstMs = t.nsecsElapsed() / 1e6;
+            held.append(std::move(chunk.rows));
+            return true;
+        });
+        f.ms = t.nsecsElapsed() / 1e6;
+        f.rows = held.size();
+        if (end.error)
+            out() << end.error.text << Qt::endl;
+    } else if (mode == u"plain") {
+        Database db(dir);
+        QSqlQuery q = db.newQuery();
+        if (StoreError e = db.exec(q, job.sql, job.params))
+            out() << e.text << Qt::endl;
+        QSqlQueryModel model;
+        model.setQuery(std::move(q));
+        f.firstMs = t.nsecsElapsed() / 1e6;
+        while (model.canFetchMore())
+            model.fetchMore();
+        f.ms = t.nsecsElapsed() / 1e6;
+        f.rows = model.rowCount();
+    } else if (mode == u"screen") {
+        screen->show();
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            f.pauseMs = std::max(f.pauseMs, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        auto* grid = screen->findChild<QTableView*>(u"resultGrid"_s);
+        QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, screen.get(), [&] {
+            if (f.firstMs == 0) {
+                // On screen once the grid has painted them.
+                grid->viewport()->repaint();
+                f.firstMs = t.nsecsElapsed() / 1e6;
+            }
+        });
+        QEventLoop loop;
+        QObject::connect(screen.get(), &ReportScreen::runFinished, &loop, &QEventLoop::quit);
+        t.restart();
+        sinceTick.start();
+        ticker.start();
+        screen->runQuery();
+        loop.exec();
+        f.ms = t.nsecsElapsed() / 1e6;
+        f.rows = screen->rowCount();
+    }
+    f.peakKib = peakKib();
+    return f;
+}
+
+// Runs one measurement in a child process and reads its figures.
+Figures inChild(const QString& mode, const QString& dir, const QString& report, const QDate& from,
+                const QDate& to)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--child"_s, mode, u"--dir"_s, dir, u"--report"_s, report, u"--from"_s,
+                 from.toString(Qt::ISODate), u"--to"_s, to.toString(Qt::ISODate)});
+    child.waitForFinished(-1);
+    const QStringList words =
+        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(u'\n').last().split(u' ');
+    Figures f;
+    if (words.size() == 6 && words.first() == u"RESULT") {
+        f.ms = words.at(1).toDouble();
+        f.firstMs = words.at(2).toDouble();
+        f.pauseMs = words.at(3).toDouble();
+        f.peakKib = words.at(4).toLongLong();
+        f.rows = words.at(5).toLongLong();
+    } else {
+        out() << mode << u" failed: "_s << child.readAllStandardError() << words.join(u' ')
+              << Qt::endl;
+    }
+    return f;
+}
+
+// Median of `runs` timings in milliseconds (after one warm-up run).
+double medianMs(int runs, const std::function<void()>& work)
+{
+    work();
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+QString plan(const QString& dir, const QString& sql, const QVariantMap& params)
+{
+    Database db(dir);
+    QSqlQuery q = db.newQuery();
+    QStringList steps;
+    if (!db.exec(q, u"EXPLAIN QUERY PLAN "_s + sql, params)) {
+        while (q.next())
+            steps << q.value(3).toString();
+    }
+    q.finish();
+    return steps.join(u"; "_s);
+}
+
+bool makeHistory(const QString& dir, const HistoryData::Size& size)
+{
+    if (const QString err = WorkingFolder::create(
+            dir, {.adminUser = u"admin"_s, .adminPassword = u"secret"_s});
+        !err.isEmpty()) {
+        out() << err << Qt::endl;
+        return false;
+    }
+    Database db(dir);
+    QElapsedTimer t;
+    t.start();
+    if (db.tryOpen() || !HistoryData::fill(db, size))
+        return false;
+    // What the upgrade step does after adding the indexes.
+    if (StoreError e = db.exec(u"ANALYZE"_s)) {
+        out() << e.text << Qt::endl;
+        return false;
+    }
+    out() << u"history of %1 lines, %2 products, with headers and parties: %3 s"_s.arg(size.lines)
+                 .arg(size.products)
+                 .arg(t.elapsed() / 1000.0, 0, 'f', 1)
+          << Qt::endl;
+    return true;
+}
+
+QString ms(double value)
+{
+    return value < 10 ? QString::number(value, 'f', 2) + u" ms"_s
+                      : QString::number(value, 'f', 1) + u" ms"_s;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Times the streamed reports over a large history."_s);
+    parser.addOption({u"lines"_s, u"Lines of the large history."_s, u"N"_s, u"1000000"_s});
+    parser.addOption({u"small-lines"_s, u"Lines of the small history."_s, u"N"_s, u"10000"_s});
+    parser.addOption({u"products"_s, u"Products in the register."_s, u"N"_s, u"10000"_s});
+    parser.addOption({u"dir"_s, u"Folder for the two working folders (kept)."_s, u"DIR"_s});
+    parser.addOption({u"child"_s, u"(internal) one measurement."_s, u"MODE"_s});
+    parser.addOption({u"report"_s, u"(internal)"_s, u"NAME"_s});
+    parser.addOption({u"from"_s, u"(internal)"_s, u"DATE"_s});
+    parser.addOption({u"to"_s, u"(internal)"_s, u"DATE"_s});
+    parser.addHelpOption();
+    parser.process(app);
+
+    if (parser.isSet(u"child"_s)) {
+        const Figures f = measure(parser.value(u"child"_s), parser.value(u"dir"_s),
+                                  parser.value(u"report"_s),
+                                  QDate::fromString(parser.value(u"from"_s), Qt::ISODate),
+                                  QDate::fromString(parser.value(u"to"_s), Qt::ISODate));
+        out() << Qt::endl
+              << u"RESULT %1 %2 %3 %4 %5"_s.arg(f.ms).arg(f.firstMs).arg(f.pauseMs).arg(
+                     f.peakKib).arg(f.rows)
+              << Qt::endl;
+        return 0;
+    }
+
+    QTemporaryDir temp;
+    const QString root = parser.isSet(u"dir"_s) ? parser.value(u"dir"_s) : temp.path();
+    const QString big = QDir(root).absoluteFilePath(u"large"_s);
+    const QString small = QDir(root).absoluteFilePath(u"small"_s);
+    const int products = parser.value(u"products"_s).toInt();
+    if (!QFileInfo::exists(QDir(big).absoluteFilePath(Database::fileName()))
+        && !makeHistory(big, {products, parser.value(u"lines"_s).toInt(), 50000, true}))
+        return 1;
+    // The small history has the large one's lines a day, over as many days as its lines
+    // fill: a week of either holds about as many documents.
+    const int lines = parser.value(u"lines"_s).toInt();
+    const int smallLines = parser.value(u"small-lines"_s).toInt();
+    const int smallDays = std::max(1, int(qint64(smallLines) * 730 / std::max(1, lines)));
+    if (!QFileInfo::exists(QDir(small).absoluteFilePath(Database::fileName()))
+        && !makeHistory(small, {products, smallLines, smallLines / 20, true, smallDays}))
+        return 1;
+
+    // The two-year sales list, each form in a process of its own.
+    out() << Qt::endl << u"## The two-year sales list"_s << Qt::endl << Qt::endl;
+    const Figures floor = inChild(u"floor"_s, big, u"sales"_s, kFirstDay, kLastDay);
+    const Figures plain = inChild(u"plain"_s, big, u"sales"_s, kFirstDay, kLastDay);
+    const Figures stream = inChild(u"stream"_s, big, u"sales"_s, kFirstDay, kLastDay);
+    const Figures window = inChild(u"screen"_s, big, u"sales"_s, kFirstDay, kLastDay);
+    out() << u"| form | rows | first rows | whole list | longest pause | peak memory |"_s
+          << Qt::endl
+          << u"|---|---|---|---|---|---|"_s << Qt::endl;
+    auto line = [](const QString& what, const Figures& f, bool window) {
+        out() << u"| "_s << what << u" | "_s << f.rows << u" | "_s << ms(f.firstMs) << u" | "_s
+              << ms(f.ms) << u" | "_s << (window ? ms(f.pauseMs) : u"-"_s) << u" | "_s
+              << QString::number(f.peakKib / 1024.0, 'f', 0) << u" MiB |"_s << Qt::endl;
+    };
+    line(u"floor: SQLite C API, forward-only, values as text"_s, floor, false);
+    line(u"plain QSqlQueryModel, every row fetched"_s, plain, false);
+    line(u"streamRows without a window (rows held)"_s, stream, false);
+    line(u"report window (PurchaseSaleReport)"_s, window, true);
+    out() << Qt::endl
+          << u"- window / floor: %1x (goal at most 1.5x); without a window / floor: %2x"_s
+                 .arg(window.ms / floor.ms, 0, 'f', 2)
+                 .arg(stream.ms / floor.ms, 0, 'f', 2)
+          << Qt::endl
+          << u"- window peak memory / plain model's: %1 (goal at most 0.25)"_s.arg(
+                 double(window.peakKib) / plain.peakKib, 0, 'f', 2)
+          << Qt::endl
+          << u"- first rows on screen: %1 (goal under 100 ms); longest pause of the window: %2 "
+             "(goal under 100 ms)"_s.arg(ms(window.firstMs), ms(window.pauseMs))
+          << Qt::endl;
+
+    // One week on both histories.
+    out() << Qt::endl
+          << u"## One week (%1 to %2), large history against small"_s.arg(
+                 kWeekFrom.toString(Qt::ISODate), kWeekTo.toString(Qt::ISODate))
+          << Qt::endl
+          << Qt::endl
+          << u"| report | large | small | ratio (goal at most 2) |"_s << Qt::endl
+          << u"|---|---|---|---|"_s << Qt::endl;
+    for (const QString& report : {u"sales"_s, u"tax"_s}) {
+        double times[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            QDir::setCurrent(i == 0 ? big : small);
+            auto screen = makeReport(report, kWeekFrom, kWeekTo);
+            const RowStreamJob job = jobOf(*screen);
+            times[i] = medianMs(9, [&] {
+                qsizetype rows = 0;
+                (void)streamRows(job, [&](RowChunk&& chunk) {
+                    rows += chunk.rows.size();
+                    return true;
+                });
+            });
+        }
+        out() << u"| "_s << report << u" | "_s << ms(times[0]) << u" | "_s << ms(times[1])
+              << u" | "_s << QString::number(times[0] / times[1], 'f', 2) << u" |"_s << Qt::endl;
+    }
+    {
+        // The profit statement: the settled documents of the period.
+        const QString sql = u"select bill_no from g_sale where bill_date between :mbegin and "
+                            ":mend order by bill_no"_s;
+        const QVariantMap params = {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}};
+        double times[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            Database db(i == 0 ? big : small);
+            times[i] = medianMs(21, [&] {
+                QSqlQuery q = db.newQuery();
+                q.setForwardOnly(true);
+                (void)db.exec(q, sql, params);
+                while (q.next()) {
+                }
+                q.finish();
+            });
+        }
+        out() << u"| profit (its document statement) | "_s << ms(times[0]) << u" | "_s
+              << ms(times[1]) << u" | "_s << QString::number(times[0] / times[1], 'f', 2)
+              << u" |"_s << Qt::endl;
+    }
+
+    // All products' balances on the small history.
+    {
+        Database db(small);
+        const double all = medianMs(21, [&] { (void)Stock::productBalances(db, {}); });
+        const double oneClass = medianMs(21, [&] { (void)Stock::productBalances(db, u"0"_s); });
+        const QString reference =
+            u"SELECT accessory_no, SUM(qty) FROM instock WHERE stk_post = 2 GROUP BY "
+            "accessory_no UNION ALL SELECT accessory_no, SUM(qty) FROM outstock WHERE "
+            "stk_post = 1 GROUP BY accessory_no UNION ALL SELECT accessory_no, SUM(dead_qty) "
+            "FROM dead GROUP BY accessory_no"_s;
+        const double grouped = medianMs(21, [&] {
+            QSqlQuery q = db.newQuery();
+            q.setForwardOnly(true);
+            (void)db.exec(q, reference);
+            while (q.next()) {
+            }
+            q.finish();
+        });
+        out() << Qt::endl
+              << u"## All products' balances, small history"_s << Qt::endl
+              << Qt::endl
+              << u"- every product: %1, one class: %2, reference statement: %3; every product / "
+                 "reference: %4x (goal at most 3x)"_s.arg(ms(all), ms(oneClass), ms(grouped))
+                     .arg(all / grouped, 0, 'f', 2)
+              << Qt::endl;
+    }
+
+    // The plans.
+    out() << Qt::endl << u"## Plans on the large history"_s << Qt::endl << Qt::endl;
+    QDir::setCurrent(big);
+    const QList<std::tuple<QString, QString, QDate, QDate>> plans = {
+        {u"sales list, two years"_s, u"sales"_s, kFirstDay, kLastDay},
+        {u"sales list, one week"_s, u"sales"_s, kWeekFrom, kWeekTo},
+        {u"tax report, two years"_s, u"tax"_s, kFirstDay, kLastDay},
+        {u"tax report, one week"_s, u"tax"_s, kWeekFrom, kWeekTo},
+        {u"stock report of one class"_s, u"stock"_s, kWeekFrom, kWeekTo}};
+    for (const auto& [what, report, from, to] : plans) {
+        auto screen = makeReport(report, from, to);
+        if (report == u"stock")
+            screen->setProperty("all", true);
+        const RowStreamJob job = jobOf(*screen);
+        out() << u"- "_s << what << u": `"_s << plan(big, job.sql, job.params) << u"`"_s
+              << Qt::endl;
+    }
+    out() << u"- profit, one week: `"_s
+          << plan(big,
+                  u"select bill_no from g_sale where bill_date between :mbegin and :mend "
+                  "order by bill_no"_s,
+                  {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}})
+          << u"`"_s << Qt::endl;
+    out() << u"- deaths, one week: `"_s
+          << plan(big, u"select * from dead where dead_date between :mbegin and :mend"_s,
+                  {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}})
+          << u"`"_s << Qt::endl;
+    return 0;
+}

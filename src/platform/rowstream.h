@@ -1,0 +1,148 @@
+#pragma once
+
+#include "database.h"
+#include "rowtablemodel.h"
+#include "storeerror.h"
+#include "storelocation.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+// Reading a long list without holding up the window: a statement read forward-only on a
+// connection of its own, its rows turned into compact value lists (RowTableModel::Row) under
+// one list of field names, calculated columns added on the way, and the rows handed on in
+// chunks as they are read.
+//
+// Two ways to run it:
+// - streamRows(): on the calling thread, the chunks handed to a callback. For tools without a
+//   window (reports on the command line) and for benchmarks.
+// - RowStream: on a thread of its own, the chunks appended to a RowTableModel on the window's
+//   thread; the first rows show at once, the count read so far is signalled, and the run can
+//   be cancelled at any row.
+
+// A row while it is read, on the reading thread: its values by field name (the exact name
+// first, then ignoring case), calculated values added by set() (a new field name joins the
+// field list of every row after it), the reading connection for look-ups of its own, and a
+// failure to report once the run ends.
+class StreamRow
+{
+public:
+    QVariant value(const QString& field) const;
+    QString text(const QString& field) const { return value(field).toString(); }
+    void set(const QString& field, const QVariant& value);
+    Database& database() const { return *m_db; }
+    // The first failure of a calculation is kept and handed back with the end of the run; the
+    // row is still delivered.
+    void fail(const StoreError& error);
+
+private:
+    friend class RowReader;
+    StreamRow(Database& db, QStringList& fields, QHash<QString, int>& index, StoreError& error)
+        : m_db(&db), m_fields(&fields), m_index(&index), m_error(&error)
+    {
+    }
+    int indexOf(const QString& field) const;
+
+    Database* m_db;
+    QStringList* m_fields;
+    QHash<QString, int>* m_index; // exact and lower-case names -> position
+    StoreError* m_error;
+    RowTableModel::Row* m_row = nullptr;
+};
+
+// Calculated columns of one row; runs on the reading thread, so it uses only what it was
+// given (copies, its own caches, the row's connection), never a window.
+using RowCalculation = std::function<void(StreamRow&)>;
+
+// What one run reads.
+struct RowStreamJob
+{
+    StoreLocation location;
+    QString sql;
+    QVariantMap params;
+    // Lower-case field names whose stored text (yyyy-MM-dd...) is read as a QDate.
+    QSet<QString> dateFields;
+    RowCalculation calculate;
+    // The first chunk is handed on after this many rows (or firstChunkMs), so that the first
+    // rows show at once; later chunks after at most chunkRows rows or chunkMs.
+    int firstChunkRows = 64;
+    int firstChunkMs = 20;
+    int chunkRows = 5000;
+    int chunkMs = 50;
+};
+
+// A chunk of rows and the field names of the run so far (a calculated field added later
+// makes the list longer; earlier rows lack its value).
+struct RowChunk
+{
+    QStringList fields;
+    QList<RowTableModel::Row> rows;
+};
+
+// Gets each chunk; false stops the run (as a cancel does).
+using RowSink = std::function<bool(RowChunk&& chunk)>;
+
+// What a run ended with.
+struct RowStreamEnd
+{
+    StoreError error;      // the statement's failure, or the first calculation's
+    bool cancelled = false;
+    qsizetype rows = 0;    // rows delivered
+};
+
+// Runs `job` on the calling thread on a connection of its own (opened and closed here) and
+// hands the rows to `sink` chunk by chunk. `cancel`, when given, stops the run at the next row
+// once it is set.
+RowStreamEnd streamRows(const RowStreamJob& job, const RowSink& sink,
+                        const std::atomic<bool>* cancel = nullptr);
+
+// The store's date columns (by the schema), lower case: what a job reads as dates by default.
+QSet<QString> schemaDateFields();
+
+// A run on a thread of its own, delivered into `model` on the thread the stream lives on.
+class RowStream : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RowStream(RowTableModel* model, QObject* parent = nullptr);
+    // Cancels a run still going and waits for its thread.
+    ~RowStream() override;
+
+    // Starts a run: a run still going is cancelled first (its undelivered rows are dropped),
+    // the model is emptied and gets the rows as they are read.
+    void start(RowStreamJob job);
+    // Stops the run at its next row; the rows already delivered stay. finished() follows.
+    void cancel();
+    bool isRunning() const { return m_running; }
+    qsizetype rowsRead() const { return m_rowsRead; }
+    // How the last run ended (meaningful once finished() was emitted).
+    const RowStreamEnd& lastEnd() const { return m_end; }
+
+Q_SIGNALS:
+    // Rows arrived; `total` is every row delivered in this run so far.
+    void rowsArrived(qsizetype total);
+    void finished();
+
+private:
+    void stopThread();
+    void deliver(quint64 run, RowChunk chunk);
+    void end(quint64 run, RowStreamEnd end);
+
+    RowTableModel* m_model;
+    QThread* m_thread = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    quint64 m_run = 0;
+    bool m_running = false;
+    qsizetype m_rowsRead = 0;
+    RowStreamEnd m_end;
+};

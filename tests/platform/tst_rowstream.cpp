@@ -1,0 +1,204 @@
+#include "database.h"
+#include "rowstream.h"
+#include "rowtablemodel.h"
+#include "streamwait.h"
+#include "testfolder.h"
+#include "teststore.h"
+
+#include <QDate>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest/QTest>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+// Reading rows on a thread of its own into the grid's model, chunk by chunk, on both stores.
+class tst_RowStream : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() { TestStore::addRows(); }
+    void init() { TestStore::useRow(); }
+    void rowsArriveInChunks();
+    void failureAndStop();
+    void cancelMidway();
+};
+
+namespace {
+
+// Seven death records, dated 1 to 7 May 2026, quantity n for the n-th.
+bool addRecords(Database& db)
+{
+    for (int n = 1; n <= 7; ++n) {
+        if (db.exec(u"insert into dead (accessory_no, dead_date, dead_qty) "
+                    "values (:pno, :pdate, :pqty)"_s,
+                    {{u":pno"_s, u"A%1"_s.arg(n)},
+                     {u":pdate"_s, QDate(2026, 5, n)},
+                     {u":pqty"_s, double(n)}}))
+            return false;
+    }
+    return true;
+}
+
+RowStreamJob recordsJob(const TestFolder& folder)
+{
+    RowStreamJob job;
+    job.location = folder.location();
+    job.sql = u"select accessory_no, dead_date, dead_qty from dead "
+              "where dead_qty >= :pmin order by dead_id"_s;
+    job.params = {{u":pmin"_s, 1.0}};
+    job.dateFields = schemaDateFields();
+    // Small chunks, so that seven rows come in three: 2, then 3, then the last 2.
+    job.firstChunkRows = 2;
+    job.chunkRows = 3;
+    job.firstChunkMs = job.chunkMs = 60000;
+    job.calculate = [](StreamRow& row) { row.set(u"m_double"_s, row.value(u"DEAD_QTY"_s).toDouble() * 2); };
+    return job;
+}
+
+QStringList texts(const RowTableModel& model)
+{
+    QStringList out;
+    for (int i = 0; i < model.rowCount(); ++i)
+        out << u"%1 %2 %3"_s.arg(model.text(i, u"accessory_no"_s),
+                                  model.value(i, u"dead_date"_s).toDate().toString(Qt::ISODate),
+                                  model.text(i, u"m_double"_s));
+    return out;
+}
+
+} // namespace
+
+void tst_RowStream::rowsArriveInChunks()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    {
+        Database db;
+        QVERIFY(addRecords(db));
+    }
+    RowTableModel model({{u"accessory_no"_s, u"code"_s}, {u"m_double"_s, u"twice"_s}});
+    RowStream stream(&model, &model);
+    QSignalSpy arrived(&stream, &RowStream::rowsArrived);
+    QSignalSpy finished(&stream, &RowStream::finished);
+    stream.start(recordsJob(folder));
+    QVERIFY(stream.isRunning());
+    QVERIFY(waitForStreams(&model));
+    QVERIFY(!stream.isRunning());
+    QCOMPARE(finished.size(), 1);
+    QList<qsizetype> totals;
+    for (const QList<QVariant>& signal : std::as_const(arrived))
+        totals << signal.at(0).value<qsizetype>();
+    QCOMPARE(totals, (QList<qsizetype>{2, 5, 7}));
+    const QStringList expected = {u"A1 2026-05-01 2"_s, u"A2 2026-05-02 4"_s, u"A3 2026-05-03 6"_s,
+                                  u"A4 2026-05-04 8"_s, u"A5 2026-05-05 10"_s, u"A6 2026-05-06 12"_s,
+                                  u"A7 2026-05-07 14"_s};
+    QCOMPARE(texts(model), expected);
+    // Dates arrive as dates on both stores; the calculated field joins the field list.
+    QCOMPARE(model.value(0, u"dead_date"_s).typeId(), QMetaType::QDate);
+    QCOMPARE(model.fields().last(), u"m_double"_s);
+    QCOMPARE(model.data(model.index(6, 1)).toString(), u"14"_s);
+    QVERIFY(!stream.lastEnd().error);
+    QVERIFY(!stream.lastEnd().cancelled);
+    QCOMPARE(stream.lastEnd().rows, 7);
+
+    // Without a window: the same rows, chunk by chunk, to a callback.
+    RowTableModel headless({});
+    const RowStreamEnd end = streamRows(recordsJob(folder), [&](RowChunk&& chunk) {
+        if (headless.fields().isEmpty())
+            headless.setRows(chunk.fields, {});
+        headless.appendRows(std::move(chunk.rows));
+        return true;
+    });
+    QVERIFY(!end.error);
+    QCOMPARE(end.rows, 7);
+    QCOMPARE(texts(headless), expected);
+}
+
+void tst_RowStream::failureAndStop()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    {
+        Database db;
+        QVERIFY(addRecords(db));
+    }
+    // A statement that fails ends the run with its error and no rows.
+    RowTableModel model({{u"accessory_no"_s, u"code"_s}});
+    RowStream stream(&model, &model);
+    RowStreamJob bad = recordsJob(folder);
+    bad.sql = u"select no_such_column from dead"_s;
+    stream.start(bad);
+    QVERIFY(waitForStreams(&model));
+    QVERIFY(stream.lastEnd().error);
+    QCOMPARE(model.rowCount(), 0);
+
+    // A sink that says stop ends the headless run after that chunk.
+    qsizetype received = 0;
+    const RowStreamEnd end = streamRows(recordsJob(folder), [&](RowChunk&& chunk) {
+        received += chunk.rows.size();
+        return false;
+    });
+    QVERIFY(end.cancelled);
+    QCOMPARE(received, 2);
+
+    // A calculation's failure is handed back with the rows read.
+    RowStreamJob failing = recordsJob(folder);
+    failing.calculate = [](StreamRow& row) {
+        if (row.text(u"accessory_no"_s) == u"A3"_s)
+            row.fail(StoreError::message(u"no figures for A3"_s));
+    };
+    stream.start(failing);
+    QVERIFY(waitForStreams(&model));
+    QCOMPARE(stream.lastEnd().error.text, u"no figures for A3"_s);
+    QCOMPARE(model.rowCount(), 7);
+}
+
+void tst_RowStream::cancelMidway()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    {
+        Database db;
+        QVERIFY(addRecords(db));
+    }
+    RowTableModel model({{u"accessory_no"_s, u"code"_s}, {u"m_double"_s, u"twice"_s}});
+    QTableView view;
+    view.setModel(&model);
+    RowStream stream(&model, &model);
+
+    // The third row waits until the cancel has been asked for; the first chunk (two rows) is
+    // on the grid by then.
+    std::atomic<bool> cancelled{false};
+    RowStreamJob job = recordsJob(folder);
+    const RowCalculation twice = job.calculate;
+    job.calculate = [&cancelled, twice](StreamRow& row) {
+        if (row.text(u"accessory_no"_s) == u"A3"_s) {
+            while (!cancelled.load())
+                QThread::msleep(1);
+        }
+        twice(row);
+    };
+    QSignalSpy arrived(&stream, &RowStream::rowsArrived);
+    stream.start(job);
+    QVERIFY(arrived.wait(10000));
+    stream.cancel();
+    cancelled = true;
+    QVERIFY(waitForStreams(&model));
+    QVERIFY(stream.lastEnd().cancelled);
+    QVERIFY(!stream.lastEnd().error);
+    QCOMPARE(texts(model), (QStringList{u"A1 2026-05-01 2"_s, u"A2 2026-05-02 4"_s}));
+    QCOMPARE(view.model()->rowCount(), 2);
+    QCOMPARE(view.model()->data(view.model()->index(1, 0)).toString(), u"A2"_s);
+
+    // The grid stays usable: the next run reads every row.
+    stream.start(recordsJob(folder));
+    QVERIFY(waitForStreams(&model));
+    QVERIFY(!stream.lastEnd().cancelled);
+    QCOMPARE(model.rowCount(), 7);
+}
+
+QTEST_MAIN(tst_RowStream)
+#include "tst_rowstream.moc"
