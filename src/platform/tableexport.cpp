@@ -216,6 +216,15 @@ bool XlsxTableWriter::begin(const QList<Column>& columns)
     discard();
     m_book = new Workbook;
     m_book->partPath = m_path + u".part"_s;
+    // The workbook is only written when it is closed: find out now whether the file can be.
+    QFile probe(m_book->partPath);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        m_error = probe.errorString();
+        delete m_book;
+        m_book = nullptr;
+        return false;
+    }
+    probe.close();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     m_book->book = workbook_new_opt(m_book->partPath.toUtf8().constData(), &options);

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -123,8 +124,8 @@ QHash<QString, Cell> sheetCells(const QByteArray& xml)
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == u"c") {
-            ref = r.attributes().value(u"r").toString();
-            cell = {r.attributes().value(u"t").toString(), r.attributes().value(u"s").toString(),
+            ref = r.attributes().value(u"r"_s).toString();
+            cell = {r.attributes().value(u"t"_s).toString(), r.attributes().value(u"s"_s).toString(),
                     {}};
         } else if (r.isStartElement() && (r.name() == u"v" || r.name() == u"t")) {
             cell.value += r.readElementText();
