@@ -820,23 +820,24 @@ void tst_Registers::sortedFilteredListEditsTheChosenRow()
     grid->sortByColumn(0, Qt::DescendingOrder);
     typeKeys(filter, u"b"_s);
     QCOMPARE(grid->model()->rowCount(), 2);
-    const QModelIndex second = grid->model()->index(1, 1);
-    QCOMPARE(second.data().toString(), u"ขจร"_s);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
-    QCOMPARE(h.currentCode(), u"B2"_s);
-    QCOMPARE(h.code()->text(), u"B2"_s);
+    // Shown first: B3, the register's third row.
+    const QModelIndex first = grid->model()->index(0, 1);
+    QCOMPARE(first.data().toString(), u"ขวัญ"_s);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+    QCOMPARE(h.currentCode(), u"B3"_s);
+    QCOMPARE(h.code()->text(), u"B3"_s);
 
     QVERIFY(h.click(u"editButton"_s));
-    h.type(h.nameColumn(), u"ขจรแก้"_s);
+    h.type(h.nameColumn(), u"ขวัญแก้"_s);
     QVERIFY(h.click(u"saveButton"_s));
     QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
-    QCOMPARE(h.storedName(u"B2"_s), u"ขจรแก้"_s);
-    for (const auto& [code, name] : {std::pair{u"A1"_s, u"กมล"_s}, std::pair{u"B3"_s, u"ขวัญ"_s},
+    QCOMPARE(h.storedName(u"B3"_s), u"ขวัญแก้"_s);
+    for (const auto& [code, name] : {std::pair{u"A1"_s, u"กมล"_s}, std::pair{u"B2"_s, u"ขจร"_s},
                                      std::pair{u"C4"_s, u"คำ"_s}})
         QCOMPARE(h.storedName(code), name);
     // The saved row stays current and chosen in the sorted, filtered list.
-    QCOMPARE(h.currentCode(), u"B2"_s);
-    QCOMPARE(grid->currentIndex().siblingAtColumn(0).data().toString(), u"B2"_s);
+    QCOMPARE(h.currentCode(), u"B3"_s);
+    QCOMPARE(grid->currentIndex().siblingAtColumn(0).data().toString(), u"B3"_s);
 }
 
 void tst_Registers::enterOrder_data()
