@@ -325,6 +325,12 @@ void ReportScreen::buildWindow()
         m_grid->setColumnWidth(i, int(mmToPx(shown.at(i).width)));
     // Sorting, the filter box and export work on the grid: current rows are rows of m_model.
     page->addWidget(newListBar(m_grid, [this] { return exportName(); }, m_criteriaPage));
+    // Sorting and filtering move the current row among the rows shown.
+    QAbstractItemModel* gridRows = m_grid->model();
+    connect(gridRows, &QAbstractItemModel::layoutChanged, this, &ReportScreen::updateNavigator);
+    connect(gridRows, &QAbstractItemModel::rowsInserted, this, &ReportScreen::updateNavigator);
+    connect(gridRows, &QAbstractItemModel::rowsRemoved, this, &ReportScreen::updateNavigator);
+    connect(gridRows, &QAbstractItemModel::modelReset, this, &ReportScreen::updateNavigator);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 m_current = sourceRow(m_grid, current);

@@ -271,6 +271,10 @@ public:
     virtual ReportPrintSpec printSpec();
     LaidOutReport layOutReport();
 
+    // The title (as printed) and the period (the dates in the pickers) an export of the rows
+    // is named after.
+    ExportName exportName();
+
     // The pick-list page called `name`: its rows (fields "code" and "name").
     ReportRows pickListRows(const QString& name) const;
 
@@ -401,8 +405,6 @@ private:
     void updateNavigator();
     // Makes the `shown`-th row of the grid current (clamped to the rows shown).
     void goShown(int shown);
-    // The title and period an export of the rows is named after.
-    ExportName exportName();
     // The code or name of a pick list's row.
     static QString pickText(const PickPage& page, int row, const QString& field);
 
