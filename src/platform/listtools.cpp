@@ -5,12 +5,14 @@
 #include "thaitext.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
 
@@ -143,14 +145,19 @@ bool exportToFile(const QAbstractItemModel& model, const QString& path, ExportFo
 void exportGrid(QTableView* view, const ExportName& name, ExportFormat format)
 {
     const bool csv = format == ExportFormat::Csv;
-    QString path = QFileDialog::getSaveFileName(
-        view->window(), csv ? Text::exportCsv : Text::exportXlsx,
-        exportFileName(name, QDate::currentDate(), format), csv ? Text::csvFiles : Text::xlsxFiles);
-    if (path.isEmpty())
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    QFileDialog dialog(view->window(), csv ? Text::exportCsv : Text::exportXlsx,
+                       QDir(folder).filePath(exportFileName(name, QDate::currentDate(), format)),
+                       csv ? Text::csvFiles : Text::xlsxFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The suffix is added before the dialog checks for an existing file, so a name typed
+    // without it is asked about too.
+    dialog.setDefaultSuffix(suffix(format).mid(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (!path.endsWith(suffix(format), Qt::CaseInsensitive))
-        path += suffix(format);
-    exportToFile(*view->model(), path, format, name.title);
+    exportToFile(*view->model(), dialog.selectedFiles().first(), format, name.title);
 }
 
 QToolButton* newExportButton(QTableView* view, std::function<ExportName()> name, QWidget* parent)

@@ -61,8 +61,9 @@ QString exportFileName(const ExportName& name, const QDate& today, ExportFormat 
 bool exportToFile(const QAbstractItemModel& model, const QString& path, ExportFormat format,
                   const QString& sheetName);
 
-// Asks for the file to write, starting at exportFileName() of today (the dialog asks before
-// replacing an existing file), and writes what `view` shows into it.
+// Asks for the file to write, starting at exportFileName() of today in the user's documents
+// folder, else the home folder (the dialog adds the suffix and asks before replacing a file),
+// and writes what `view` shows into it.
 void exportGrid(QTableView* view, const ExportName& name, ExportFormat format);
 
 // The export button of `view`: "ส่งออก" with the choices "ส่งออก CSV" and "ส่งออก Excel";
