@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fieldeditor.h"
 #include "gridview.h"
+#include "listtools.h"
 #include "productpicture.h"
 #include "screenactivation.h"
 
@@ -252,10 +253,13 @@ QWidget* FarmRecordScreen::buildDataPage()
             c, std::max(width, gridFont.horizontalAdvance(column.title) + 8) + 16);
     }
     m_recordGrid->setMinimumHeight(120);
+    // The records sort, filter and export (listtools.h): m_record is a row of m_records.
+    v->addWidget(newListBar(
+        m_recordGrid, [this] { return ExportName{.title = windowTitle()}; }, page));
     connect(m_recordGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!m_syncing && current.isValid())
-                    m_record = current.row();
+                    m_record = sourceRow(m_recordGrid, current);
             });
     v->addWidget(m_recordGrid, 1);
 

@@ -1,5 +1,7 @@
 #include "gridview.h"
 
+#include "listtools.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
@@ -25,11 +27,12 @@ QTableView* newGrid(const QString& objectName, QAbstractItemModel* model, QWidge
 
 void selectGridRow(QTableView* view, int row)
 {
-    if (row < 0) {
+    const int shown = shownRow(view, row);
+    if (shown < 0) {
         view->selectionModel()->clear();
         return;
     }
-    const QModelIndex index = view->model()->index(row, 0);
+    const QModelIndex index = view->model()->index(shown, 0);
     view->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->scrollTo(index);

@@ -16,7 +16,8 @@ void setUpGrid(QTableView* view);
 // A new grid set up as above, over `model`, with an object name tests find it by.
 QTableView* newGrid(const QString& objectName, QAbstractItemModel* model, QWidget* parent);
 // Makes `row` the grid's current and only selected row and scrolls to it; -1 clears the
-// selection.
+// selection. `row` is a row of the screen's model, also behind a sorted and filtered grid
+// (listtools.h); a row the filter hides clears the selection.
 void selectGridRow(QTableView* view, int row);
 
 // Whether `event` is a press of Enter or Return (either keypad).

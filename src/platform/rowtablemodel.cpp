@@ -190,6 +190,12 @@ QVariant RowTableModel::data(const QModelIndex& index, int role) const
         const QVariant v = f >= 0 && f < r.size() ? r.at(f) : QVariant();
         return c.text ? c.text(v) : cellText(v, c.format, c.mask);
     }
+    case Qt::EditRole: {
+        // The stored value: what sorting compares and an export writes for numbers and dates.
+        const int f = m_columnField.at(index.column());
+        const Row& r = m_rows.at(index.row());
+        return f >= 0 && f < r.size() ? r.at(f) : QVariant();
+    }
     case Qt::TextAlignmentRole:
         return int(c.alignment.toInt());
     default:

@@ -71,6 +71,7 @@ public:
     // Index of a field name, -1 when unknown.
     int fieldIndex(const QString& field) const;
 
+    // Qt::DisplayRole gives a cell's text, Qt::EditRole its stored value (nothing is edited).
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fieldeditor.h"
 #include "gridview.h"
+#include "listtools.h"
 #include "rowtablemodel.h"
 #include "screenactivation.h"
 
@@ -93,7 +94,12 @@ void RegisterScreen::buildWindow()
     m_bodyLayout->addWidget(buildFields(), 0, Qt::AlignTop | Qt::AlignLeft);
     if (m_def.style == RegisterDefinition::Style::CodeList) {
         m_grid = newListView(u"listGrid"_s);
-        m_bodyLayout->addWidget(m_grid, 1);
+        auto* list = new QWidget(this);
+        auto* column = new QVBoxLayout(list);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(newListBar(m_grid, list));
+        column->addWidget(m_grid, 1);
+        m_bodyLayout->addWidget(list, 1);
     }
     m_bodyLayout->addWidget(buildSearchPanel(), 1);
     outer->addLayout(m_bodyLayout, 1);
@@ -180,14 +186,22 @@ QTableView* RegisterScreen::newListView(const QString& objectName)
     QTableView* view = newGrid(objectName, m_model, this);
     view->setColumnWidth(0, view->fontMetrics().averageCharWidth() * 14);
     view->setMinimumWidth(260);
-    connect(view, &QTableView::clicked, this,
-            [this, view](const QModelIndex& index) { listClicked(index, view == m_searchList); });
+    // The grid sorts and filters (listtools.h): its indexes map to rows of m_model.
+    sortAndFilter(view);
+    connect(view, &QTableView::clicked, this, [this, view](const QModelIndex& index) {
+        listClicked(m_model->index(sourceRow(view, index), 0), view == m_searchList);
+    });
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
+            [this, view](const QModelIndex& current) {
                 if (!m_syncingViews && current.isValid())
-                    setCurrentRow(current.row());
+                    setCurrentRow(sourceRow(view, current));
             });
     return view;
+}
+
+QWidget* RegisterScreen::newListBar(QTableView* view, QWidget* parent)
+{
+    return ::newListBar(view, [this] { return ExportName{.title = windowTitle()}; }, parent);
 }
 
 QWidget* RegisterScreen::buildSearchPanel()
@@ -224,6 +238,7 @@ QWidget* RegisterScreen::buildSearchPanel()
     v->addWidget(m_searchEdit);
 
     m_searchList = newListView(u"searchList"_s);
+    v->addWidget(newListBar(m_searchList, panel));
     v->addWidget(m_searchList, 1);
 
     auto* back = new QToolButton(panel);

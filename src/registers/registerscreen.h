@@ -117,6 +117,8 @@ private:
     QWidget* buildFields();
     QWidget* buildSearchPanel();
     QTableView* newListView(const QString& objectName);
+    // The filter box and export button above a list.
+    QWidget* newListBar(QTableView* view, QWidget* parent);
     QToolButton* newManagedButton(const QString& objectName, const QString& text,
                                   const QString& hint, bool enabledInBrowse);
     void manage(QAbstractButton* button, bool enabledInBrowse);

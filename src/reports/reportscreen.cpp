@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "gridview.h"
+#include "listtools.h"
 #include "report/reportpreview.h"
 #include "rowtablemodel.h"
 #include "schema.h"
@@ -344,9 +345,17 @@ void ReportScreen::buildWindow()
     m_grid = newGrid(u"resultGrid"_s, m_model, m_criteriaPage);
     for (int i = 0; i < shown.size(); ++i)
         m_grid->setColumnWidth(i, int(mmToPx(shown.at(i).width)));
+    // Sorting, the filter box and export work on the grid: current rows are rows of m_model.
+    page->addWidget(newListBar(m_grid, [this] { return exportName(); }, m_criteriaPage));
+    // Sorting and filtering move the current row among the rows shown.
+    QAbstractItemModel* gridRows = m_grid->model();
+    connect(gridRows, &QAbstractItemModel::layoutChanged, this, &ReportScreen::updateNavigator);
+    connect(gridRows, &QAbstractItemModel::rowsInserted, this, &ReportScreen::updateNavigator);
+    connect(gridRows, &QAbstractItemModel::rowsRemoved, this, &ReportScreen::updateNavigator);
+    connect(gridRows, &QAbstractItemModel::modelReset, this, &ReportScreen::updateNavigator);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                m_current = current.isValid() ? current.row() : -1;
+                m_current = sourceRow(m_grid, current);
                 updateNavigator();
             });
     page->addWidget(m_grid, 1);
@@ -877,7 +886,7 @@ void ReportScreen::setRows(const ReportRows& rows)
 {
     m_model->setRowMaps(rows);
     m_current = -1;
-    setCurrentRow(0);
+    goFirst();
     updateNavigator();
 }
 
@@ -909,41 +918,66 @@ void ReportScreen::setCurrentRow(int row)
         return;
     }
     m_current = std::clamp(row, 0, rowCount() - 1);
-    m_grid->selectRow(m_current);
-    m_grid->setCurrentIndex(m_model->index(m_current, 0));
+    selectGridRow(m_grid, m_current);
     updateNavigator();
+}
+
+void ReportScreen::goShown(int shown)
+{
+    // The navigator walks the rows as the grid shows them (sorted, filtered).
+    const int count = m_grid->model()->rowCount();
+    if (count == 0) {
+        m_current = -1;
+        updateNavigator();
+        return;
+    }
+    setCurrentRow(sourceRow(m_grid, std::clamp(shown, 0, count - 1)));
+}
+
+ExportName ReportScreen::exportName()
+{
+    ExportName name;
+    name.title = printSpec().title;
+    if (name.title.trimmed().isEmpty())
+        name.title = windowTitle();
+    if (m_fromDate && m_toDate) {
+        name.from = ParseThaiDate(m_fromDate->text());
+        name.to = ParseThaiDate(m_toDate->text());
+    }
+    return name;
 }
 
 void ReportScreen::updateNavigator()
 {
-    const int count = rowCount();
+    const int count = m_grid ? m_grid->model()->rowCount() : 0;
+    const int shown = m_grid ? shownRow(m_grid, m_current) : -1;
     const bool any = count > 0;
     if (m_navigator.size() != 4)
         return;
-    m_navigator.at(0)->setEnabled(any && m_current > 0);
-    m_navigator.at(1)->setEnabled(any && m_current > 0);
-    m_navigator.at(2)->setEnabled(any && m_current < count - 1);
-    m_navigator.at(3)->setEnabled(any && m_current < count - 1);
+    m_navigator.at(0)->setEnabled(any && shown > 0);
+    m_navigator.at(1)->setEnabled(any && shown > 0);
+    m_navigator.at(2)->setEnabled(any && shown < count - 1);
+    m_navigator.at(3)->setEnabled(any && shown < count - 1);
 }
 
 void ReportScreen::goFirst()
 {
-    setCurrentRow(0);
+    goShown(0);
 }
 
 void ReportScreen::goPrior()
 {
-    setCurrentRow(m_current - 1);
+    goShown(shownRow(m_grid, m_current) - 1);
 }
 
 void ReportScreen::goNext()
 {
-    setCurrentRow(m_current + 1);
+    goShown(shownRow(m_grid, m_current) + 1);
 }
 
 void ReportScreen::goLast()
 {
-    setCurrentRow(rowCount() - 1);
+    goShown(m_grid->model()->rowCount() - 1);
 }
 
 ReportPrintSpec ReportScreen::printSpec()

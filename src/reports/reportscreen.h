@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "listtools.h"
 #include "report/laidoutreport.h"
 #include "report/reportdefinition.h"
 #include "rowstream.h"
@@ -92,7 +93,9 @@ class ThaiDateEdit;
 //   numbers show in their shortest form unless a column has a mask: the grid shows each value
 //   as the page prints it (reportValueText()).
 // - The result rows live in the grid's model (RowTableModel), the one copy the screen keeps;
-//   a print lays out from those rows.
+//   a print lays out from those rows. The grid sorts by a click on a heading and has a filter
+//   box and an export button above it (listtools.h); currentRow() and setCurrentRow() speak of
+//   rows of that model, and the navigator walks the rows in the order the grid shows them.
 // - Page layout: Letter, portrait, margins 9.906 mm; page header with the title (EucrosiaUPC
 //   16 bold underlined, centred), an optional sub-title line (CordiaUPC 16), the column headings
 //   (EucrosiaUPC 14 bold) between two rules; detail lines in CordiaUPC 14; page footer with
@@ -280,6 +283,10 @@ public:
     virtual ReportPrintSpec printSpec();
     LaidOutReport layOutReport();
 
+    // The title (as printed) and the period (the dates in the pickers) an export of the rows
+    // is named after.
+    ExportName exportName();
+
     // The pick-list page called `name`: its rows (fields "code" and "name").
     ReportRows pickListRows(const QString& name) const;
 
@@ -426,6 +433,8 @@ private:
     int pickCurrent(const PickPage& page) const;
     void setRows(const ReportRows& rows);
     void updateNavigator();
+    // Makes the `shown`-th row of the grid current (clamped to the rows shown).
+    void goShown(int shown);
     // The code or name of a pick list's row.
     static QString pickText(const PickPage& page, int row, const QString& field);
 

@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -216,6 +217,8 @@ private Q_SLOTS:
     void activationResets();
     void search_data();
     void search();
+    void sortedFilteredListEditsTheChosenRow_data();
+    void sortedFilteredListEditsTheChosenRow();
     void enterOrder_data();
     void enterOrder();
     void creditList();
@@ -785,6 +788,56 @@ void tst_Registers::search()
     QVERIFY(h.click(u"backButton"_s));
     QVERIFY(panel->isHidden());
     QVERIFY(h.find(u"addButton"_s)->isEnabled());
+}
+
+void tst_Registers::sortedFilteredListEditsTheChosenRow_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("detailed register, search list") << u"TRef_Cust"_s << u"searchList"_s;
+    QTest::newRow("code list, its list") << u"TRef_Ill"_s << u"listGrid"_s;
+}
+
+// The list sorted by a heading and filtered: a click on a row makes that row of the register
+// current, and the edit saves that row.
+void tst_Registers::sortedFilteredListEditsTheChosenRow()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, list);
+    Harness h(screen);
+    h.seed(u"A1"_s, u"กมล"_s);
+    h.seed(u"B2"_s, u"ขจร"_s);
+    h.seed(u"B3"_s, u"ขวัญ"_s);
+    h.seed(u"C4"_s, u"คำ"_s);
+    QVERIFY(h.open());
+    if (list == u"searchList"_s)
+        QVERIFY(h.click(u"searchButton"_s));
+    auto* grid = h.find<QTableView>(list);
+    auto* filter = h.find<QLineEdit>(list + u"Filter"_s);
+    QVERIFY(grid && filter && grid->isVisible() && filter->isVisible());
+    QVERIFY(h.find<QToolButton>(list + u"Export"_s));
+
+    grid->sortByColumn(0, Qt::DescendingOrder);
+    typeKeys(filter, u"b"_s);
+    QCOMPARE(grid->model()->rowCount(), 2);
+    // Shown first: B3, the register's third row.
+    const QModelIndex first = grid->model()->index(0, 1);
+    QCOMPARE(first.data().toString(), u"ขวัญ"_s);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+    QCOMPARE(h.currentCode(), u"B3"_s);
+    QCOMPARE(h.code()->text(), u"B3"_s);
+
+    QVERIFY(h.click(u"editButton"_s));
+    h.type(h.nameColumn(), u"ขวัญแก้"_s);
+    QVERIFY(h.click(u"saveButton"_s));
+    QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
+    QCOMPARE(h.storedName(u"B3"_s), u"ขวัญแก้"_s);
+    for (const auto& [code, name] : {std::pair{u"A1"_s, u"กมล"_s}, std::pair{u"B2"_s, u"ขจร"_s},
+                                     std::pair{u"C4"_s, u"คำ"_s}})
+        QCOMPARE(h.storedName(code), name);
+    // The saved row stays current and chosen in the sorted, filtered list.
+    QCOMPARE(h.currentCode(), u"B3"_s);
+    QCOMPARE(grid->currentIndex().siblingAtColumn(0).data().toString(), u"B3"_s);
 }
 
 void tst_Registers::enterOrder_data()

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -196,6 +197,7 @@ private Q_SLOTS:
     void buySale_data();
     void buySale();
     void buySalePrinted();
+    void resultGridSortsFiltersAndNamesItsExport();
     void project_data();
     void project();
     void projectPickList();
@@ -340,6 +342,43 @@ void tst_TradeReports::buySale()
                  reportField(row, u"m_amount"_s).toDouble()
                      + reportField(row, u"total_rate_vat"_s).toDouble());
     }
+}
+
+// The result grid sorts by a heading and filters as typed; the navigator walks the rows as
+// shown and the current record is the row chosen; an export is named after the report and its
+// period.
+void tst_TradeReports::resultGridSortsFiltersAndNamesItsExport()
+{
+    auto screen = openScreen<PurchaseSaleReport>(&SharedState::tradeReportVariant, u"1"_s);
+    QVERIFY(screen);
+    setRange(screen.get(), QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QTest::mouseClick(screen->findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
+    auto* grid = screen->findChild<QTableView*>(u"resultGrid"_s);
+    auto* filter = screen->findChild<QLineEdit*>(u"resultGridFilter"_s);
+    QVERIFY(grid && filter && screen->findChild<QToolButton*>(u"resultGridExport"_s));
+    QCOMPARE(screen->rowCount(), 3);
+    auto button = [&](const QString& name) { return screen->findChild<QToolButton*>(name); };
+    auto billNo = [&] { return reportField(screen->currentRecord(), u"bill_no"_s).toString(); };
+
+    grid->sortByColumn(0, Qt::DescendingOrder);
+    QTest::mouseClick(button(u"firstButton"_s), Qt::LeftButton);
+    QCOMPARE(billNo(), u"INVV2000001"_s);
+    QTest::mouseClick(button(u"lastButton"_s), Qt::LeftButton);
+    QCOMPARE(billNo(), u"INVN1000001"_s);
+    QCOMPARE(screen->currentRow(), 0);
+    QVERIFY(!button(u"nextButton"_s)->isEnabled());
+    QVERIFY(button(u"priorButton"_s)->isEnabled());
+    QTest::mouseClick(button(u"priorButton"_s), Qt::LeftButton);
+    QCOMPARE(billNo(), u"INVV2000001"_s);
+
+    typeKeys(filter, u"invn"_s);
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(screen->rowCount(), 3);
+
+    const ExportName name = screen->exportName();
+    QCOMPARE(name.title, u"รายงานขาย"_s);
+    QCOMPARE(name.from, QDate(2026, 3, 1));
+    QCOMPARE(name.to, QDate(2026, 3, 31));
 }
 
 void tst_TradeReports::buySalePrinted()
