@@ -11,4 +11,9 @@ public:
     std::optional<QString> input(const QString& title, const QString& label,
                                  const QString& value) override;
     std::optional<QString> secret(const QString& title, const QString& label) override;
+
+    // Gives Qt's own dialogs Thai texts: the standard buttons (OK, Yes, No, Cancel, Save,
+    // Open...) of every box and button row, and the file dialog's labels, buttons and columns.
+    // Installed once, after the application object exists.
+    static void installThaiTexts();
 };
