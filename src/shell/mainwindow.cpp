@@ -94,8 +94,6 @@ void MainWindow::buildMenu()
         } else {
             action = parentMenu ? parentMenu->addAction(entry.caption)
                                 : menuBar()->addAction(entry.caption);
-            if (!entry.shortcut.isEmpty())
-                action->setShortcut(QKeySequence(entry.shortcut));
             connect(action, &QAction::triggered, this, [this, name = entry.objectName] {
                 if (const MainMenu::Entry* e = MainMenu::find(name))
                     runCommand(*e);
@@ -109,9 +107,28 @@ void MainWindow::buildMenu()
     }
 }
 
+bool MainWindow::reachable(const MainMenu::Entry& entry) const
+{
+    for (const MainMenu::Entry* e = MainMenu::find(entry.parent); e;
+         e = MainMenu::find(e->parent)) {
+        const auto* menu = findChild<QAction*>(e->objectName);
+        if (!menu || !menu->isEnabled())
+            return false;
+    }
+    return true;
+}
+
 void MainWindow::applyLevel(int level)
 {
     MainMenu::applyRights(this, level);
+    // A key would reach an entry whose submenu the level has switched off: entries have their
+    // keys only while they can be chosen.
+    for (const MainMenu::Entry& entry : MainMenu::entries()) {
+        if (entry.shortcut.isEmpty())
+            continue;
+        if (auto* action = findChild<QAction*>(entry.objectName))
+            action->setShortcut(reachable(entry) ? QKeySequence(entry.shortcut) : QKeySequence());
+    }
 }
 
 void MainWindow::readSkin()

@@ -23,7 +23,8 @@ public:
 
     QMdiArea* mdiArea() const { return m_mdi; }
 
-    // Enables the menu entries of a login level; 0 is the state before login.
+    // Enables the menu entries of a login level, and gives the entries it leaves reachable
+    // their keys; 0 is the state before login.
     void applyLevel(int level);
 
     // A new child window of `screen`, shown; nullptr when no subsystem provides the screen.
@@ -50,6 +51,8 @@ protected:
 
 private:
     void buildMenu();
+    // Whether every submenu holding `entry` is switched on.
+    bool reachable(const MainMenu::Entry& entry) const;
     void readSkin();
     void openAbout(const QString& screen);
     void openHelp(const QString& page);

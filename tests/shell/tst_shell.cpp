@@ -619,7 +619,8 @@ void tst_Shell::pagesAndAddresses()
     auto* browser = child<QTextBrowser>(sub, u"helpText"_s);
     QCOMPARE(QFileInfo(browser->source().toLocalFile()).canonicalFilePath(),
              QFileInfo(m_folder->filePath(file)).canonicalFilePath());
-    QVERIFY(browser->toPlainText().contains(u"agroNEST"_s));
+    QVERIFY(browser->documentTitle().startsWith(u"agroNEST"_s));
+    QVERIFY(!browser->toPlainText().trimmed().isEmpty());
     QCOMPARE(sub->windowTitle(), browser->documentTitle());
     QTest::keyClick(browser, Qt::Key_Escape);
     QTRY_VERIFY(sub.isNull());

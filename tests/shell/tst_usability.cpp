@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void openedSizes_data();
     void openedSizes();
     void sizesRemembered();
+    void menuKeys();
     void saleByKeysAlone();
     void focusedButton();
     void qtButtonsInThai_data();
@@ -152,6 +154,27 @@ void tst_Usability::sizesRemembered()
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.size(), QSize(1200, 700));
     again.close();
+}
+
+// F10 and Alt reach the menu bar; a screen's key does nothing while its menu is switched off.
+void tst_Usability::menuKeys()
+{
+    MenuHarness h;
+    MainWindow* main = h.showMain(0);
+    QVERIFY(main);
+    QTest::keyClick(main, Qt::Key_F2);
+    QVERIFY(main->mdiArea()->subWindowList().isEmpty());
+
+    QTest::keyClick(main, Qt::Key_F10);
+    QVERIFY(main->menuBar()->activeAction());
+    QCOMPARE(main->menuBar()->activeAction()->objectName(), u"mnuLogin"_s);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(main->menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(!main->menuBar()->activeAction());
+
+    QTest::keyPress(main, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(main, Qt::Key_Alt);
+    QVERIFY(main->menuBar()->activeAction());
 }
 
 // From the menu key to the settled document with keys alone: F2 opens the sale, the customer's
