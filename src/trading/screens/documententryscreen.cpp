@@ -782,7 +782,7 @@ void DocumentEntryScreen::settle()
         return;
     }
     header.employee = employeeCode();
-    header.date = ParseThaiDate(m_date->text()); // shows its own message
+    header.date = ParseThaiDate(m_date->text(), EntryText::date()); // shows its own message
     if (header.date == ZeroDate()) {
         m_date->setFocus();
         return;
