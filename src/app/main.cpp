@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
         Ask::warning(opening.notice);
 
     MainWindow window;
-    window.showMaximized();
+    window.showAsLastTime();
     const int result = app.exec();
     Dialogs::install(nullptr);
     return result;

@@ -175,11 +175,33 @@ QDate readDayMonthYear(const QString& text)
 
 } // namespace
 
-QDate ParseThaiDate(const QString& text)
+namespace FieldMessage {
+
+QString notANumber(const QString& field, const QString& text)
 {
+    return u"%1 : \"%2\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่"_s.arg(field, text);
+}
+
+QString notAWholeNumber(const QString& field, const QString& text)
+{
+    return u"%1 : \"%2\" ไม่ใช่ตัวเลขจำนวนเต็ม กรุณาแก้ไขแล้วทำรายการใหม่"_s.arg(field, text);
+}
+
+QString notADate(const QString& field, const QString& text, const QString& form)
+{
+    return u"%1 : \"%2\" ไม่ใช่วันที่ (%3) กรุณาแก้ไขแล้วทำรายการใหม่"_s.arg(field, text, form);
+}
+
+} // namespace FieldMessage
+
+QDate ParseThaiDate(const QString& text, const QString& field)
+{
+    const auto named = [&field](const QString& message) {
+        return field.isEmpty() ? message : field + u" : "_s + message;
+    };
     const QString trimmed = text.trimmed();
     if (trimmed.size() != 10) {
-        Ask::information(u"ข้อมูล วัน เดือน ปี  ไม่ครบ"_s);
+        Ask::information(named(u"ข้อมูล วัน เดือน ปี  ไม่ครบ"_s));
         return ZeroDate();
     }
 
@@ -193,7 +215,7 @@ QDate ParseThaiDate(const QString& text)
             date = readDayMonthYear(trimmed.left(6) + QString::number(year));
     }
     if (!date.isValid()) {
-        Ask::information(u"ข้ อ ม ู ล วัน เดือน ปี ผิด ต้องตรวจสอบทันที"_s);
+        Ask::information(named(u"ข้ อ ม ู ล วัน เดือน ปี ผิด ต้องตรวจสอบทันที"_s));
         return ZeroDate();
     }
     return date;

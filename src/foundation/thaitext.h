@@ -19,8 +19,18 @@ QString ThaiBahtText(const QString& amount);
 QString FormatThaiDate(const QDate& date);
 
 // Reads dd/mm/yyyy with a Buddhist-Era year. On a text that is not 10 characters, or not a valid
-// date, shows its message through Dialogs and returns ZeroDate().
-QDate ParseThaiDate(const QString& text);
+// date, shows its message through Dialogs and returns ZeroDate(); the message begins with
+// `field` (the field's caption) when one is given.
+QDate ParseThaiDate(const QString& text, const QString& field = {});
+
+// The messages that refuse a field's text, naming the field by its caption (`field`) and
+// quoting what was typed: not a number, not a whole number, not a date (in `form`, such as
+// "วว/ดด/คศคศ").
+namespace FieldMessage {
+QString notANumber(const QString& field, const QString& text);
+QString notAWholeNumber(const QString& field, const QString& text);
+QString notADate(const QString& field, const QString& text, const QString& form);
+} // namespace FieldMessage
 
 // d/mm/yyyy of the last day of `month` (1 to 12) in the Buddhist-Era `year`, by the Gregorian
 // calendar; an empty text for any other month.

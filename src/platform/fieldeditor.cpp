@@ -30,11 +30,6 @@ namespace {
 namespace Text {
 const QString enterNumber = u"ใส่ข้อมูลตัวเลข ..."_s;
 
-QString notANumber(const QString& text)
-{
-    return u"'%1' is not a valid floating point value"_s.arg(text);
-}
-
 QString tooLong(const QString& name, int width)
 {
     return u"ข้อมูล \"%1\" ยาวเกินไป เก็บได้ไม่เกิน %2 ตัวอักษร"_s.arg(name).arg(width);
@@ -374,7 +369,7 @@ bool FieldEditor::collectValues(QVariantMap& params) const
             bool ok = false;
             const double number = typed.trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(number)) {
-                reportError(Text::notANumber(typed));
+                reportError(FieldMessage::notANumber(f.displayName(), typed));
                 widget(i)->setFocus(Qt::TabFocusReason);
                 return false;
             }
@@ -383,7 +378,7 @@ bool FieldEditor::collectValues(QVariantMap& params) const
         }
         case EntryField::Kind::Date: {
             // ParseThaiDate tells the user what is wrong with the text.
-            const QDate date = ParseThaiDate(typed);
+            const QDate date = ParseThaiDate(typed, f.displayName());
             if (date == ZeroDate()) {
                 widget(i)->setFocus(Qt::TabFocusReason);
                 return false;
@@ -473,16 +468,15 @@ void FieldEditor::focus(const QString& column, Qt::FocusReason reason)
     focus(indexOf(column), reason);
 }
 
-void FieldEditor::focusNextShown(int index)
+bool FieldEditor::focusNextShown(int index)
 {
-    const int n = count();
-    for (int step = 1; step <= n; ++step) {
-        const int next = (index + step) % n;
+    for (int next = index + 1; next < count(); ++next) {
         if (isShown(next)) {
             focus(next);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void FieldEditor::setEnterHandler(std::function<bool(int)> handler)

@@ -84,8 +84,9 @@ public:
 
     void focus(int index, Qt::FocusReason reason = Qt::TabFocusReason);
     void focus(const QString& column, Qt::FocusReason reason = Qt::TabFocusReason);
-    // Focuses the next shown field after `index`; after the last one the first again.
-    void focusNextShown(int index);
+    // Focuses the next shown field after `index`; false, the focus unchanged, when `index` is
+    // the last shown field.
+    bool focusNextShown(int index);
 
     // Enter (or a choice from a list) in a field calls `handler` with the field's index; the key
     // goes no further when it returns true. Shift+Enter breaks a line of a memo.

@@ -10,16 +10,23 @@ using namespace Qt::StringLiterals;
 
 namespace OpenExternal {
 
-bool localFile(const QString& relativePath)
+QString existingLocalFile(const QString& relativePath)
 {
     const QFileInfo file(QDir::current(), relativePath);
-    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
     if (!file.isFile()) {
-        Ask::error(u"ไม่พบแฟ้ม %1"_s.arg(shown));
-        return false;
+        Ask::error(u"ไม่พบแฟ้ม %1"_s.arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+        return {};
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) {
-        Ask::error(u"เปิดแฟ้ม %1 ไม่ได้"_s.arg(shown));
+    return file.absoluteFilePath();
+}
+
+bool localFile(const QString& relativePath)
+{
+    const QString path = existingLocalFile(relativePath);
+    if (path.isEmpty())
+        return false;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        Ask::error(u"เปิดแฟ้ม %1 ไม่ได้"_s.arg(QDir::toNativeSeparators(path)));
         return false;
     }
     return true;

@@ -7,6 +7,10 @@
 // reported in an error box and the program goes on.
 namespace OpenExternal {
 
+// The absolute path of `relativePath` of the working folder (the current folder); empty, after
+// an error box naming the file, when there is no such file.
+QString existingLocalFile(const QString& relativePath);
+
 // Opens `relativePath` (relative to the working folder, the current folder) with the default
 // program for its kind. A missing file is reported and nothing is opened.
 bool localFile(const QString& relativePath);

@@ -2,10 +2,96 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
 
 namespace {
+
+// Thai for the texts of Qt's dialogs, by Qt's context and English text. A '&' marks the key
+// that presses a button with Alt, as in the English text.
+class ThaiQtTexts final : public QTranslator
+{
+public:
+    explicit ThaiQtTexts(QObject* parent) : QTranslator(parent)
+    {
+        const auto add = [this](const char* context, const char* english, const QString& thai) {
+            m_texts.insert(QString::fromLatin1(context) + u'\x1f' + QString::fromLatin1(english),
+                           thai);
+        };
+        // The standard buttons of message boxes, input boxes and button rows.
+        const char* buttons = "QPlatformTheme";
+        add(buttons, "OK", u"ตกลง"_s);
+        add(buttons, "Cancel", u"ยกเลิก"_s);
+        add(buttons, "&Yes", u"ใช่ (&Y)"_s);
+        add(buttons, "&No", u"ไม่ใช่ (&N)"_s);
+        add(buttons, "Yes to &All", u"ใช่ทั้งหมด (&A)"_s);
+        add(buttons, "N&o to All", u"ไม่ใช่ทั้งหมด (&O)"_s);
+        add(buttons, "Save", u"บันทึก"_s);
+        add(buttons, "Save All", u"บันทึกทั้งหมด"_s);
+        add(buttons, "Open", u"เปิด"_s);
+        add(buttons, "Close", u"ปิด"_s);
+        add(buttons, "Discard", u"ไม่บันทึก"_s);
+        add(buttons, "Apply", u"ใช้"_s);
+        add(buttons, "Reset", u"ตั้งใหม่"_s);
+        add(buttons, "Restore Defaults", u"คืนค่าเดิม"_s);
+        add(buttons, "Help", u"วิธีใช้"_s);
+        add(buttons, "Abort", u"หยุด"_s);
+        add(buttons, "Retry", u"ลองใหม่"_s);
+        add(buttons, "Ignore", u"ข้าม"_s);
+        // The file dialog.
+        const char* files = "QFileDialog";
+        add(files, "Look in:", u"ค้นใน:"_s);
+        add(files, "File &name:", u"ชื่อแฟ้ม (&N):"_s);
+        add(files, "Files of type:", u"ชนิดแฟ้ม:"_s);
+        add(files, "&Open", u"เปิด (&O)"_s);
+        add(files, "&Save", u"บันทึก (&S)"_s);
+        add(files, "&Choose", u"เลือก (&C)"_s);
+        add(files, "Cancel", u"ยกเลิก"_s);
+        add(files, "Open", u"เปิด"_s);
+        add(files, "Save As", u"บันทึกเป็น"_s);
+        add(files, "Directory:", u"โฟลเดอร์:"_s);
+        add(files, "Back", u"ย้อนกลับ"_s);
+        add(files, "Forward", u"ไปข้างหน้า"_s);
+        add(files, "Parent Directory", u"โฟลเดอร์ที่อยู่เหนือขึ้นไป"_s);
+        add(files, "Create New Folder", u"สร้างโฟลเดอร์ใหม่"_s);
+        add(files, "List View", u"แสดงเป็นรายการ"_s);
+        add(files, "Detail View", u"แสดงรายละเอียด"_s);
+        add(files, "New Folder", u"โฟลเดอร์ใหม่"_s);
+        add(files, "&New Folder", u"โฟลเดอร์ใหม่ (&N)"_s);
+        add(files, "&Rename", u"เปลี่ยนชื่อ (&R)"_s);
+        add(files, "&Delete", u"ลบ (&D)"_s);
+        add(files, "Show &hidden files", u"แสดงแฟ้มที่ซ่อนไว้ (&H)"_s);
+        add(files, "All Files (*)", u"ทุกแฟ้ม (*)"_s);
+        add(files, "My Computer", u"คอมพิวเตอร์"_s);
+        add(files, "Computer", u"คอมพิวเตอร์"_s);
+        add(files, "%1 already exists.\nDo you want to replace it?",
+            u"มีแฟ้ม %1 อยู่แล้ว\nต้องการเขียนทับหรือไม่"_s);
+        add(files, "Are you sure you want to delete '%1'?", u"ต้องการลบ '%1' หรือไม่"_s);
+        // The columns of the file dialog's detail view.
+        const char* model = "QFileSystemModel";
+        add(model, "Name", u"ชื่อ"_s);
+        add(model, "Size", u"ขนาด"_s);
+        add(model, "Type", u"ชนิด"_s);
+        add(model, "Kind", u"ชนิด"_s);
+        add(model, "Date Modified", u"วันที่แก้ไข"_s);
+    }
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        return m_texts.value(QString::fromLatin1(context) + u'\x1f'
+                             + QString::fromLatin1(sourceText));
+    }
+
+private:
+    QHash<QString, QString> m_texts;
+};
 
 QMessageBox::Icon iconOf(Dialogs::Kind kind)
 {
@@ -25,6 +111,11 @@ QMessageBox::Icon iconOf(Dialogs::Kind kind)
 }
 
 } // namespace
+
+void QtDialogs::installThaiTexts()
+{
+    QCoreApplication::installTranslator(new ThaiQtTexts(qApp));
+}
 
 void QtDialogs::message(Kind kind, const QString& text, const QString& title)
 {

@@ -13,4 +13,9 @@ public:
     std::optional<QString> secret(const QString& title, const QString& label) override;
     std::optional<QString> chooseFile(FileUse use, const QString& title, const QString& suggested,
                                       const QString& filter) override;
+
+    // Gives Qt's own dialogs Thai texts: the standard buttons (OK, Yes, No, Cancel, Save,
+    // Open...) of every box and button row, and the file dialog's labels, buttons and columns.
+    // Installed once, after the application object exists.
+    static void installThaiTexts();
 };

@@ -9,6 +9,7 @@
 #include "rowtablemodel.h"
 #include "sharedstate.h"
 #include "stock.h"
+#include "thaitext.h"
 #include "productcard.h"
 #include "producttypepicker.h"
 
@@ -47,11 +48,6 @@ const QString age = u"อายุ / วัน"_s;
 const QString pictureNotFound = u"ไม่พบรูป ..."_s;
 const QString usePicture = u"กลับ/ใช้รูปนี้"_s;
 const QString cancelPicture = u"กลับ/ยกเลิก"_s;
-
-QString notADate(const QString& text)
-{
-    return u"'%1' is not a valid date (วว/ดด/คศคศ)"_s.arg(text);
-}
 
 QString pictureNameTooLong(int width)
 {
@@ -388,7 +384,8 @@ bool ProductRegister::collectSaveValues(QVariantMap& params)
     const QString birthText = fields()->text(kBirth);
     QDate birth;
     if (!parseBirth(birthText, &birth)) {
-        reportError(Text::notADate(birthText));
+        reportError(FieldMessage::notADate(fields()->field(fields()->indexOf(kBirth)).displayName(),
+                                           birthText, u"วว/ดด/คศคศ"_s));
         fields()->focus(kBirth);
         return false;
     }

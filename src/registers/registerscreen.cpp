@@ -148,8 +148,8 @@ QWidget* RegisterScreen::buildToolBar()
 
     add(newManagedButton(u"cancelButton"_s, Text::cancel, Text::cancelHint, false),
         &RegisterScreen::cancel);
-    add(newManagedButton(u"saveButton"_s, Text::save, Text::saveHint, false),
-        &RegisterScreen::save);
+    m_saveButton = newManagedButton(u"saveButton"_s, Text::save, Text::saveHint, false);
+    add(m_saveButton, &RegisterScreen::save);
     m_exitButton = newManagedButton(u"exitButton"_s, Text::exit, Text::exitHint, true);
     add(m_exitButton, &RegisterScreen::exitScreen);
     m_toolLayout->addStretch(1);
@@ -235,6 +235,8 @@ QWidget* RegisterScreen::buildSearchPanel()
     m_searchEdit = new QLineEdit(panel);
     m_searchEdit->setObjectName(u"searchEdit"_s);
     onEnter(m_searchEdit, [this] { runSearch(); });
+    // The list follows the typing; Enter then moves on to the back button.
+    connect(m_searchEdit, &QLineEdit::textEdited, this, &RegisterScreen::showFirstMatch);
     v->addWidget(m_searchEdit);
 
     m_searchList = newListView(u"searchList"_s);
@@ -612,14 +614,17 @@ void RegisterScreen::deleteRow()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keyboard: Enter moves along the fields; in the code field it runs the code check.
+// Keyboard: Enter moves along the fields, from the last one to Save; in the code field it runs
+// the code check.
 
 bool RegisterScreen::enterPressed(int i)
 {
     if (i == 0 && m_def.codeCheck == RegisterDefinition::CodeCheck::Lookup)
         checkCode();
-    else
-        m_fields->focusNextShown(i);
+    else if (!m_fields->focusNextShown(i)) {
+        if (m_saveButton->isEnabled())
+            m_saveButton->setFocus(Qt::OtherFocusReason);
+    }
     return true;
 }
 
@@ -714,7 +719,7 @@ void RegisterScreen::searchModeChanged()
     m_searchEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void RegisterScreen::runSearch()
+void RegisterScreen::showFirstMatch()
 {
     const QString text = m_searchEdit->text();
     const QString column =
@@ -725,6 +730,11 @@ void RegisterScreen::runSearch()
             break;
         }
     }
+}
+
+void RegisterScreen::runSearch()
+{
+    showFirstMatch();
     m_backButton->setFocus(Qt::OtherFocusReason);
 }
 

@@ -143,6 +143,9 @@ private:
     QString searchPrompt() const;
     void searchModeChanged();
     void runSearch();
+    // Makes the first row whose code or name (as the search is set) begins with the typed text
+    // the current row.
+    void showFirstMatch();
     void listClicked(const QModelIndex& index, bool searchList);
 
     RegisterDefinition m_def;
@@ -159,6 +162,7 @@ private:
     QHBoxLayout* m_toolLayout = nullptr;
     QHBoxLayout* m_bodyLayout = nullptr;
     QToolButton* m_exitButton = nullptr;
+    QToolButton* m_saveButton = nullptr;
     QTableView* m_grid = nullptr; // code lists: the list beside the fields
     QWidget* m_searchPanel = nullptr;
     QAbstractButton* m_byCode = nullptr;

@@ -2,6 +2,7 @@
 
 #include "stock.h"
 #include "storeerror.h"
+#include "thaitext.h"
 
 #include <QLineEdit>
 
@@ -24,10 +25,6 @@ const QString headName = u"ชื่อสัตว์"_s;
 const QString headDays = u"อายุ/วัน"_s;
 const QString headQty = u"จำนวน"_s;
 
-QString notAnInteger(const QString& text)
-{
-    return u"'%1' is not a valid integer value"_s.arg(text);
-}
 } // namespace Text
 
 const QString kProjects = u"projects"_s;
@@ -75,7 +72,7 @@ bool AnimalAgeReport::ageCondition(QString* condition, QDate* threshold)
     bool ok = false;
     const int days = text.trimmed().toInt(&ok);
     if (!ok) {
-        reportError(Text::notAnInteger(text));
+        reportError(FieldMessage::notAWholeNumber(Text::days, text));
         m_dayBox->setFocus();
         return false;
     }

@@ -1,7 +1,9 @@
 #include "application.h"
 
 #include "dialogs.h"
+#include "keyboardpath.h"
 #include "pictures.h"
+#include "qtdialogs.h"
 #include "thaifonts.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@ void setUpApplication()
     QApplication::setApplicationName(Dialogs::applicationTitle());
     QApplication::setApplicationVersion(u"1.0"_s);
     installThaiFonts();
+    installKeyboardPath();
+    QtDialogs::installThaiTexts();
 
     // Thai captions need a face with Thai letters; Loma is the TLWG face made for screens.
     QFont font = QApplication::font();

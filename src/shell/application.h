@@ -1,5 +1,6 @@
 #pragma once
 
 // Application-wide settings made once after the application object exists: the title, the
-// Thai fonts and the windows' icon. The program and the screenshot tool share them.
+// Thai fonts, the keyboard path (Enter on buttons, focus frames, Alt to the menu bar), Thai texts
+// for Qt's own dialogs and the windows' icon. The program and the screenshot tool share them.
 void setUpApplication();

@@ -39,6 +39,13 @@ Entry screen(const QString& parent, const QString& name, const QString& caption,
     return e;
 }
 
+// `e` with a key that runs it from anywhere in the main window.
+Entry keyed(Entry e, const QString& shortcut)
+{
+    e.shortcut = shortcut;
+    return e;
+}
+
 Entry inert(const QString& parent, const QString& name, const QString& caption)
 {
     Entry e = make(parent, name, caption, Command::Nothing);
@@ -61,20 +68,23 @@ QList<Entry> build()
     picture.picture = true;
     m << picture;
 
-    m << submenu({}, u"mnuLogin"_s, u"Login"_s)
+    m << submenu({}, u"mnuLogin"_s, u"&Login"_s)
       << screen(u"mnuLogin"_s, u"mnuLoginEnter"_s, u"Login เข้าระบบ"_s, u"Tpasswd"_s);
 
     const QString t = u"mnuTrans"_s;
-    m << submenu({}, t, u"รายการ"_s)
+    m << submenu({}, t, u"รายการ (&T)"_s)
       << submenu(t, u"mnuBuy"_s, u"ซื้อ / รับสินค้าเข้า STOCK"_s)
-      << screen(u"mnuBuy"_s, u"mnuBuyFlat"_s, flat, u"Tfill"_s, mode, u"3"_s, entry)
-      << screen(u"mnuBuy"_s, u"mnuBuyVat"_s, vat, u"Tfill"_s, mode, u"4"_s, entry)
+      << keyed(screen(u"mnuBuy"_s, u"mnuBuyFlat"_s, flat, u"Tfill"_s, mode, u"3"_s, entry), u"F3"_s)
+      << keyed(screen(u"mnuBuy"_s, u"mnuBuyVat"_s, vat, u"Tfill"_s, mode, u"4"_s, entry),
+               u"Shift+F3"_s)
       << submenu(t, u"mnuEditBuy"_s, u"แก้ไขนำเข้า"_s)
       << screen(u"mnuEditBuy"_s, u"mnuEditBuyFlat"_s, flat, u"Tedit_fill"_s, mode, u"3"_s, edit)
       << screen(u"mnuEditBuy"_s, u"mnuEditBuyVat"_s, vat, u"Tedit_fill"_s, mode, u"4"_s, edit)
       << submenu(t, u"mnuSale"_s, u"ขาย / จำหน่าย"_s)
-      << screen(u"mnuSale"_s, u"mnuSaleFlat"_s, flat, u"Tfill"_s, mode, u"1"_s, entry)
-      << screen(u"mnuSale"_s, u"mnuSaleVat"_s, vat, u"Tfill"_s, mode, u"2"_s, entry)
+      << keyed(screen(u"mnuSale"_s, u"mnuSaleFlat"_s, flat, u"Tfill"_s, mode, u"1"_s, entry),
+               u"F2"_s)
+      << keyed(screen(u"mnuSale"_s, u"mnuSaleVat"_s, vat, u"Tfill"_s, mode, u"2"_s, entry),
+               u"Shift+F2"_s)
       << submenu(t, u"mnuEditSale"_s, u"แก้ไขการจำหน่าย"_s)
       << screen(u"mnuEditSale"_s, u"mnuEditSaleFlat"_s, flat, u"Tedit_fill"_s, mode, u"1"_s, edit)
       << screen(u"mnuEditSale"_s, u"mnuEditSaleVat"_s, vat, u"Tedit_fill"_s, mode, u"2"_s, edit)
@@ -87,7 +97,7 @@ QList<Entry> build()
 
     const QString r = u"mnuRef"_s;
     const auto kind = &SharedState::productRegisterVariant;
-    m << submenu({}, r, u"อ้างอิง"_s)
+    m << submenu({}, r, u"อ้างอิง (&R)"_s)
       << screen(r, u"mnuRefCust"_s, u"ทะเบียนลูกค้า"_s, u"TRef_Cust"_s)
       << screen(r, u"mnuRefSupply"_s, u"ทะบียนผู้ขาย"_s, u"TRef_Supply"_s)
       << screen(r, u"mnuRefSale"_s, u"ทะเบียนพนักงาน"_s, u"TRef_Sale"_s)
@@ -111,7 +121,7 @@ QList<Entry> build()
     const QString byAnimal = u"โดยสัตว์ - พืช"_s;
     const QString byProject = u"โดยโครงการ"_s;
     const QString byDate = u"โดยวันที่"_s;
-    m << submenu({}, u"mnuReport"_s, u"รายงาน"_s);
+    m << submenu({}, u"mnuReport"_s, u"รายงาน (&P)"_s);
 
     m << submenu(u"mnuReport"_s, u"mnuRepAnimal"_s, u"สัตว์ / พืช"_s)
       << submenu(u"mnuRepAnimal"_s, u"mnuRepAnimalReg"_s, u"ทะเบียนสัตว์ / พืช"_s)
@@ -149,8 +159,10 @@ QList<Entry> build()
                 u"2"_s);
 
     m << submenu(u"mnuReport"_s, u"mnuRepFind"_s, u"ค้นหา"_s)
-      << screen(u"mnuRepFind"_s, u"mnuRepFindProduct"_s,
-                u" สัตว์ / พืช  อาหารสัตว์ / ปุ๋ย  อุปกรณ์ และ อื่น ๆ"_s, u"Tfind_product_code"_s)
+      << keyed(screen(u"mnuRepFind"_s, u"mnuRepFindProduct"_s,
+                      u" สัตว์ / พืช  อาหารสัตว์ / ปุ๋ย  อุปกรณ์ และ อื่น ๆ"_s,
+                      u"Tfind_product_code"_s),
+               u"F4"_s)
       << screen(u"mnuRepFind"_s, u"mnuRepFindAge"_s, u" อายุสัตว์/พืช  และการให้วัคซีน"_s,
                 u"Trep_day_vacine"_s);
 
@@ -164,15 +176,17 @@ QList<Entry> build()
       << inert(u"mnuRepEmployee"_s, u"mnuRepEmployeeSales"_s, u"***ผลงานขาย"_s);
 
     m << submenu(u"mnuReport"_s, u"mnuRepBuy"_s, u"รายจ่าย / ซื้อ"_s)
-      << screen(u"mnuRepBuy"_s, u"mnuRepBuyDate"_s, u"ซื้อ / นำเข้า"_s, u"Trbuy_sale"_s, buySale,
-                u"0"_s)
+      << keyed(screen(u"mnuRepBuy"_s, u"mnuRepBuyDate"_s, u"ซื้อ / นำเข้า"_s, u"Trbuy_sale"_s,
+                      buySale, u"0"_s),
+               u"F6"_s)
       << screen(u"mnuRepBuy"_s, u"mnuRepBuyProject"_s, u"ซื้อ / นำเข้า ( รายโครงการ )"_s,
                 u"TrProject"_s, project, u"0"_s)
       << screen(u"mnuRepBuy"_s, u"mnuRepBuyTax"_s, u"รายงานภาษีซื้อ"_s, u"Tb_s_Tax"_s, tax, u"0"_s);
 
     m << submenu(u"mnuReport"_s, u"mnuRepSale"_s, u"รายรับ / ขาย"_s)
-      << screen(u"mnuRepSale"_s, u"mnuRepSaleDate"_s, u"ขาย / จำหน่าย"_s, u"Trbuy_sale"_s, buySale,
-                u"1"_s)
+      << keyed(screen(u"mnuRepSale"_s, u"mnuRepSaleDate"_s, u"ขาย / จำหน่าย"_s, u"Trbuy_sale"_s,
+                      buySale, u"1"_s),
+               u"F5"_s)
       << screen(u"mnuRepSale"_s, u"mnuRepSaleProject"_s, u"ขาย / จำหน่าย ( รายโครงการ )"_s,
                 u"TrProject"_s, project, u"1"_s)
       << screen(u"mnuRepSale"_s, u"mnuRepSaleTax"_s, u"รายงานภาษีขาย"_s, u"Tb_s_Tax"_s, tax, u"1"_s);
@@ -184,9 +198,10 @@ QList<Entry> build()
     tools.disabled = true;
     m << tools << make(u"mnuTools"_s, u"mnuToolsItem"_s, {}, Command::Nothing);
 
-    m << submenu({}, u"mnuHelp"_s, u"Help"_s)
-      << make(u"mnuHelp"_s, u"mnuHelpHow"_s, u"วิธีใช้งาน"_s, Command::LocalPage,
-              u"HB_AgroNEST.html"_s)
+    m << submenu({}, u"mnuHelp"_s, u"&Help"_s)
+      << keyed(make(u"mnuHelp"_s, u"mnuHelpHow"_s, u"วิธีใช้งาน"_s, Command::LocalPage,
+                    u"HB_AgroNEST.html"_s),
+               u"F1"_s)
       << make(u"mnuHelp"_s, u"mnuHelpAbout"_s, u"เกี่ยวกับโปรแกรม"_s, Command::About, u"TAbout"_s)
       << make(u"mnuHelp"_s, u"mnuHelpWeb"_s, u"อื่น ๆ "_s + Maker::webAddress(), Command::WebPage,
               Maker::webAddress());

@@ -18,7 +18,7 @@ enum class Command {
     Submenu,   // holds the entries whose `parent` names it
     Screen,    // opens a new window of the screen `target`
     About,     // opens the about window `target` (fixed, centred, no title-bar buttons)
-    LocalPage, // opens the file `target` of the working folder with its default program
+    LocalPage, // shows the page `target` of the working folder in the help window
     WebPage,   // opens the web address `target` in the default browser
     Exit,      // closes the main window
     Nothing    // present, without action
@@ -32,6 +32,7 @@ struct Entry
     QString parent; // object name of the submenu holding it; empty on the menu bar
     QString objectName;
     QString caption; // '&' marks the accelerator
+    QString shortcut; // a key that runs the entry from anywhere in the main window ("F2")
     Command command = Command::Nothing;
     QString target;
     // The variant code set just before the screen opens.

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "dialogs.h"
+#include "helpwindow.h"
 #include "maintenancescreen.h"
 #include "maker.h"
 #include "openexternal.h"
@@ -16,11 +17,20 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 QPointer<MainWindow> g_instance;
+
+// The property of a child window that names its screen, for remembering its size.
+constexpr char kScreenProperty[] = "agronestScreen";
+
+QString screenGroup(const QString& screen)
+{
+    return u"screens/"_s + screen;
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
@@ -34,6 +44,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     buildMenu();
     applyLevel(0);
+    // F10 goes to the menu bar, as Alt does.
+    auto* toMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(toMenu, &QShortcut::activated, this, [this] {
+        for (QAction* a : menuBar()->actions()) {
+            if (a->menu() && a->isVisible() && a->isEnabled()) {
+                menuBar()->setActiveAction(a);
+                return;
+            }
+        }
+    });
     setWindowTitle(caption());
     readSkin();
 }
@@ -93,9 +113,28 @@ void MainWindow::buildMenu()
     }
 }
 
+bool MainWindow::reachable(const MainMenu::Entry& entry) const
+{
+    for (const MainMenu::Entry* e = MainMenu::find(entry.parent); e;
+         e = MainMenu::find(e->parent)) {
+        const auto* menu = findChild<QAction*>(e->objectName);
+        if (!menu || !menu->isEnabled())
+            return false;
+    }
+    return true;
+}
+
 void MainWindow::applyLevel(int level)
 {
     MainMenu::applyRights(this, level);
+    // A key would reach an entry whose submenu the level has switched off: entries have their
+    // keys only while they can be chosen.
+    for (const MainMenu::Entry& entry : MainMenu::entries()) {
+        if (entry.shortcut.isEmpty())
+            continue;
+        if (auto* action = findChild<QAction*>(entry.objectName))
+            action->setShortcut(reachable(entry) ? QKeySequence(entry.shortcut) : QKeySequence());
+    }
 }
 
 void MainWindow::readSkin()
@@ -117,16 +156,102 @@ void MainWindow::readSkin()
     m_skin = skin;
 }
 
+QSettings MainWindow::windowSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"AgroNEST"_s,
+                     u"agronest-windows"_s);
+}
+
+void MainWindow::showAsLastTime()
+{
+    const QByteArray geometry = windowSettings().value(u"mainWindow/geometry"_s).toByteArray();
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        show();
+    else
+        showMaximized();
+}
+
 QMdiSubWindow* MainWindow::openScreen(const QString& screen, Qt::WindowFlags flags)
 {
     QWidget* widget = ScreenRegistry::create(screen);
     if (!widget)
         return nullptr;
+    // The size the screen's constructor gave it, else the one its layout asks for; read before
+    // the window area takes the widget.
+    const QSize hint = widget->sizeHint();
+    const QSize wanted = widget->testAttribute(Qt::WA_Resized) ? widget->size().expandedTo(hint)
+                                                               : hint;
     QMdiSubWindow* sub = m_mdi->addSubWindow(widget, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(widget->windowTitle());
-    sub->show();
+    sub->setProperty(kScreenProperty, screen);
+    sub->installEventFilter(this);
+    // The child window's frame: its title bar and borders around the screen.
+    const QSize frame = sub->sizeHint() - (hint.isValid() ? hint : QSize(0, 0));
+    sub->resize(wanted.isValid() ? wanted + frame : sub->sizeHint());
+    placeScreen(sub, screen);
     return sub;
+}
+
+void MainWindow::placeScreen(QMdiSubWindow* sub, const QString& screen)
+{
+    const QSettings settings = windowSettings();
+    const QString group = screenGroup(screen);
+    const QSize remembered = settings.value(group + u"/size"_s).toSize();
+    if (remembered.isValid())
+        sub->resize(remembered.expandedTo(sub->minimumSizeHint()));
+    const bool maximised = settings.value(group + u"/maximised"_s, false).toBool();
+
+    // A window area not yet laid out (the main window hidden) has no size to fit into.
+    const QSize area = m_mdi->viewport()->size();
+    if (!m_mdi->isVisible() || area.isEmpty()) {
+        sub->show();
+        return;
+    }
+    if (maximised || sub->width() > area.width() || sub->height() > area.height()) {
+        sub->showMaximized();
+        return;
+    }
+    sub->show();
+    // The area places a new window beside the others; it stays wholly inside the area.
+    sub->move(qBound(0, sub->x(), area.width() - sub->width()),
+              qBound(0, sub->y(), area.height() - sub->height()));
+}
+
+void MainWindow::rememberScreen(QMdiSubWindow* sub)
+{
+    const QString screen = sub->property(kScreenProperty).toString();
+    if (screen.isEmpty())
+        return;
+    QSettings settings = windowSettings();
+    const QString group = screenGroup(screen);
+    // A maximised window keeps the size it had before; only that it was maximised is noted.
+    settings.setValue(group + u"/maximised"_s, sub->isMaximized());
+    if (!sub->isMaximized() && !sub->isMinimized())
+        settings.setValue(group + u"/size"_s, sub->size());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched))
+            rememberScreen(sub);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::openHelp(const QString& page)
+{
+    if (auto* help = HelpWindow::open(page)) {
+        QMdiSubWindow* sub = m_mdi->addSubWindow(help);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(help->windowTitle());
+        sub->setProperty(kScreenProperty, u"help"_s);
+        sub->installEventFilter(this);
+        sub->resize(help->size() + (sub->sizeHint() - help->sizeHint()));
+        placeScreen(sub, u"help"_s);
+        m_mdi->setActiveSubWindow(sub);
+    }
 }
 
 void MainWindow::openAbout(const QString& screen)
@@ -169,7 +294,7 @@ void MainWindow::runCommand(const MainMenu::Entry& entry)
         openAbout(entry.target);
         break;
     case Command::LocalPage:
-        OpenExternal::localFile(entry.target);
+        openHelp(entry.target);
         break;
     case Command::WebPage:
         OpenExternal::url(QUrl(entry.target));
@@ -194,5 +319,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
             MaintenanceScreen::backUp(db);
         }
     }
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        rememberScreen(sub);
+    windowSettings().setValue(u"mainWindow/geometry"_s, saveGeometry());
     event->accept();
 }

@@ -3,6 +3,7 @@
 #include "mainmenu.h"
 
 #include <QMainWindow>
+#include <QSettings>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -22,11 +23,21 @@ public:
 
     QMdiArea* mdiArea() const { return m_mdi; }
 
-    // Enables the menu entries of a login level; 0 is the state before login.
+    // Enables the menu entries of a login level, and gives the entries it leaves reachable
+    // their keys; 0 is the state before login.
     void applyLevel(int level);
 
     // A new child window of `screen`, shown; nullptr when no subsystem provides the screen.
+    // It opens at the size it had when last closed, else at the size its content needs (the
+    // size its constructor gave it, at least its size hint), kept within the window area;
+    // maximised when that does not fit or when it was closed maximised.
     QMdiSubWindow* openScreen(const QString& screen, Qt::WindowFlags flags = {});
+
+    // Shows the window as it was when last closed; maximised the first time.
+    void showAsLastTime();
+
+    // Where window sizes are remembered between runs (the user's settings).
+    static QSettings windowSettings();
 
     // Runs the command of a menu entry, as choosing it does.
     void runCommand(const MainMenu::Entry& entry);
@@ -38,11 +49,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
+    // Whether every submenu holding `entry` is switched on.
+    bool reachable(const MainMenu::Entry& entry) const;
     void readSkin();
     void openAbout(const QString& screen);
+    void openHelp(const QString& page);
+    void placeScreen(QMdiSubWindow* sub, const QString& screen);
+    void rememberScreen(QMdiSubWindow* sub);
 
     QMdiArea* m_mdi = nullptr;
     int m_skin = 0;

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "sharedhandlers.h"
+#include "thaitext.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -31,10 +32,6 @@ const QString top = u"ตั้งระยะการพิมพ์กั้�
 const QString left = u"ตั้งระยะการพิมพ์กั้นซ้าย ( 0 - 30 )"_s;
 const QString port = u"PORT ลิ้นชักเก็บเงิน (1 หรือ 2)"_s;
 
-QString notANumber(const QString& text)
-{
-    return u"'%1' is not a valid floating point value"_s.arg(text);
-}
 QString notAWholeNumber(const QString& text)
 {
     return u"'%1' is not a valid whole number (SKIN1 of farmsys)."_s.arg(text);
@@ -344,12 +341,13 @@ bool SystemSettings::storeRow()
             return false;
         }
     }
-    for (const QString& column : {u"PRN_TOP"_s, u"PRN_LEFT"_s}) {
+    for (const auto& [column, caption] : {std::pair{u"PRN_TOP"_s, Text::top},
+                                          std::pair{u"PRN_LEFT"_s, Text::left}}) {
         const QString text = line(column)->text().trimmed();
         bool ok = text.isEmpty();
         const double number = ok ? 0.0 : text.toDouble(&ok);
         if (!ok || !std::isfinite(number)) {
-            reportError(Text::notANumber(line(column)->text()));
+            reportError(FieldMessage::notANumber(caption, line(column)->text()));
             line(column)->setFocus(Qt::OtherFocusReason);
             return false;
         }

@@ -48,6 +48,7 @@ struct Screen {
     QString typeColumn;         // written empty
     QString pickCode, pickName; // a row of its code list
     QString nameLabel;
+    QString dateLabel;
     bool pickResetsDate = true;
     QString qtyAfterPick;
     QString focusOnEdit;
@@ -69,6 +70,7 @@ const QList<Screen>& screens()
          .pickCode = u"V02"_s,
          .pickName = u"วัคซีนคอบวม"_s,
          .nameLabel = u"ชื่อ"_s,
+         .dateLabel = u"วันที่"_s,
          .pickResetsDate = true,
          .qtyAfterPick = u"0"_s,
          .focusOnEdit = u"vac_qty"_s,
@@ -85,6 +87,7 @@ const QList<Screen>& screens()
          .pickCode = u"I02"_s,
          .pickName = u"ท้องเสีย"_s,
          .nameLabel = u"ชื่อ"_s,
+         .dateLabel = u"วันที่ป่วย"_s,
          .pickResetsDate = true,
          .qtyAfterPick = QString(),
          .focusOnEdit = u"ill_begin_date"_s,
@@ -102,6 +105,7 @@ const QList<Screen>& screens()
          .pickCode = u"D02"_s,
          .pickName = u"อุบัติเหตุ"_s,
          .nameLabel = u"ประเภทการตาย"_s,
+         .dateLabel = u"วันที่ตาย"_s,
          .pickResetsDate = false,
          .qtyAfterPick = u"1"_s,
          .focusOnEdit = u"dead_date"_s,
@@ -465,14 +469,16 @@ void tst_Farm::badInput_data()
     for (const Screen& s : screens()) {
         // The row name is formatted at once; the bytes it is made from live until then.
         const QByteArray n = s.name.toUtf8();
+        // The messages name the field.
         QTest::addRow("%s date invalid", n.constData())
-            << s.name << s.date << u"31/02/2568"_s << false << kDateWrong;
+            << s.name << s.date << u"31/02/2568"_s << false << s.dateLabel + u" : "_s + kDateWrong;
         QTest::addRow("%s date short", n.constData())
-            << s.name << s.date << u"1/2/68"_s << false << kDateIncomplete;
+            << s.name << s.date << u"1/2/68"_s << false
+            << s.dateLabel + u" : "_s + kDateIncomplete;
         if (!s.qty.isEmpty())
             QTest::addRow("%s quantity not a number", n.constData())
                 << s.name << s.qty << u"สาม"_s << false
-                << u"'สาม' is not a valid floating point value"_s;
+                << u"จำนวน : \"สาม\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่"_s;
         // A name stored longer than its column (written by another program) is not saved
         // back as it is.
         QTest::addRow("%s stored name too long", n.constData())
@@ -481,7 +487,8 @@ void tst_Farm::badInput_data()
     }
     // Every illness has an end date.
     QTest::newRow("Twork_ill end date emptied")
-        << u"Twork_ill"_s << u"ill_end_date"_s << QString() << false << kDateIncomplete;
+        << u"Twork_ill"_s << u"ill_end_date"_s << QString() << false
+        << u"วันที่หายป่วย : "_s + kDateIncomplete;
 }
 
 void tst_Farm::badInput()

@@ -9,10 +9,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QtTest/QTest>
 
 ScreenHarness::ScreenHarness(bool demo, QSize windowSize) : folder(demo)
 {
+    // Window sizes are remembered in the folder, never in the user's own settings.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     area = new QMdiArea;
     window.setCentralWidget(area);
     window.resize(windowSize);

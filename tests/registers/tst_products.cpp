@@ -27,14 +27,15 @@ namespace {
 
 const QString kNotFound = u"ไม่พบรูป ..."_s;
 
-QString notANumber(const QString& text)
+// The messages name the field.
+QString notANumber(const QString& field, const QString& text)
 {
-    return u"'%1' is not a valid floating point value"_s.arg(text);
+    return u"%1 : \"%2\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่"_s.arg(field, text);
 }
 
 QString notADate(const QString& text)
 {
-    return u"'%1' is not a valid date (วว/ดด/คศคศ)"_s.arg(text);
+    return u"ว.ด.ป.เกิด : \"%1\" ไม่ใช่วันที่ (วว/ดด/คศคศ) กรุณาแก้ไขแล้วทำรายการใหม่"_s.arg(text);
 }
 
 // Solid colours, so that the picture shown tells which file it came from.
@@ -423,12 +424,13 @@ void tst_Products::badInputWritesNothing_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("purchase price not a number")
-        << false << u"pro_bprice"_s << u"abc"_s << notANumber(u"abc"_s);
+        << false << u"pro_bprice"_s << u"abc"_s << notANumber(u"ราคาซื้อ"_s, u"abc"_s);
     QTest::newRow("sale price with a separator")
-        << false << u"pro_sprice"_s << u"12,000"_s << notANumber(u"12,000"_s);
-    QTest::newRow("sale price empty") << false << u"pro_sprice"_s << u""_s << notANumber(u""_s);
+        << false << u"pro_sprice"_s << u"12,000"_s << notANumber(u"ราคาขาย"_s, u"12,000"_s);
+    QTest::newRow("sale price empty")
+        << false << u"pro_sprice"_s << u""_s << notANumber(u"ราคาขาย"_s, u""_s);
     QTest::newRow("tax rate with a percent sign")
-        << true << u"tax_rate"_s << u"7%"_s << notANumber(u"7%"_s);
+        << true << u"tax_rate"_s << u"7%"_s << notANumber(u"อัตราภาษี %"_s, u"7%"_s);
     QTest::newRow("birth date: no such day")
         << false << u"birth"_s << u"31/02/2025"_s << notADate(u"31/02/2025"_s);
     QTest::newRow("birth date: two-digit year")
@@ -752,10 +754,10 @@ void tst_Products::productSearch()
 void tst_Products::enterOrder_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QStringList>("order"); // fields reached by Enter from the code on
+    QTest::addColumn<QStringList>("order"); // fields reached by Enter from the code on, then Save
     const QStringList head{u"pro_name"_s, u"animal"_s, u"pro_unit"_s, u"pro_group"_s};
     const QStringList tail{u"color"_s,    u"pro_bprice"_s, u"pro_sprice"_s, u"tax_rate"_s,
-                           u"cut_stock"_s, u"pro_memo"_s,  u"pro_no"_s};
+                           u"cut_stock"_s, u"pro_memo"_s,  u"saveButton"_s};
     QTest::newRow("animals") << u"0"_s << head + kAnimalOnly + tail;
     QTest::newRow("feed skips the animal fields") << u"1"_s << head + tail;
     QTest::newRow("other goods skip them too") << u"2"_s << head + tail;
@@ -774,7 +776,8 @@ void tst_Products::enterOrder()
     QString from = u"pro_no"_s;
     for (const QString& next : order) {
         QTest::keyClick(h.field(from), Qt::Key_Return);
-        QVERIFY2(h.field(next)->hasFocus(), qPrintable(from + u" -> "_s + next));
+        QWidget* reached = next == u"saveButton"_s ? h.find(next) : h.field(next);
+        QVERIFY2(reached->hasFocus(), qPrintable(from + u" -> "_s + next));
         from = next;
     }
     QVERIFY(h.dialogs.shown.isEmpty());

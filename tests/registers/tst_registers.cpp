@@ -843,21 +843,21 @@ void tst_Registers::sortedFilteredListEditsTheChosenRow()
 void tst_Registers::enterOrder_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QStringList>("order"); // fields reached by Enter, from the name on
+    QTest::addColumn<QStringList>("order"); // fields reached by Enter, from the name on, then Save
 
     QTest::newRow("customer") << u"TRef_Cust"_s
                               << QStringList{u"cust_add1"_s, u"cust_add2"_s, u"cust_add4"_s,
                                              u"cust_zip"_s,  u"cust_tel"_s,  u"cust_fax"_s,
                                              u"cust_cre"_s,  u"cust_group"_s, u"cust_taxno"_s,
-                                             u"cust_branch"_s, u"cust_no"_s};
+                                             u"cust_branch"_s, u"saveButton"_s};
     QTest::newRow("employee") << u"TRef_Sale"_s
                               << QStringList{u"sale_add1"_s, u"sale_add2"_s, u"sale_add4"_s,
                                              u"sale_zip"_s,  u"sale_tel"_s,  u"sale_com"_s,
-                                             u"salary"_s,    u"sale_no"_s};
+                                             u"salary"_s,    u"saveButton"_s};
     QTest::newRow("project") << u"TRef_Project"_s
                              << QStringList{u"proj_beg"_s, u"proj_end"_s, u"proj_memo"_s,
-                                            u"proj_no"_s};
-    QTest::newRow("disease") << u"TRef_Ill"_s << QStringList{u"ill_no"_s};
+                                            u"saveButton"_s};
+    QTest::newRow("disease") << u"TRef_Ill"_s << QStringList{u"saveButton"_s};
 }
 
 void tst_Registers::enterOrder()
@@ -871,7 +871,8 @@ void tst_Registers::enterOrder()
     h.field(from)->setFocus();
     for (const QString& next : order) {
         h.enter(from);
-        QVERIFY2(h.field(next)->hasFocus(), qPrintable(from + u" -> "_s + next));
+        QWidget* reached = next == u"saveButton"_s ? h.find(next) : h.field(next);
+        QVERIFY2(reached->hasFocus(), qPrintable(from + u" -> "_s + next));
         from = next;
     }
     QVERIFY(h.dialogs.shown.isEmpty());
@@ -949,19 +950,25 @@ void tst_Registers::badInputWritesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<Dialogs::Kind>("kind");
 
-    const auto number = [](const QString& t) {
-        return u"'%1' is not a valid floating point value"_s.arg(t);
+    // The messages name the field.
+    const auto number = [](const QString& field, const QString& t) {
+        return u"%1 : \"%2\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่"_s.arg(field, t);
     };
-    QTest::newRow("commission not a number") << u"TRef_Sale"_s << u"sale_com"_s << u"abc"_s
-                                             << number(u"abc"_s) << Dialogs::Kind::Error;
-    QTest::newRow("salary with a separator") << u"TRef_Sale"_s << u"salary"_s << u"12,000"_s
-                                             << number(u"12,000"_s) << Dialogs::Kind::Error;
+    QTest::newRow("commission not a number")
+        << u"TRef_Sale"_s << u"sale_com"_s << u"abc"_s << number(u"คอมมิสชั่น"_s, u"abc"_s)
+        << Dialogs::Kind::Error;
+    QTest::newRow("salary with a separator")
+        << u"TRef_Sale"_s << u"salary"_s << u"12,000"_s << number(u"เงินเดือน"_s, u"12,000"_s)
+        << Dialogs::Kind::Error;
     QTest::newRow("start date empty") << u"TRef_Project"_s << u"proj_beg"_s << u""_s
-                                      << kDateIncomplete << Dialogs::Kind::Information;
+                                      << u"วันที่เริ่มต้น : "_s + kDateIncomplete
+                                      << Dialogs::Kind::Information;
     QTest::newRow("start date short") << u"TRef_Project"_s << u"proj_beg"_s << u"1/2/2567"_s
-                                      << kDateIncomplete << Dialogs::Kind::Information;
+                                      << u"วันที่เริ่มต้น : "_s + kDateIncomplete
+                                      << Dialogs::Kind::Information;
     QTest::newRow("end date no such day") << u"TRef_Project"_s << u"proj_end"_s
-                                          << u"30/02/2567"_s << kDateWrong
+                                          << u"30/02/2567"_s
+                                          << u"วันที่สิ้นสุด : "_s + kDateWrong
                                           << Dialogs::Kind::Information;
 }
 

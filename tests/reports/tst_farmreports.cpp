@@ -594,9 +594,9 @@ void tst_FarmReports::badInput_data()
     QTest::newRow("letters") << u"Trep_service_by_date"_s << u"toDate"_s << u"ab/cd/efgh"_s
                              << wrong;
     QTest::newRow("day count not a number") << u"Trep_sex_age"_s << u"dayBox"_s << u"1o"_s
-                                            << u"'1o' is not a valid integer value"_s;
+                                            << u"วัน : \"1o\" ไม่ใช่ตัวเลขจำนวนเต็ม กรุณาแก้ไขแล้วทำรายการใหม่"_s;
     QTest::newRow("empty day count") << u"Trep_day_vacine"_s << u"dayBox"_s << QString()
-                                     << u"'' is not a valid integer value"_s;
+                                     << u"วัน : \"\" ไม่ใช่ตัวเลขจำนวนเต็ม กรุณาแก้ไขแล้วทำรายการใหม่"_s;
 }
 
 void tst_FarmReports::badInput()

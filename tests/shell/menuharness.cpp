@@ -7,7 +7,7 @@
 #include <QMdiSubWindow>
 #include <QtTest/QTest>
 
-MenuHarness::MenuHarness() = default;
+MenuHarness::MenuHarness(bool demo) : ScreenHarness(demo) {}
 
 MenuHarness::~MenuHarness() = default;
 

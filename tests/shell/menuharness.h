@@ -12,7 +12,7 @@
 class MenuHarness : public ScreenHarness
 {
 public:
-    MenuHarness();
+    explicit MenuHarness(bool demo = false);
     ~MenuHarness() override;
 
     // The main window, made with the menu of `level` on first use, shown and the active window;

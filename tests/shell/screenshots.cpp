@@ -1,7 +1,9 @@
 // agronest-screenshots: pictures of the main window (before login, and with each menu dropped
-// down), the login screen, the about window and every screen the menu opens, drawn without a
-// display. They go into the folder given as the first argument, or screenshots/ in the build
-// folder.
+// down), the login screen, the about window, the help window and every screen the menu opens,
+// each as a user first sees it, with the main window at 1366x768 and at 1920x1080 (one folder
+// for each). They go into the folder given as the first argument, or screenshots/ in the build
+// folder. Drawn without a display (offscreen) unless QT_QPA_PLATFORM says otherwise, for example
+// "xcb" under Xvfb.
 #include "application.h"
 #include "mainmenu.h"
 #include "mainwindow.h"
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -83,33 +86,12 @@ void saveMenus(MainWindow& window, QMenu* menu, const QString& prefix)
     }
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The pictures with the main window at `size`, into g_target.
+void saveAt(QSize size)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setUpApplication();
-    registerAllScreens();
-
-    const QStringList args = QApplication::arguments();
-    g_target.setPath(args.size() > 1 ? args.at(1) : QString::fromUtf8(AGRO_SCREENSHOT_DIR));
-    if (!g_target.mkpath(u"."_s)) {
-        out() << u"cannot make "_s << g_target.path() << Qt::endl;
-        return 1;
-    }
-
-    QTemporaryDir folder;
-    const QString problem = WorkingFolder::create(
-        folder.path(), {.adminUser = u"admin"_s, .adminPassword = u"secret"_s, .demo = true});
-    if (!problem.isEmpty() || !QDir::setCurrent(folder.path())) {
-        out() << u"cannot make a working folder: "_s << problem << Qt::endl;
-        return 1;
-    }
-
+    MainWindow::windowSettings().clear(); // every screen as first opened
     MainWindow window;
-    window.resize(1280, 800);
+    window.resize(size);
     window.show();
     settle();
     save(window.grab().toImage(), u"main-before-login"_s);
@@ -142,7 +124,14 @@ int main(int argc, char* argv[])
     for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
         sub->close();
 
-    // Every screen the menu opens, each in turn, maximised in the window area.
+    // The help window.
+    window.runCommand(*MainMenu::find(u"mnuHelpHow"_s));
+    settle();
+    save(window.grab().toImage(), u"help"_s);
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+        sub->close();
+
+    // Every screen the menu opens, each in turn, as it first opens in the window area.
     for (const MainMenu::Entry& entry : MainMenu::entries()) {
         if (entry.command != MainMenu::Command::Screen)
             continue;
@@ -151,12 +140,51 @@ int main(int argc, char* argv[])
         QMdiSubWindow* sub = window.mdiArea()->activeSubWindow();
         if (!sub)
             continue; // a preview of its own, not a child window
-        sub->showMaximized();
-        settle();
         save(window.grab().toImage(), u"screen-"_s + entry.objectName);
         for (QMdiSubWindow* open : window.mdiArea()->subWindowList())
             open->close();
         settle();
     }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setUpApplication();
+    registerAllScreens();
+
+    const QStringList args = QApplication::arguments();
+    g_target.setPath(args.size() > 1 ? args.at(1) : QString::fromUtf8(AGRO_SCREENSHOT_DIR));
+    if (!g_target.mkpath(u"."_s)) {
+        out() << u"cannot make "_s << g_target.path() << Qt::endl;
+        return 1;
+    }
+
+    QTemporaryDir folder;
+    const QString problem = WorkingFolder::create(
+        folder.path(), {.adminUser = u"admin"_s, .adminPassword = u"secret"_s, .demo = true});
+    if (!problem.isEmpty() || !QDir::setCurrent(folder.path())) {
+        out() << u"cannot make a working folder: "_s << problem << Qt::endl;
+        return 1;
+    }
+
+    // Sizes remembered by earlier runs stay out of the pictures: the settings live in the
+    // temporary folder.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    const QDir top = g_target;
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        const QString sizeName = u"%1x%2"_s.arg(size.width()).arg(size.height());
+        if (!top.mkpath(sizeName)) {
+            out() << u"cannot make "_s << top.filePath(sizeName) << Qt::endl;
+            return 1;
+        }
+        g_target.setPath(top.filePath(sizeName));
+        saveAt(size);
+    }
     return 0;
 }
+

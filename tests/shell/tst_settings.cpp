@@ -276,7 +276,9 @@ void tst_Settings::systemSettingsSave_data()
         << QStringList{u"ข้อมูล \"นำเข้า VAT\" ยาวเกินไป เก็บได้ไม่เกิน 4 ตัวอักษร"_s} << QString();
     QTest::newRow("top offset not a number")
         << u"PRN_TOP"_s << u"abc"_s << u"0"_s
-        << QStringList{u"'abc' is not a valid floating point value"_s} << QString();
+        << QStringList{u"ตั้งระยะการพิมพ์กั้นบน ( 0 - 50 ) : \"abc\" ไม่ใช่ตัวเลข "
+                       "กรุณาแก้ไขแล้วทำรายการใหม่"_s}
+        << QString();
     QTest::newRow("top offset") << u"PRN_TOP"_s << u"12.5"_s << u"0"_s << QStringList()
                                 << u"12.5"_s;
     QTest::newRow("skin that is no whole number, after storing")

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QWindow>
@@ -604,7 +605,7 @@ void tst_Shell::pagesAndAddresses()
         QVERIFY(QFile::remove(m_folder->filePath(file)));
 
     MainWindow window;
-    window.show();
+    showActive(window);
     action(&window, entry)->trigger();
 
     if (missing) {
@@ -612,19 +613,27 @@ void tst_Shell::pagesAndAddresses()
         QCOMPARE(m_dialogs->shown.size(), 1);
         QCOMPARE(m_dialogs->shown.first().kind, Dialogs::Kind::Error);
         QVERIFY(m_dialogs->lastText().contains(QFileInfo(file).fileName()));
+        QVERIFY(window.mdiArea()->subWindowList().isEmpty());
         QVERIFY(window.isVisible()); // the program goes on
         return;
     }
-    QCOMPARE(recorder.opened.size(), 1);
     QVERIFY(m_dialogs->shown.isEmpty());
-    const QUrl url = recorder.opened.first();
-    if (address.isEmpty()) {
-        QVERIFY(url.isLocalFile());
-        QCOMPARE(QFileInfo(url.toLocalFile()).canonicalFilePath(),
-                 QFileInfo(m_folder->filePath(file)).canonicalFilePath());
-    } else {
-        QCOMPARE(url, QUrl(address));
+    if (!address.isEmpty()) {
+        QCOMPARE(recorder.opened, QList<QUrl>{QUrl(address)});
+        return;
     }
+    // Pages of the working folder show in the program's own help window, needing no browser.
+    QCOMPARE(recorder.opened.size(), 0);
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+    QPointer<QMdiSubWindow> sub = window.mdiArea()->subWindowList().first();
+    auto* browser = child<QTextBrowser>(sub, u"helpText"_s);
+    QCOMPARE(QFileInfo(browser->source().toLocalFile()).canonicalFilePath(),
+             QFileInfo(m_folder->filePath(file)).canonicalFilePath());
+    QVERIFY(browser->documentTitle().startsWith(u"agroNEST"_s));
+    QVERIFY(!browser->toPlainText().trimmed().isEmpty());
+    QCOMPARE(sub->windowTitle(), browser->documentTitle());
+    QTest::keyClick(browser, Qt::Key_Escape);
+    QTRY_VERIFY(sub.isNull());
 }
 
 void tst_Shell::aboutWindow()
@@ -664,10 +673,15 @@ void tst_Shell::aboutWindow()
     window.mdiArea()->setActiveSubWindow(about);
     QCOMPARE(text->toPlainText(), u"ฉบับที่สอง"_s);
 
-    // A click on the picture closes it.
+    // A click on the picture closes it; so does Escape.
     QTest::mouseClick(child<QLabel>(about, u"pictureLabel"_s), Qt::LeftButton);
     QTRY_VERIFY(about.isNull());
     QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+    action(&window, u"mnuHelpAbout"_s)->trigger();
+    about = window.mdiArea()->activeSubWindow();
+    QVERIFY(about && about->widget()->objectName() == u"TAbout"_s);
+    QTest::keyClick(child<QPlainTextEdit>(about, u"aboutText"_s), Qt::Key_Escape);
+    QTRY_VERIFY(about.isNull());
 }
 
 // ---- login ----

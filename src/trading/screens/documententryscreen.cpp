@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -149,6 +150,10 @@ QWidget* DocumentEntryScreen::buildToolBar()
 
     connect(holdButton, &QPushButton::clicked, this, &DocumentEntryScreen::hold);
     connect(settleButton, &QPushButton::clicked, this, &DocumentEntryScreen::settle);
+    // F9 settles from anywhere in the screen, so that a sale needs no mouse.
+    auto* settleKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    settleKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(settleKey, &QShortcut::activated, settleButton, &QPushButton::click);
     connect(exitButton, &QPushButton::clicked, this, &DocumentEntryScreen::exitScreen);
     connect(drawer, &QToolButton::clicked, this, &DocumentEntryScreen::openDrawer);
 
@@ -313,6 +318,9 @@ QWidget* DocumentEntryScreen::buildSearchPage()
     m_takeParty = newButton(u"takePartyButton"_s, EntryText::back(), page);
 
     connect(m_searchName, &QLineEdit::returnPressed, this, &DocumentEntryScreen::findPartyByName);
+    // The list follows the typing; Enter then moves on to the take button.
+    connect(m_searchName, &QLineEdit::textEdited, this,
+            &DocumentEntryScreen::showFirstPartyMatch);
     connect(m_partyGrid, &QTableView::clicked, this, &DocumentEntryScreen::partyRowClicked);
     connect(m_partyGrid, &QTableView::doubleClicked, this, &DocumentEntryScreen::partyRowClicked);
     connect(m_takeParty, &QPushButton::clicked, this, &DocumentEntryScreen::takeSelectedParty);
@@ -500,17 +508,23 @@ void DocumentEntryScreen::searchParty()
         m_partyGrid->selectRow(0);
 }
 
-void DocumentEntryScreen::findPartyByName()
+bool DocumentEntryScreen::showFirstPartyMatch()
 {
     const QString text = m_searchName->text();
     for (int i = 0; i < m_parties.size(); ++i) {
         if (m_parties.at(i).name.startsWith(text)) {
             m_partyGrid->selectRow(i);
             m_partyGrid->scrollTo(m_partyModel->index(i, 0));
-            m_takeParty->setFocus();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void DocumentEntryScreen::findPartyByName()
+{
+    if (showFirstPartyMatch())
+        m_takeParty->setFocus();
 }
 
 void DocumentEntryScreen::partyRowClicked(const QModelIndex& index)
@@ -562,6 +576,8 @@ void DocumentEntryScreen::makePartyCurrent(const Party& party)
     else
         recomputeTotals();
     setLineButtonsVisible(true);
+    // Enter goes on to the first line.
+    m_addLine->setFocus();
 }
 
 void DocumentEntryScreen::goIdle()
@@ -614,7 +630,7 @@ void DocumentEntryScreen::recomputeTotals()
     bool ok = false;
     const double discount = m_discount->text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(discount)) {
-        reportError(LineText::notANumber().arg(EntryText::discount(), m_discount->text()));
+        reportError(FieldMessage::notANumber(EntryText::discount(), m_discount->text()));
         return;
     }
     const StoreResult<DocumentTotals> totals = m_model->totals(m_documentNo, discount);
@@ -673,11 +689,13 @@ void DocumentEntryScreen::writeLine(const LineValues& values, int lineId)
     }
     if (refreshLines())
         recomputeTotals();
+    m_addLine->setFocus(); // Enter adds the next line
 }
 
 void DocumentEntryScreen::lineEntryCancelled()
 {
     showPage(Page::Lines);
+    m_addLine->setFocus();
 }
 
 void DocumentEntryScreen::deleteLine()
@@ -747,12 +765,12 @@ void DocumentEntryScreen::settle()
     DocumentHeader header;
     header.discount = m_discount->text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(header.discount)) {
-        reportError(LineText::notANumber().arg(EntryText::discount(), m_discount->text()));
+        reportError(FieldMessage::notANumber(EntryText::discount(), m_discount->text()));
         m_discount->setFocus();
         return;
     }
     header.employee = employeeCode();
-    header.date = ParseThaiDate(m_date->text()); // shows its own message
+    header.date = ParseThaiDate(m_date->text(), EntryText::date()); // shows its own message
     if (header.date == ZeroDate()) {
         m_date->setFocus();
         return;

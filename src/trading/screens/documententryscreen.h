@@ -61,6 +61,8 @@ public Q_SLOTS:
 
     void chooseParty();
     void searchParty();
+    // Selects the first party whose name begins with the typed text; false when none does.
+    bool showFirstPartyMatch();
     void findPartyByName();
     void takeSelectedParty();
     void startAdding();

@@ -10,6 +10,7 @@
 #include "rowtablemodel.h"
 #include "screenparts.h"
 #include "stock.h"
+#include "thaitext.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -681,7 +682,7 @@ std::optional<double> LineEntryPanel::figure(QLineEdit* edit, const QString& fie
     const double value = edit->text().trimmed().toDouble(&ok);
     if (ok && std::isfinite(value))
         return value;
-    reportError(LineText::notANumber().arg(field, edit->text()));
+    reportError(FieldMessage::notANumber(field, edit->text()));
     edit->setFocus();
     edit->selectAll();
     return std::nullopt;

@@ -21,11 +21,6 @@ inline QString discountField()
     return QStringLiteral("ลด %");
 }
 
-// %1 the name of the field, %2 the text typed.
-inline QString notANumber()
-{
-    return QStringLiteral("%1 : \"%2\" ไม่ใช่ตัวเลข กรุณาแก้ไขแล้วทำรายการใหม่");
-}
 inline QString quantityNotPositive()
 {
     return QStringLiteral("จำนวนต้องมากกว่า 0");

@@ -185,6 +185,7 @@ ProductFinderScreen::ProductFinderScreen(QWidget* parent) : QWidget(parent)
     m_prompt->setObjectName(u"promptLabel"_s);
     m_searchEdit = newLineEdit(u"searchEdit"_s, this);
     connect(m_searchEdit, &QLineEdit::returnPressed, this, &ProductFinderScreen::search);
+    connect(m_searchEdit, &QLineEdit::textEdited, this, &ProductFinderScreen::search);
     searchRow->addWidget(m_prompt);
     searchRow->addWidget(m_searchEdit, 1);
     layout->addLayout(searchRow);
