@@ -1,7 +1,7 @@
 #include "application.h"
 
-#include "dialogs.h"
 #include "pictures.h"
+#include "programversion.h"
 #include "thaifonts.h"
 
 #include <QApplication>
@@ -12,8 +12,9 @@ using namespace Qt::StringLiterals;
 
 void setUpApplication()
 {
-    QApplication::setApplicationName(Dialogs::applicationTitle());
-    QApplication::setApplicationVersion(u"1.0"_s);
+    // Name and version as `agronest --version` prints them: "agroNEST 1.0".
+    QApplication::setApplicationName(u"agroNEST"_s);
+    QApplication::setApplicationVersion(ProgramVersion::text());
     installThaiFonts();
 
     // Thai captions need a face with Thai letters; Loma is the TLWG face made for screens.
