@@ -609,7 +609,7 @@ void tst_Report::defaultPdfName_data()
         << QStringList{u"ใบส่งสินค้า INVN000001.pdf"_s, u"ใบส่งสินค้า INVN000001 (2).pdf"_s}
         << u"ใบส่งสินค้า INVN000001 (3).pdf"_s;
     QTest::newRow("characters no file name holds")
-        << u"a:b*c?\"<d>|e\\f"_s << QString() << QStringList() << u"a-b-c---d---e-f.pdf"_s;
+        << u"a:b*c?\"<d>|e\\f"_s << QString() << QStringList() << u"a-b-c---d--e-f.pdf"_s;
     QTest::newRow("nothing to name it by") << QString() << QString() << QStringList()
                                            << u"report.pdf"_s;
 }
