@@ -1,4 +1,9 @@
 // agronest: the farm program. Runs in its working folder (made by `agronest-admin create`).
+//
+// Options: --version, --help, and --check-start for install checks: the program starts as
+// usual in the working folder (fonts, database driver, tables, main window) but shows no box;
+// every message goes to standard error and every question is answered No. It quits as soon as
+// the main window is up, with exit code 0 when nothing was reported and 1 otherwise.
 #include "application.h"
 #include "database.h"
 #include "mainwindow.h"
@@ -6,27 +11,70 @@
 #include "screens.h"
 #include "workingfolder.h"
 
-#include <QDir>
-
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QScopeGuard>
+#include <QTextStream>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The boxes of --check-start: written to standard error and counted.
+class StartCheckDialogs final : public Dialogs
+{
+public:
+    int reported = 0;
+
+    void message(Kind, const QString& text, const QString& title) override
+    {
+        ++reported;
+        QTextStream(stderr) << title << u": "_s << text << Qt::endl;
+    }
+    bool question(Kind kind, const QString& text, const QString& title) override
+    {
+        message(kind, text, title);
+        return false;
+    }
+    std::optional<QString> input(const QString& title, const QString& label,
+                                 const QString&) override
+    {
+        message(Kind::Plain, label, title);
+        return std::nullopt;
+    }
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     setUpApplication();
-    QtDialogs dialogs;
-    Dialogs::install(&dialogs);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Runs the farm program in the current working folder."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption checkStart(
+        u"check-start"_s, u"Start without showing any box, then quit (for install checks)."_s);
+    parser.addOption(checkStart);
+    parser.process(app);
+    const bool checking = parser.isSet(checkStart);
+
+    QtDialogs boxes;
+    StartCheckDialogs checkDialogs;
+    Dialogs::install(checking ? static_cast<Dialogs*>(&checkDialogs) : &boxes);
+    const auto uninstall = qScopeGuard([] { Dialogs::install(nullptr); });
     registerAllScreens();
     // A working folder on a server: the password from ~/.pgpass, else asked for once here.
-    if (!askServerPasswordIfNeeded()) {
-        Dialogs::install(nullptr);
+    if (!askServerPasswordIfNeeded())
         return 1;
-    }
     // Tables made by an earlier version get what this one needs; a newer one's are refused.
     const WorkingFolder::Opening opening = WorkingFolder::prepareForOpening(QDir::currentPath());
     if (!opening.problem.isEmpty()) {
         Ask::error(opening.problem);
-        Dialogs::install(nullptr);
         return 1;
     }
     if (!opening.notice.isEmpty())
@@ -34,7 +82,7 @@ int main(int argc, char* argv[])
 
     MainWindow window;
     window.showAsLastTime();
-    const int result = app.exec();
-    Dialogs::install(nullptr);
-    return result;
+    if (checking)
+        QTimer::singleShot(0, &app, [&] { app.exit(checkDialogs.reported == 0 ? 0 : 1); });
+    return app.exec();
 }

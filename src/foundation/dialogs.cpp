@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "programversion.h"
+
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -43,7 +45,7 @@ void Dialogs::install(Dialogs* dialogs)
 
 QString Dialogs::applicationTitle()
 {
-    return u"agroNEST 1.0"_s;
+    return u"agroNEST "_s + ProgramVersion::text();
 }
 
 namespace Ask {

@@ -1002,6 +1002,10 @@ void ReportScreen::print()
         return;
     auto* preview = new ReportPreview(layOutReport(), this);
     preview->setObjectName(m_def.screen + u"Preview"_s);
+    if (m_fromDate && m_toDate) { // the period, for the PDF's name: 01.01.2569-31.01.2569
+        const QString period = m_fromDate->text() + u'-' + m_toDate->text();
+        preview->setSubject(QString(period).replace(u'/', u'.'));
+    }
     preview->setAttribute(Qt::WA_DeleteOnClose);
     connect(preview, &QDialog::finished, this, &ReportScreen::showCriteriaPage);
     m_preview = preview;

@@ -3,6 +3,7 @@
 #include "maker.h"
 #include "openexternal.h"
 #include "pictures.h"
+#include "programversion.h"
 #include "screenactivation.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     product->setFont(big);
-    auto* version = new QLabel(u"Version  1.01"_s, this);
+    auto* version = new QLabel(u"Version  "_s + ProgramVersion::text(), this);
     auto* purpose = new QLabel(u"โปรแกรมบริหารเกษตรไฮเทค"_s, this);
     auto* link = new QLabel(u"<a href=\"%1\">%1</a>"_s.arg(Maker::webAddress().toHtmlEscaped()),
                             this);

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "keyboardpath.h"
 #include "pictures.h"
+#include "programversion.h"
 #include "qtdialogs.h"
 #include "thaifonts.h"
 
@@ -14,8 +15,9 @@ using namespace Qt::StringLiterals;
 
 void setUpApplication()
 {
-    QApplication::setApplicationName(Dialogs::applicationTitle());
-    QApplication::setApplicationVersion(u"1.0"_s);
+    // Name and version as `agronest --version` prints them: "agroNEST 1.0".
+    QApplication::setApplicationName(u"agroNEST"_s);
+    QApplication::setApplicationVersion(ProgramVersion::text());
     installThaiFonts();
     installKeyboardPath();
     QtDialogs::installThaiTexts();

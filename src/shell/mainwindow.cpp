@@ -7,6 +7,7 @@
 #include "maker.h"
 #include "openexternal.h"
 #include "pictures.h"
+#include "programversion.h"
 #include "screenregistry.h"
 #include "sharedstate.h"
 
@@ -71,7 +72,8 @@ MainWindow* MainWindow::instance()
 
 QString MainWindow::caption()
 {
-    return u"  Norva AgroNEST 1.02 < โปรแกรมบริหารเกษตรไฮเทค >"_s + u"     "_s + Maker::creditLine();
+    return u"  Norva AgroNEST "_s + ProgramVersion::text() + u" < โปรแกรมบริหารเกษตรไฮเทค >"_s
+           + u"     "_s + Maker::creditLine();
 }
 
 QString MainWindow::backupReminder()

@@ -21,13 +21,13 @@ inline QString webAddress()
     return QStringLiteral("https://www.example.org/agronest");
 }
 
-// Firm name, telephone number and web address, as the caption shows them.
+// Firm name and telephone number, as the caption shows them. The web address stays out of the
+// title bar: it is shown, as a link, by the about window and the Help menu.
 inline QString creditLine()
 {
     QString line = name();
     if (!telephone().isEmpty())
         line += QStringLiteral("  โทร. ") + telephone();
-    line += QStringLiteral("  ") + webAddress();
     return line;
 }
 

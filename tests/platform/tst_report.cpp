@@ -5,6 +5,8 @@
 
 #include "scripteddialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -116,6 +118,8 @@ private Q_SLOTS:
     void pdfFile();
     void pdfPlacesItemsOnPaper();
     void preview();
+    void defaultPdfName_data();
+    void defaultPdfName();
 };
 
 void tst_Report::initTestCase()
@@ -585,6 +589,62 @@ void tst_Report::preview()
     QVERIFY(!preview.savePdf(dir.filePath(u"no/such/folder/preview.pdf"_s)));
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.at(0).kind, Dialogs::Kind::Error);
+}
+
+void tst_Report::defaultPdfName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QStringList>("taken"); // files already in the folder
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("document number")
+        << u"ใบเสร็จรับเงิน / ใบกำกับภาษี"_s << u"INVV000012"_s << QStringList()
+        << u"ใบเสร็จรับเงิน - ใบกำกับภาษี INVV000012.pdf"_s;
+    QTest::newRow("report and period")
+        << u" รายงานการจำหน่าย"_s << u"01.01.2569-31.01.2569"_s << QStringList()
+        << u"รายงานการจำหน่าย 01.01.2569-31.01.2569.pdf"_s;
+    QTest::newRow("taken names are kept")
+        << u"ใบส่งสินค้า"_s << u"INVN000001"_s
+        << QStringList{u"ใบส่งสินค้า INVN000001.pdf"_s, u"ใบส่งสินค้า INVN000001 (2).pdf"_s}
+        << u"ใบส่งสินค้า INVN000001 (3).pdf"_s;
+    QTest::newRow("characters no file name holds")
+        << u"a:b*c?\"<d>|e\\f"_s << QString() << QStringList() << u"a-b-c---d--e-f.pdf"_s;
+    QTest::newRow("nothing to name it by") << QString() << QString() << QStringList()
+                                           << u"report.pdf"_s;
+}
+
+void tst_Report::defaultPdfName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, subject);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, expected);
+
+    ScriptedDialogs dialogs;
+    LaidOutReport report = documentLayout(kHalfLetter).layOut(documentRows(u"s"_s));
+    report.title = title;
+    ReportPreview preview(report);
+    preview.setSubject(subject);
+
+    QTemporaryDir dir;
+    for (const QString& name : taken) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+    }
+    const QString path = preview.defaultPdfPath(dir.path());
+    QCOMPARE(QFileInfo(path).fileName(), expected);
+    QCOMPARE(QFileInfo(path).absolutePath(), QDir(dir.path()).absolutePath());
+
+    // Saving under the default name leaves the files already there as they were.
+    QVERIFY(preview.savePdf(path));
+    for (const QString& name : taken) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), name.toUtf8());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), taken.size() + 1);
 }
 
 void tst_Report::textsFitTheirBoxes_data()

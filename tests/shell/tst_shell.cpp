@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "menuharness.h"
 #include "password.h"
+#include "programversion.h"
 #include "screenregistry.h"
 #include "screens.h"
 #include "scripteddialogs.h"
@@ -298,8 +299,9 @@ void tst_Shell::menuBeforeLogin()
 {
     MainWindow window;
     QVERIFY(m_dialogs->shown.isEmpty());
-    QCOMPARE(window.windowTitle(), u"  Norva AgroNEST 1.02 < โปรแกรมบริหารเกษตรไฮเทค >     "
-                                   "agroNEST  https://www.example.org/agronest"_s);
+    // The build's version; no web address in the title bar.
+    QCOMPARE(window.windowTitle(), u"  Norva AgroNEST "_s + ProgramVersion::text()
+                                       + u" < โปรแกรมบริหารเกษตรไฮเทค >     agroNEST"_s);
     QCOMPARE(enabledEntries(&window), kAlways);
 
     // Hidden entries, and the picture-only entry.
@@ -662,7 +664,8 @@ void tst_Shell::aboutWindow()
     for (QLabel* l : labels)
         captions << l->text();
     for (const QString& caption :
-         {u"Norva  AgroNEST"_s, u"Version  1.01"_s, u"โปรแกรมบริหารเกษตรไฮเทค"_s})
+         {u"Norva  AgroNEST"_s, u"Version  "_s + ProgramVersion::text(),
+          u"โปรแกรมบริหารเกษตรไฮเทค"_s})
         QVERIFY2(captions.contains(caption), qPrintable(caption));
 
     // The text is read again each time the window becomes active.

@@ -127,7 +127,8 @@ bool paintReport(const LaidOutReport& report, QPagedPaintDevice& device, int fro
 
 bool printReport(const LaidOutReport& report, QPrinter& printer)
 {
-    printer.setDocName(report.title);
+    if (printer.docName().isEmpty())
+        printer.setDocName(report.title);
     if (printer.printRange() == QPrinter::PageRange)
         return paintReport(report, printer, printer.fromPage(), printer.toPage());
     return paintReport(report, printer);

@@ -15,7 +15,8 @@ class QPrinter;
 bool paintReport(const LaidOutReport& report, QPagedPaintDevice& device, int fromPage = 1,
                  int toPage = 0);
 
-// Prints on a printer set up by the print dialog, honouring its page range.
+// Prints on a printer set up by the print dialog, honouring its page range. The print job is
+// named by the printer's document name, or else by the report's title.
 bool printReport(const LaidOutReport& report, QPrinter& printer);
 
 // Writes the report as a PDF file. On failure returns false and, when `error` is given, says

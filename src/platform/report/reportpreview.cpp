@@ -5,13 +5,17 @@
 
 #include "dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +23,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kZoomStep = 1.25;
+
+// The folder of the last PDF saved in this run; empty until then.
+QString g_pdfFolder;
+
+QString startFolder()
+{
+    if (!g_pdfFolder.isEmpty() && QFileInfo(g_pdfFolder).isDir())
+        return g_pdfFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 } // namespace
 
@@ -28,7 +43,7 @@ ReportPreview::ReportPreview(const LaidOutReport& report, QWidget* parent)
     installThaiFonts();
     setWindowTitle(m_report.title.isEmpty() ? u"ตัวอย่างก่อนพิมพ์"_s : m_report.title);
     m_printer->setPageLayout(m_report.pageLayout());
-    m_printer->setDocName(m_report.title);
+    m_printer->setDocName(documentName());
 
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     m_view->setObjectName(u"previewWidget"_s);
@@ -137,7 +152,7 @@ void ReportPreview::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(m_report.pageLayout());
-    printer.setDocName(m_report.title);
+    printer.setDocName(documentName());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, pageCount());
     if (dialog.exec() != QDialog::Accepted)
@@ -146,19 +161,53 @@ void ReportPreview::print()
         Ask::error(u"พิมพ์ไม่สำเร็จ"_s);
 }
 
+void ReportPreview::setSubject(const QString& subject)
+{
+    m_subject = subject;
+    m_printer->setDocName(documentName());
+}
+
+QString ReportPreview::documentName() const
+{
+    QString name = m_report.title + u' ' + m_subject;
+    static const QRegularExpression notInNames(uR"([/\\:*?"<>|\x00-\x1f])"_s);
+    name.replace(notInNames, u"-"_s);
+    name = name.simplified();
+    return name.isEmpty() ? u"report"_s : name;
+}
+
+QString ReportPreview::defaultPdfName() const
+{
+    return documentName() + u".pdf"_s;
+}
+
+QString ReportPreview::defaultPdfPath(const QString& folder) const
+{
+    const QDir dir(folder);
+    const QString base = documentName();
+    QString path = dir.filePath(base + u".pdf"_s);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(u"%1 (%2).pdf"_s.arg(base).arg(n));
+    return path;
+}
+
 void ReportPreview::saveAsPdf()
 {
-    QString name = m_report.title.trimmed();
-    name.replace(u'/', u'-');
-    if (name.isEmpty())
-        name = u"report"_s;
-    QString path = QFileDialog::getSaveFileName(this, u"บันทึก PDF"_s, name + u".pdf"_s,
-                                                u"PDF (*.pdf)"_s);
-    if (path.isEmpty())
+    // The dialog adds ".pdf" to a name typed without it before it checks for an existing file,
+    // so a replacement is always asked for.
+    QFileDialog dialog(this, u"บันทึก PDF"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(u"PDF (*.pdf)"_s);
+    dialog.setDefaultSuffix(u"pdf"_s);
+    const QString path = defaultPdfPath(startFolder());
+    dialog.setDirectory(QFileInfo(path).absolutePath());
+    dialog.selectFile(QFileInfo(path).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (!path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
-        path += u".pdf"_s;
-    savePdf(path);
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (savePdf(chosen))
+        g_pdfFolder = QFileInfo(chosen).absolutePath();
 }
 
 bool ReportPreview::savePdf(const QString& path)

@@ -33,6 +33,15 @@ public:
     int pageCount() const;
     double zoomFactor() const;
 
+    // What the report is of, for the default PDF name: a document number, a report's period.
+    void setSubject(const QString& subject);
+    // The default name of a PDF copy: the title and the subject, without the characters a
+    // file name cannot hold, e.g. "ใบส่งสินค้า INVN000001.pdf".
+    QString defaultPdfName() const;
+    // That name in `folder`; when a file of that name is there, the first free one of
+    // "<name> (2).pdf", "<name> (3).pdf"...: the default never points at an existing file.
+    QString defaultPdfPath(const QString& folder) const;
+
     // Writes the report to `path` without asking; failures are shown through Dialogs.
     bool savePdf(const QString& path);
 
@@ -48,13 +57,17 @@ public Q_SLOTS:
     void fitPage();
     // The system's print dialog, then the printer.
     void print();
-    // A file dialog, then savePdf().
+    // A file dialog that starts on defaultPdfPath() in the folder last saved to (at first the
+    // user's documents folder) and asks before it replaces a file, then savePdf().
     void saveAsPdf();
 
 private:
     void updatePageLabel();
+    // Title and subject as one file name, without its ".pdf"; also the print job's name.
+    QString documentName() const;
 
     LaidOutReport m_report;
+    QString m_subject;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_view = nullptr;
     QLabel* m_pageLabel = nullptr;

@@ -56,6 +56,7 @@ bool printDocument(const QString& documentNo, TradingMode mode, QWidget* parent)
     if (printout.layout == DocumentLayoutKind::None)
         return false;
     ReportPreview preview(printout.report, parent);
+    preview.setSubject(documentNo);
     preview.exec();
     return true;
 }
