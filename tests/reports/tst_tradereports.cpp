@@ -353,6 +353,7 @@ void tst_TradeReports::resultGridSortsFiltersAndNamesItsExport()
     QVERIFY(screen);
     setRange(screen.get(), QDate(2026, 3, 1), QDate(2026, 3, 31));
     QTest::mouseClick(screen->findChild<QPushButton*>(u"runButton"_s), Qt::LeftButton);
+    QVERIFY(waitForStreams());
     auto* grid = screen->findChild<QTableView*>(u"resultGrid"_s);
     auto* filter = screen->findChild<QLineEdit*>(u"resultGridFilter"_s);
     QVERIFY(grid && filter && screen->findChild<QToolButton*>(u"resultGridExport"_s));

@@ -33,7 +33,7 @@ const QString kEditLocked = u"Table locked. ต้องการลองให
 const QString kPostLocked = u"The table is locked. Do you want to try to post this record again?"_s;
 const QString kDone = u"เสร็จแล้ว ..."_s;
 const QString kReminder = u"หลังจากปิดโปรแกรมแล้ว... กรุณาสำรองข้อมูลด้วยเพื่อความปลอดภัย ...\n\n"
-                          "อ่านวิธีสำรองข้อมูลได้ที่ Help"_s;
+                          "อ่านวิธีสำรองข้อมูลได้ที่ Help\n\nสำรองข้อมูลตอนนี้หรือไม่ ?"_s;
 const QString kFarmName = u"ชื่อฟาร์ม"_s; // the establishment of a fresh working folder
 
 QSqlRecord storedRow(const QString& table)
