@@ -16,6 +16,7 @@
 // - one week of the sales list, the tax report and the profit statement on both histories;
 // - all products' balances on the small history against the grouped reference statement;
 // - the plan of each report's statement.
+#include "benchtiming.h"
 #include "database.h"
 #include "historydata.h"
 #include "productreports.h"
@@ -246,16 +247,7 @@ Figures inChild(const QString& mode, const QString& dir, const QString& report, 
 // Median of `runs` timings in milliseconds (after one warm-up run).
 double medianMs(int runs, const std::function<void()>& work)
 {
-    work();
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return medianMicros(runs, work) / 1000;
 }
 
 QString plan(const QString& dir, const QString& sql, const QVariantMap& params)

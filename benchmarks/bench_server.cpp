@@ -10,6 +10,7 @@
 // the purchase and sale report reads them, and adding two lines to a sale and settling it.
 // On the server each is also run as plain statements by psql in the same run (psql's own
 // \timing of each statement), and the table gives the program's time as a ratio to psql's.
+#include "benchtiming.h"
 #include "database.h"
 #include "document.h"
 #include "numbering.h"
@@ -184,20 +185,6 @@ double median(QList<double> times)
         return 0;
     std::sort(times.begin(), times.end());
     return times.at(times.size() / 2);
-}
-
-// Median of `runs` timings in microseconds (after one warm-up run).
-double medianMicros(int runs, const std::function<void()>& work)
-{
-    work();
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times << t.nsecsElapsed() / 1000.0;
-    }
-    return median(times);
 }
 
 // The statements as the program runs them, with the values written in for psql.

@@ -7,6 +7,7 @@
 // times one product balance, one project balance, the balances of all products (product-wide
 // and per project), a grouped statement over the same tables as the reference, and the
 // balances of all products taken one at a time.
+#include "benchtiming.h"
 #include "database.h"
 #include "historydata.h"
 #include "stock.h"
@@ -47,21 +48,6 @@ bool check(const StoreError& e, const char* what)
 using HistoryData::kProjects;
 using HistoryData::productCode;
 using HistoryData::projectCode;
-
-// Median of `runs` timings in microseconds (after one warm-up run).
-double medianMicros(int runs, const std::function<void()>& work)
-{
-    work();
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times << t.nsecsElapsed() / 1000.0;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
 
 QString plan(Database& db, const QString& sql, const QVariantMap& params)
 {
