@@ -253,14 +253,7 @@ double medianMs(int runs, const std::function<void()>& work)
 QString plan(const QString& dir, const QString& sql, const QVariantMap& params)
 {
     Database db(dir);
-    QSqlQuery q = db.newQuery();
-    QStringList steps;
-    if (!db.exec(q, u"EXPLAIN QUERY PLAN "_s + sql, params)) {
-        while (q.next())
-            steps << q.value(3).toString();
-    }
-    q.finish();
-    return steps.join(u"; "_s);
+    return HistoryData::queryPlan(db, sql, params);
 }
 
 bool makeHistory(const QString& dir, const HistoryData::Size& size)

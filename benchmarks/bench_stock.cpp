@@ -49,17 +49,7 @@ using HistoryData::kProjects;
 using HistoryData::productCode;
 using HistoryData::projectCode;
 
-QString plan(Database& db, const QString& sql, const QVariantMap& params)
-{
-    QSqlQuery q = db.newQuery();
-    QStringList steps;
-    if (!db.exec(q, u"EXPLAIN QUERY PLAN "_s + sql, params)) {
-        while (q.next())
-            steps << q.value(3).toString();
-    }
-    q.finish();
-    return steps.join(u"; "_s);
-}
+using HistoryData::queryPlan;
 
 } // namespace
 
@@ -207,7 +197,7 @@ int main(int argc, char* argv[])
                  allPerProject / groupedPerProject, 0, 'f', 2)
           << Qt::endl;
     out() << u"plan of one balance: "_s
-          << plan(db,
+          << queryPlan(db,
                   u"SELECT SUM(qty) FROM instock WHERE accessory_no = :mpro_no AND stk_post = 2 "
                   "AND COALESCE(proj_no, '') = :mproj_no"_s,
                   {{u":mpro_no"_s, sample.first()}, {u":mproj_no"_s, sampleProjects.first()}})

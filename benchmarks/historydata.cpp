@@ -147,4 +147,16 @@ bool fill(Database& db, const Size& size)
     return check(db.commit(), "commit");
 }
 
+QString queryPlan(Database& db, const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q = db.newQuery();
+    QStringList steps;
+    if (!db.exec(q, u"EXPLAIN QUERY PLAN "_s + sql, params)) {
+        while (q.next())
+            steps << q.value(3).toString();
+    }
+    q.finish();
+    return steps.join(u"; "_s);
+}
+
 } // namespace HistoryData

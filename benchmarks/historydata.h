@@ -29,4 +29,7 @@ QString projectCode(int i);
 // False after printing what failed.
 bool fill(Database& db, const Size& size);
 
+// The steps of the store's plan for `sql`, joined by "; ".
+QString queryPlan(Database& db, const QString& sql, const QVariantMap& params = {});
+
 } // namespace HistoryData
