@@ -1,6 +1,7 @@
 #include "tableexport.h"
 
 #include "numbermask.h"
+#include "rowstream.h"
 #include "rowtablemodel.h"
 #include "thaitext.h"
 
@@ -397,6 +398,8 @@ QList<Column> columnsOf(const QAbstractItemModel& model)
             else if (shown.format == RowTableModel::Format::Number ||
                      shown.format == RowTableModel::Format::Mask)
                 column.kind = Kind::Number;
+            if (!shown.text && shown.format == RowTableModel::Format::Mask)
+                column.mask = shown.mask;
             else
                 typed = false;
         }
@@ -414,11 +417,11 @@ QList<Column> columnsOf(const QAbstractItemModel& model)
     return columns;
 }
 
-bool exportModel(const QAbstractItemModel& model, TableWriter& writer)
+namespace {
+
+// The rows of `model` under `columns` (columnsOf()), between the writer's begin() and finish().
+bool writeRows(const QAbstractItemModel& model, const QList<Column>& columns, TableWriter& writer)
 {
-    const QList<Column> columns = columnsOf(model);
-    if (!writer.begin(columns))
-        return false;
     QList<QVariant> cells(columns.size());
     const int rowCount = model.rowCount();
     for (int r = 0; r < rowCount; ++r) {
@@ -435,13 +438,64 @@ bool exportModel(const QAbstractItemModel& model, TableWriter& writer)
                                                                       : dateOf(value).isValid();
                 if (!isEmpty(value) && !fits)
                     value = model.data(index, Qt::DisplayRole);
+                else if (fits && !columns.at(c).mask.isEmpty())
+                    value = QString(FormatMask(number, columns.at(c).mask))
+                                .remove(u',')
+                                .toDouble();
             }
             cells[c] = value;
         }
         if (!writer.writeRow(cells))
             return false;
     }
-    return writer.finish();
+    return true;
+}
+
+} // namespace
+
+bool exportModel(const QAbstractItemModel& model, TableWriter& writer)
+{
+    const QList<Column> columns = columnsOf(model);
+    return writer.begin(columns) && writeRows(model, columns, writer) && writer.finish();
+}
+
+bool exportRows(const RowStreamJob& job, const QList<RowTableModel::Column>& shown,
+                TableWriter& writer, const std::function<void(qsizetype)>& progress,
+                QString* error)
+{
+    // Each chunk passes through a model of the list's columns, so a cell is written as the
+    // list shows it; the model holds one chunk at a time.
+    RowTableModel chunk(shown);
+    QList<Column> columns;
+    bool begun = false;
+    bool written = true;
+    qsizetype rows = 0;
+    const auto begin = [&] {
+        begun = true;
+        columns = columnsOf(chunk);
+        return writer.begin(columns);
+    };
+    const RowStreamEnd end = streamRows(job, [&](RowChunk&& read) {
+        const qsizetype count = read.rows.size();
+        chunk.setRows(read.fields, std::move(read.rows));
+        written = (begun || begin()) && writeRows(chunk, columns, writer);
+        rows += count;
+        if (written && progress)
+            progress(rows);
+        return written;
+    });
+    chunk.clear();
+    if (written && !end.error && !begun)
+        written = begin(); // no rows: the title row alone
+    if (end.error) {
+        *error = end.error.text;
+        return false;
+    }
+    if (!written || !writer.finish()) {
+        *error = writer.errorText();
+        return false;
+    }
+    return true;
 }
 
 } // namespace TableExport

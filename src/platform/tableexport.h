@@ -1,11 +1,16 @@
 #pragma once
 
+#include "rowtablemodel.h"
+
 #include <QList>
 #include <QSaveFile>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QAbstractItemModel;
+struct RowStreamJob;
 
 // Export of a list to a file a spreadsheet program opens: a writer takes the column titles with
 // the kind of each column, then the rows one at a time, so a long list is written as it is read
@@ -21,6 +26,9 @@ enum class Kind {
 struct Column {
     QString title{};
     Kind kind = Kind::Text;
+    // A Number column the list shows by a display mask ("##,###,##0.00"): its numbers are
+    // written rounded as the mask shows them (161.971176 as 161.97).
+    QString mask{};
 };
 
 } // namespace TableExport
@@ -114,5 +122,14 @@ QList<Column> columnsOf(const QAbstractItemModel& model);
 // through) with `writer`, from begin() to finish(). False on the first failure (the writer's
 // errorText() says why).
 bool exportModel(const QAbstractItemModel& model, TableWriter& writer);
+
+// Writes the rows of `job` as they are read, from begin() to finish(), each cell as a list of
+// the columns `shown` shows it (the kinds as columnsOf() gives them for the first rows read);
+// only one chunk of rows is held at a time. `progress`, when given, gets the rows written so
+// far after each chunk. False, with the reason in `error`, when the statement or the writer
+// failed.
+bool exportRows(const RowStreamJob& job, const QList<RowTableModel::Column>& shown,
+                TableWriter& writer, const std::function<void(qsizetype rows)>& progress,
+                QString* error);
 
 } // namespace TableExport

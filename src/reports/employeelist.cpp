@@ -86,11 +86,23 @@ EmployeeListReport::EmployeeListReport()
         .setFont(kText);
 }
 
+QString EmployeeListReport::statement()
+{
+    return u"select * from Sale order by sale_Name collate thai"_s;
+}
+
+QList<RowTableModel::Column> EmployeeListReport::columns()
+{
+    using Format = RowTableModel::Format;
+    return {{u"SALE_NO"_s, Caption::code},
+            {u"SALE_NAME"_s, Caption::name},
+            {u"SALE_TEL"_s, Caption::telephone},
+            {u"SALE_COM"_s, Caption::commission, Format::Number, Qt::AlignRight | Qt::AlignVCenter}};
+}
+
 StoreResult<LaidOutReport> EmployeeListReport::layOut(Database& db) const
 {
-    // Names in Thai dictionary order.
-    const StoreResult<QList<QSqlRecord>> employees =
-        db.records(u"select * from Sale order by sale_Name collate thai"_s);
+    const StoreResult<QList<QSqlRecord>> employees = db.records(statement());
     if (employees.error)
         return employees.error;
     return m_def.layOut(reportRows(employees.value));

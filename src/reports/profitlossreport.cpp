@@ -202,16 +202,12 @@ bool ProfitLossReport::sumOf(bool sale, const QDate& from, const QDate& to, qint
 
 bool ProfitLossReport::process()
 {
-    const QDate from = ParseThaiDate(m_fromDate->text());
-    if (from == ZeroDate()) {
-        m_fromDate->lineEdit()->setFocus();
+    const QDate from = m_fromDate->readDate();
+    if (!from.isValid())
         return false;
-    }
-    const QDate to = ParseThaiDate(m_toDate->text());
-    if (to == ZeroDate()) {
-        m_toDate->lineEdit()->setFocus();
+    const QDate to = m_toDate->readDate();
+    if (!to.isValid())
         return false;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qint64 purchases = 0;
     qint64 sales = 0;

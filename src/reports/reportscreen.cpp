@@ -483,16 +483,11 @@ QGroupBox* ReportScreen::addDateRange(const QString& groupLabel, const QString& 
 
 bool ReportScreen::dateRange(QDate* from, QDate* to)
 {
-    // ParseThaiDate shows its message and gives the zero date for a text that is no date.
     auto read = [](ThaiDateEdit* edit, QDate* date) {
         if (!edit)
             return false;
-        *date = ParseThaiDate(edit->text());
-        if (*date != ZeroDate())
-            return true;
-        edit->lineEdit()->setFocus();
-        edit->lineEdit()->selectAll();
-        return false;
+        *date = edit->readDate();
+        return date->isValid();
     };
     return read(m_fromDate, from) && read(m_toDate, to);
 }
@@ -760,6 +755,54 @@ void ReportScreen::activate()
     showCriteriaPage();
 }
 
+bool ReportScreen::setCriteria(const Criteria& criteria, QString* problem)
+{
+    const auto refuse = [problem](const QString& text) {
+        *problem = text;
+        return false;
+    };
+    const auto setDate = [](ThaiDateEdit* edit, const QString& text) {
+        const QDate iso = QDate::fromString(text, Qt::ISODate);
+        if (iso.isValid())
+            edit->setDate(iso);
+        else
+            edit->setText(text);
+    };
+    if (!criteria.from.isEmpty() || !criteria.to.isEmpty()) {
+        if (!m_fromDate || !m_toDate)
+            return refuse(u"this report has no period (--from, --to)"_s);
+        if (!criteria.from.isEmpty())
+            setDate(m_fromDate, criteria.from);
+        if (!criteria.to.isEmpty())
+            setDate(m_toDate, criteria.to);
+    }
+    if (criteria.code) {
+        if (!m_codeBox)
+            return refuse(u"this report takes no code (--code)"_s);
+        m_codeBox->setText(*criteria.code);
+    }
+    for (auto c = criteria.choices.cbegin(); c != criteria.choices.cend(); ++c) {
+        QAbstractButton* option = choiceButton(c.key(), c.value());
+        if (!option) {
+            QStringList known;
+            for (auto g = m_choices.cbegin(); g != m_choices.cend(); ++g)
+                known << u"%1=0..%2"_s.arg(g.key()).arg(g.value()->buttons().size() - 1);
+            known.sort();
+            return refuse(u"this report has no choice %1=%2 (its choices: %3)"_s.arg(
+                c.key(), QString::number(c.value()),
+                known.isEmpty() ? u"none"_s : known.join(u", "_s)));
+        }
+        option->setChecked(true);
+    }
+    for (auto t = criteria.texts.cbegin(); t != criteria.texts.cend(); ++t) {
+        auto* box = m_criteriaPage->findChild<QLineEdit*>(t.key());
+        if (!box || box == m_codeBox || box->parent() != m_criteriaPage)
+            return refuse(u"this report has no text box \"%1\""_s.arg(t.key()));
+        box->setText(t.value());
+    }
+    return true;
+}
+
 QString ReportScreen::lookUpName(const NameLookup& lookup, const QString& code)
 {
     if (lookup.sql.isEmpty())
@@ -941,8 +984,8 @@ ExportName ReportScreen::exportName()
     if (name.title.trimmed().isEmpty())
         name.title = windowTitle();
     if (m_fromDate && m_toDate) {
-        name.from = ParseThaiDate(m_fromDate->text());
-        name.to = ParseThaiDate(m_toDate->text());
+        name.from = m_fromDate->date();
+        name.to = m_toDate->date();
     }
     return name;
 }

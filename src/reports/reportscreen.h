@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
@@ -278,6 +280,23 @@ public:
     // fields and the calculated columns (lookups and calculation()); false when the criteria
     // stop it. streamRows() runs it on any thread.
     bool streamJob(RowStreamJob* job);
+
+    // Criteria given without a window (the reports of agronest-admin): the period, the code box,
+    // choices by name (the sort choice is "sort") and the member's own text boxes by object
+    // name. A date is yyyy-mm-dd or as the screen shows it (dd/mm/yyyy, Buddhist Era); it is
+    // read, and refused with the screen's date message, when the rows are asked for. False, with
+    // the reason in `problem`, when the report has no such criterion or option.
+    struct Criteria
+    {
+        QString from{};
+        QString to{};
+        std::optional<QString> code{};
+        QMap<QString, int> choices{};
+        QMap<QString, QString> texts{};
+    };
+    bool setCriteria(const Criteria& criteria, QString* problem);
+    // The result rows' model: the grid's columns, as shown and exported.
+    const RowTableModel& resultModel() const { return *m_model; }
 
     // What a print of the current rows and criteria lays out, and the pages themselves.
     virtual ReportPrintSpec printSpec();

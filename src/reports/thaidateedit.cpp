@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -100,4 +101,40 @@ bool ThaiDateEdit::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_popup && event->type() == QEvent::Hide)
         Q_EMIT calendarClosed();
     return QWidget::eventFilter(watched, event);
+}
+
+QDate ThaiDateEdit::date() const
+{
+    const QString text = m_edit->text().trimmed();
+    bool isYear = false;
+    const int year = text.mid(6).toInt(&isYear) - 543; // Buddhist Era
+    if (text.size() != 10 || !isYear || year < 1)
+        return {};
+    return QDate::fromString(text.left(6) + QString::number(year).rightJustified(4, u'0'),
+                             u"dd/MM/yyyy"_s);
+}
+
+QDate ThaiDateEdit::readDate()
+{
+    const QDate date = ParseThaiDate(m_edit->text(), caption());
+    if (date != ZeroDate())
+        return date;
+    m_edit->setFocus();
+    m_edit->selectAll();
+    return {};
+}
+
+QString ThaiDateEdit::caption() const
+{
+    if (!parentWidget())
+        return {};
+    for (const QLabel* label : parentWidget()->findChildren<QLabel*>()) {
+        if (label->buddy() == m_edit || label->buddy() == this) {
+            QString text = label->text().remove(u'&').trimmed();
+            while (text.endsWith(u':'))
+                text.chop(1);
+            return text.trimmed();
+        }
+    }
+    return {};
 }

@@ -11,8 +11,7 @@ class QToolButton;
 // A date picker in the program's date form: a text box holding dd/mm/yyyy in the Buddhist Era
 // and a button that drops a calendar down. Picking a day in the calendar puts it into the box
 // and closes the calendar; calendarClosed() follows every closing of the calendar, by a pick
-// or otherwise. The text is the user's: read it with ParseThaiDate() (a report screen does so
-// through ReportScreen::dateRange()).
+// or otherwise. The text is the user's: readDate() reads it as a date or says why it is none.
 class ThaiDateEdit final : public QWidget
 {
     Q_OBJECT
@@ -21,6 +20,13 @@ public:
     explicit ThaiDateEdit(QWidget* parent = nullptr);
 
     void setDate(const QDate& date);
+    // The date the box holds; an invalid date when its text is none. Says nothing.
+    QDate date() const;
+    // The same, but for a text that is no date: the date message (ParseThaiDate()) naming the
+    // box by its label, the focus on the box with its text selected, and an invalid date.
+    QDate readDate();
+    // The text of the label whose buddy is this box, without its accelerator mark and colon.
+    QString caption() const;
     QString text() const;
     void setText(const QString& text);
     QLineEdit* lineEdit() const { return m_edit; }

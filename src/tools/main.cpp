@@ -3,10 +3,12 @@
 #include "database.h"
 #include "demodocuments.h"
 #include "maintenance.h"
+#include "reportcommand.h"
 #include "serverdialect.h"
 #include "servertools.h"
 #include "workingfolder.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,6 +40,8 @@ const QString kUsage =
     "       agronest-admin upgrade DIR\n"
     "       agronest-admin users DIR\n"
     "       agronest-admin reset-password DIR NAME\n"
+    "       agronest-admin report DIR NAME [--from DATE] [--to DATE] [--code CODE]\n"
+    "                      [--choice NAME=N]... [--text NAME=VALUE]... (--csv|--xlsx|--pdf) FILE\n"
     "SERVER: a service of pg_service.conf, or \"host=... port=... dbname=... user=...\""_s;
 
 QString readLine(bool echo)
@@ -452,10 +457,110 @@ int resetPassword(const QString& dir, const QString& user)
     return 0;
 }
 
+// NAME=VALUE options into `into`; false after a message when one has no "=".
+bool namedValues(const QStringList& given, const QString& option,
+                 const std::function<bool(const QString&, const QString&)>& into)
+{
+    for (const QString& pair : given) {
+        const qsizetype equals = pair.indexOf(u'=');
+        if (equals <= 0 || !into(pair.left(equals), pair.mid(equals + 1))) {
+            err() << u"agronest-admin: --%1 takes NAME=VALUE, not \"%2\""_s.arg(option, pair)
+                  << Qt::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A report of the menu written to a file, its progress on standard error.
+int report(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Writes a report of the program to a file, as its screen would show and print it."_s);
+    parser.addPositionalArgument(u"report"_s, u"The command."_s);
+    parser.addPositionalArgument(u"DIR"_s, u"The working folder."_s);
+    parser.addPositionalArgument(u"NAME"_s, u"The report (the list follows)."_s);
+    parser.addOptions({
+        {u"from"_s, u"First day of the period: yyyy-mm-dd, or dd/mm/yyyy in the Buddhist Era."_s,
+         u"DATE"_s},
+        {u"to"_s, u"Last day of the period, as --from."_s, u"DATE"_s},
+        {u"code"_s, u"The code the report is for (a product, a project, a party)."_s, u"CODE"_s},
+        {u"choice"_s, u"Option N (from 0) of the screen's choice NAME, e.g. sort=1."_s,
+         u"NAME=N"_s},
+        {u"text"_s, u"The screen's text box NAME (its object name)."_s, u"NAME=VALUE"_s},
+        {u"csv"_s, u"Write CSV (UTF-8) to FILE."_s, u"FILE"_s},
+        {u"xlsx"_s, u"Write an Excel workbook to FILE."_s, u"FILE"_s},
+        {u"pdf"_s, u"Write the printout as PDF to FILE."_s, u"FILE"_s},
+    });
+    parser.addHelpOption();
+    const auto usage = [] {
+        err() << kUsage << Qt::endl
+              << u"Reports:"_s << Qt::endl
+              << ReportCommand::reportList() << Qt::endl;
+        return 2;
+    };
+    if (!parser.parse(args)) {
+        err() << u"agronest-admin: "_s << parser.errorText() << Qt::endl;
+        return usage();
+    }
+    if (parser.isSet(u"help"_s)) {
+        out() << parser.helpText() << Qt::endl << ReportCommand::reportList() << Qt::endl;
+        return 0;
+    }
+    const QStringList pos = parser.positionalArguments();
+    const QList<std::pair<QString, ReportCommand::Format>> formats = {
+        {u"csv"_s, ReportCommand::Format::Csv},
+        {u"xlsx"_s, ReportCommand::Format::Xlsx},
+        {u"pdf"_s, ReportCommand::Format::Pdf}};
+    ReportCommand::Request request;
+    int outputs = 0;
+    for (const auto& [option, format] : formats) {
+        if (parser.isSet(option)) {
+            ++outputs;
+            request.format = format;
+            request.file = parser.value(option);
+        }
+    }
+    if (pos.size() != 3 || outputs != 1)
+        return usage();
+    request.folder = pos.at(1);
+    request.report = pos.at(2);
+    request.criteria.from = parser.value(u"from"_s);
+    request.criteria.to = parser.value(u"to"_s);
+    if (parser.isSet(u"code"_s))
+        request.criteria.code = parser.value(u"code"_s);
+    const bool criteriaRead =
+        namedValues(parser.values(u"choice"_s), u"choice"_s,
+                    [&](const QString& name, const QString& value) {
+                        bool number = false;
+                        request.criteria.choices.insert(name, value.toInt(&number));
+                        return number;
+                    }) &&
+        namedValues(parser.values(u"text"_s), u"text"_s,
+                    [&](const QString& name, const QString& value) {
+                        request.criteria.texts.insert(name, value);
+                        return true;
+                    });
+    if (!criteriaRead)
+        return 2;
+    if (!storeOf(request.folder))
+        return 1;
+    return ReportCommand::run(request, err());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Reports are made by their screens, which need the widgets, never shown.
+    if (argc > 1 && qstrcmp(argv[1], "report") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        QCoreApplication::setApplicationName(u"agronest-admin"_s);
+        return report(QCoreApplication::arguments());
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"agronest-admin"_s);
     const QStringList args = QCoreApplication::arguments();

@@ -586,13 +586,14 @@ void tst_FarmReports::badInput_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
+    // A date message names the date's field by its label.
     const QString wrong = u"ข้ อ ม ู ล วัน เดือน ปี ผิด ต้องตรวจสอบทันที"_s;
     QTest::newRow("no such day") << u"Trep_vacine_by_date"_s << u"fromDate"_s << u"31/02/2569"_s
-                                 << wrong;
+                                 << u"วันที่เริ่มต้น : "_s + wrong;
     QTest::newRow("short date") << u"Trep_ill_by_date"_s << u"toDate"_s << u"1/5/2569"_s
-                                << u"ข้อมูล วัน เดือน ปี  ไม่ครบ"_s;
+                                << u"วันที่สิ้นสุด : ข้อมูล วัน เดือน ปี  ไม่ครบ"_s;
     QTest::newRow("letters") << u"Trep_service_by_date"_s << u"toDate"_s << u"ab/cd/efgh"_s
-                             << wrong;
+                             << u"วันที่สิ้นสุด : "_s + wrong;
     QTest::newRow("day count not a number") << u"Trep_sex_age"_s << u"dayBox"_s << u"1o"_s
                                             << u"วัน : \"1o\" ไม่ใช่ตัวเลขจำนวนเต็ม กรุณาแก้ไขแล้วทำรายการใหม่"_s;
     QTest::newRow("empty day count") << u"Trep_day_vacine"_s << u"dayBox"_s << QString()
