@@ -38,7 +38,7 @@ std::unique_ptr<RowTableModel> fixture()
     });
     model->setRows({u"name"_s, u"amount"_s, u"day"_s, u"qty"_s, u"note"_s},
                    {
-                       {u"ข้าวหอม, ถุงใหญ่"_s, 1234.5, QDate(2024, 1, 5), qlonglong(12),
+                       {u"ข้าวหอม, ถุงใหญ่"_s, 1234.565, QDate(2024, 1, 5), qlonglong(12),
                         u"พูดว่า \"ดี\""_s},
                        {u"ปุ๋ย"_s, 1000000.0, QDate(2023, 12, 31), qlonglong(3),
                         u"บรรทัดหนึ่ง\nบรรทัดสอง"_s},
@@ -173,8 +173,8 @@ void tst_TableExport::csvReadsBack()
     const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(0), kTitles);
-    // Amounts plain (no grouping, no mask decimals), dates as the grid shows them.
-    QCOMPARE(rows.at(1), (QStringList{u"ข้าวหอม, ถุงใหญ่"_s, u"1234.5"_s, u"05/01/2567"_s,
+    // Amounts plain (no grouping), rounded as the mask shows them; dates as the grid shows them.
+    QCOMPARE(rows.at(1), (QStringList{u"ข้าวหอม, ถุงใหญ่"_s, u"1234.57"_s, u"05/01/2567"_s,
                                       u"12"_s, u"พูดว่า \"ดี\""_s}));
     QCOMPARE(rows.at(2), (QStringList{u"ปุ๋ย"_s, u"1000000"_s, u"31/12/2566"_s, u"3"_s,
                                       u"บรรทัดหนึ่ง\nบรรทัดสอง"_s}));
@@ -225,7 +225,7 @@ void tst_TableExport::xlsxReadsBack()
     for (int c = 0; c < kTitles.size(); ++c)
         QCOMPARE(text(QString(QChar(u'A' + c)) + u"1"_s), kTitles.at(c));
     QCOMPARE(text(u"A2"_s), u"ข้าวหอม, ถุงใหญ่"_s);
-    QCOMPARE(number(u"B2"_s), 1234.5);
+    QCOMPARE(number(u"B2"_s), 1234.57);
     QCOMPARE(number(u"C2"_s), excelSerial(QDate(2024, 1, 5)));
     QCOMPARE(number(u"D2"_s), 12.0);
     QCOMPARE(text(u"E2"_s), u"พูดว่า \"ดี\""_s);
@@ -354,7 +354,7 @@ void tst_TableExport::gridSortsByValueFiltersAndExportsWhatItShows()
     clickHeading(1);
     QCOMPARE(header->sortIndicatorSection(), 1);
     const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
-    QCOMPARE(sourceRow(grid, 0), ascending ? 0 : 1); // 1234.5 before 1000000
+    QCOMPARE(sourceRow(grid, 0), ascending ? 0 : 1); // 1234.565 before 1000000
     clickHeading(1);
     QCOMPARE(sourceRow(grid, 0), ascending ? 1 : 0);
     grid->sortByColumn(2, Qt::AscendingOrder);
