@@ -41,6 +41,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
                             this);
     link->setObjectName(u"webLink"_s);
     link->setTextFormat(Qt::RichText);
+    link->setVisible(!Maker::webAddress().isEmpty());
     connect(link, &QLabel::linkActivated, this,
             [](const QString& address) { OpenExternal::url(QUrl(address)); });
 

@@ -205,6 +205,7 @@ QList<Entry> build()
       << make(u"mnuHelp"_s, u"mnuHelpAbout"_s, u"เกี่ยวกับโปรแกรม"_s, Command::About, u"TAbout"_s)
       << make(u"mnuHelp"_s, u"mnuHelpWeb"_s, u"อื่น ๆ "_s + Maker::webAddress(), Command::WebPage,
               Maker::webAddress());
+    m.last().hidden = Maker::webAddress().isEmpty();
     return m;
 }
 

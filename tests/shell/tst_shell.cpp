@@ -1,6 +1,7 @@
 #include "accounts.h"
 #include "database.h"
 #include "mainwindow.h"
+#include "maker.h"
 #include "menuharness.h"
 #include "password.h"
 #include "programversion.h"
@@ -312,7 +313,11 @@ void tst_Shell::menuBeforeLogin()
     QVERIFY(!picture->icon().isNull());
     QVERIFY(picture->isVisible() && picture->isEnabled());
     QCOMPARE(action(&window, u"mnuExit"_s)->text(), u"เ&ลิกการทำงาน ( EXIT )"_s);
-    QCOMPARE(action(&window, u"mnuHelpWeb"_s)->text(), u"อื่น ๆ https://www.example.org/agronest"_s);
+    // The maker's web address is the build's; without one its entry is hidden.
+    QAction* web = action(&window, u"mnuHelpWeb"_s);
+    QCOMPARE(web->isVisible(), !Maker::webAddress().isEmpty());
+    if (web->isVisible())
+        QCOMPARE(web->text(), u"อื่น ๆ "_s + Maker::webAddress());
 }
 
 void tst_Shell::skinReading_data()
@@ -581,8 +586,9 @@ void tst_Shell::pagesAndAddresses_data()
     QTest::newRow("picture entry") << u"mnuPicture"_s << u"Product/product.html"_s << QString()
                                    << false;
     QTest::newRow("help page") << u"mnuHelpHow"_s << u"HB_AgroNEST.html"_s << QString() << false;
-    QTest::newRow("web address") << u"mnuHelpWeb"_s << QString()
-                               << u"https://www.example.org/agronest"_s << false;
+    if (!Maker::webAddress().isEmpty())
+        QTest::newRow("web address") << u"mnuHelpWeb"_s << QString() << Maker::webAddress()
+                                     << false;
     QTest::newRow("help page missing")
         << u"mnuHelpHow"_s << u"HB_AgroNEST.html"_s << QString() << true;
     QTest::newRow("product page missing")

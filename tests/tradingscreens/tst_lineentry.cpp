@@ -12,7 +12,9 @@
 #include "settleddocumenteditor.h"
 #include "sharedstate.h"
 
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -99,6 +101,20 @@ public:
 Q_DECLARE_METATYPE(LineEntryPanel::Kind)
 Q_DECLARE_METATYPE(Field)
 
+namespace
+{
+
+// The rows of `list` selected now.
+QList<int> selectedRows(const QTableView* list)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : list->selectionModel()->selectedRows())
+        rows << index.row();
+    return rows;
+}
+
+} // namespace
+
 class tst_LineEntry : public QObject
 {
     Q_OBJECT
@@ -107,6 +123,8 @@ private Q_SLOTS:
     void initTestCase();
     void lineFigures_data();
     void lineFigures();
+    void searchShowsFirstMatchAsTyped_data();
+    void searchShowsFirstMatchAsTyped();
 };
 
 void tst_LineEntry::initTestCase()
@@ -218,6 +236,51 @@ void tst_LineEntry::lineFigures()
     QCOMPARE(q.value(3).toDouble(), discount.toDouble());
     QCOMPARE(q.value(4).toDouble(), total);
     q.finish();
+}
+
+void tst_LineEntry::searchShowsFirstMatchAsTyped_data()
+{
+    QTest::addColumn<LineEntryPanel::Kind>("kind");
+    QTest::newRow("entry screen") << LineEntryPanel::Kind::Open;
+    QTest::newRow("edit screen") << LineEntryPanel::Kind::Settled;
+}
+
+void tst_LineEntry::searchShowsFirstMatchAsTyped()
+{
+    QFETCH(LineEntryPanel::Kind, kind);
+    LineHarness h(kind);
+    QVERIFY(h.startLine()); // GD-002 found and taken
+    const bool entry = kind == LineEntryPanel::Kind::Open;
+    auto* search = h.find<QLineEdit>(entry ? u"searchText"_s : u"searchEdit"_s);
+    auto* list = h.find<QTableView>(entry ? u"productList"_s : u"productView"_s);
+    QVERIFY(search && list);
+    const QAbstractItemModel* products = list->model();
+    QVERIFY(products->rowCount() > 1);
+
+    // Key by key, the list follows the first product the text begins, and nothing is taken
+    // until Enter.
+    const int last = products->rowCount() - 1;
+    const QString code = products->index(last, 0).data().toString();
+    int first = last;
+    for (int r = 0; r < last; ++r) {
+        if (products->index(r, 0).data().toString().startsWith(code, Qt::CaseInsensitive)) {
+            first = r;
+            break;
+        }
+    }
+    search->clear();
+    QTest::keyClicks(search, code);
+    QCOMPARE(selectedRows(list), QList<int>{first});
+    QCOMPARE(h.panel->currentProduct()->code, u"GD-002"_s);
+
+    QTest::keyClicks(search, u"#"_s); // no product begins so
+    QVERIFY(selectedRows(list).isEmpty());
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QCOMPARE(selectedRows(list), QList<int>{first});
+    QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(h.panel->currentProduct());
+    QCOMPARE(h.panel->currentProduct()->code,
+             products->index(first, 0).data().toString());
 }
 
 QTEST_MAIN(tst_LineEntry)

@@ -160,6 +160,7 @@ LineEntryPanel::LineEntryPanel(Database& db, Kind kind, QWidget* parent)
     layout->addWidget(buildFigures(setup), 2);
 
     connect(m_search, &QLineEdit::returnPressed, this, &LineEntryPanel::findProduct);
+    connect(m_search, &QLineEdit::textEdited, this, &LineEntryPanel::showFirstMatch);
     connect(m_list, &QTableView::clicked, this, &LineEntryPanel::pickProduct);
     connect(m_searchBy, &QButtonGroup::idClicked, this, &LineEntryPanel::searchByChanged);
     connect(m_classes, &QButtonGroup::idClicked, this, &LineEntryPanel::classChanged);
@@ -527,16 +528,33 @@ void LineEntryPanel::findProduct()
         findOpen(text, !byName(), std::nullopt);
         return;
     }
-    for (int i = 0; i < m_products.size(); ++i) {
-        const ProductInfo& p = m_products.at(i);
-        if ((byName() ? p.name : p.code).startsWith(text, Qt::CaseInsensitive)) {
-            m_list->selectRow(i);
-            takeProduct(p, std::nullopt);
-            break;
-        }
+    if (const int found = firstMatch(text); found >= 0) {
+        m_list->selectRow(found);
+        takeProduct(m_products.at(found), std::nullopt);
     }
     if (m_product)
         afterFinding();
+}
+
+int LineEntryPanel::firstMatch(const QString& text) const
+{
+    for (int i = 0; i < m_products.size(); ++i) {
+        const ProductInfo& p = m_products.at(i);
+        if ((byName() ? p.name : p.code).startsWith(text, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+void LineEntryPanel::showFirstMatch(const QString& text)
+{
+    const int found = text.isEmpty() ? -1 : firstMatch(text);
+    if (found < 0) {
+        m_list->clearSelection();
+        return;
+    }
+    m_list->selectRow(found);
+    m_list->scrollTo(m_listModel->index(found, 0));
 }
 
 // Edit screen: the product found goes into the code and name fields; a new line starts from

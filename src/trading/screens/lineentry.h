@@ -98,6 +98,11 @@ private:
     void setProductClass(const QString& productClass);
     bool byName() const;
     void selectListRow(const QString& code);
+    // The first listed product whose code (or name, searching by name) begins with `text`,
+    // letter case ignored; -1 for none.
+    int firstMatch(const QString& text) const;
+    // As the search text is typed, the list shows the first product it begins; Enter takes it.
+    void showFirstMatch(const QString& text);
 
     // Makes `product` current as found or picked; `listTaxRate` is the rate of a product picked
     // from the list on the entry screen.
