@@ -7,6 +7,7 @@
 #include "application.h"
 #include "database.h"
 #include "mainwindow.h"
+#include "programversion.h"
 #include "qtdialogs.h"
 #include "screens.h"
 #include "workingfolder.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTextStream>
 #include <QTimer>
@@ -46,22 +48,47 @@ public:
     }
 };
 
+const QCommandLineOption kCheckStart(
+    u"check-start"_s, u"Start without showing any box, then quit (for install checks)."_s);
+
+void describeOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(u"Runs the farm program in the current working folder."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(kCheckStart);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // --version and --help answer before the window system is reached, so that they work on a
+    // terminal without a display.
+    {
+        QCommandLineParser early;
+        describeOptions(early);
+        QStringList args;
+        for (int i = 0; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        if (early.parse(args) && (early.isSet(u"version"_s) || early.isSet(u"help"_s))) {
+            QTextStream out(stdout);
+            if (early.isSet(u"version"_s))
+                out << applicationName() << u' ' << ProgramVersion::text() << Qt::endl;
+            else
+                out << early.helpText().replace(u"<executable_name>"_s,
+                                                QFileInfo(args.first()).fileName());
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     setUpApplication();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Runs the farm program in the current working folder."_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption checkStart(
-        u"check-start"_s, u"Start without showing any box, then quit (for install checks)."_s);
-    parser.addOption(checkStart);
+    describeOptions(parser);
     parser.process(app);
-    const bool checking = parser.isSet(checkStart);
+    const bool checking = parser.isSet(kCheckStart);
 
     QtDialogs boxes;
     StartCheckDialogs checkDialogs;

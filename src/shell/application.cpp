@@ -13,10 +13,15 @@
 
 using namespace Qt::StringLiterals;
 
+QString applicationName()
+{
+    return u"agroNEST"_s;
+}
+
 void setUpApplication()
 {
     // Name and version as `agronest --version` prints them: "agroNEST 1.0".
-    QApplication::setApplicationName(u"agroNEST"_s);
+    QApplication::setApplicationName(applicationName());
     QApplication::setApplicationVersion(ProgramVersion::text());
     installThaiFonts();
     installKeyboardPath();
