@@ -4,6 +4,9 @@
 #include "maker.h"
 #include "menuharness.h"
 #include "password.h"
+#include "profitlossreport.h"
+#include "reportcommand.h"
+#include "reportscreens.h"
 #include "programversion.h"
 #include "screenregistry.h"
 #include "screens.h"
@@ -212,6 +215,7 @@ private Q_SLOTS:
     void variantCodes_data();
     void variantCodes();
     void unbuiltScreenOpensNothing();
+    void everyMenuReportRunsWithoutAWindow();
     void tradingGuards();
     void backupReminderOnce_data();
     void backupReminderOnce();
@@ -295,6 +299,43 @@ void tst_Shell::showActive(QWidget& window)
 }
 
 // ---- main window ----
+
+// Every report the menu opens can be written by agronest-admin report: the same screen with
+// the same variant.
+void tst_Shell::everyMenuReportRunsWithoutAWindow()
+{
+    registerReportScreens();
+    const auto underReports = [](const MainMenu::Entry& entry) {
+        for (const MainMenu::Entry* e = &entry; e; e = MainMenu::find(e->parent)) {
+            if (e->objectName == u"mnuReport"_s)
+                return true;
+        }
+        return false;
+    };
+    int reports = 0;
+    for (const MainMenu::Entry& entry : MainMenu::entries()) {
+        if (entry.command != MainMenu::Command::Screen || !underReports(entry))
+            continue;
+        // The employee list opens its preview at once; every other report is a report screen
+        // or profit and loss (the product finder under the same menu is no report).
+        if (entry.target != u"TrepSale"_s) {
+            if (entry.code)
+                sharedState().*entry.code = entry.codeValue;
+            const std::unique_ptr<QWidget> screen(ScreenRegistry::create(entry.target));
+            if (!qobject_cast<ReportScreen*>(screen.get()) &&
+                !qobject_cast<ProfitLossReport*>(screen.get()))
+                continue;
+        }
+        ++reports;
+        const auto& all = ReportCommand::reports();
+        const bool found = std::any_of(all.cbegin(), all.cend(), [&](const auto& r) {
+            return r.screen == entry.target && r.variantCode == entry.code &&
+                   (!entry.code || r.variant == entry.codeValue);
+        });
+        QVERIFY2(found, qPrintable(entry.objectName));
+    }
+    QCOMPARE(reports, int(ReportCommand::reports().size()));
+}
 
 void tst_Shell::menuBeforeLogin()
 {
