@@ -6,7 +6,6 @@
 #include "password.h"
 #include "profitlossreport.h"
 #include "reportcommand.h"
-#include "reportscreens.h"
 #include "programversion.h"
 #include "screenregistry.h"
 #include "screens.h"
@@ -304,7 +303,7 @@ void tst_Shell::showActive(QWidget& window)
 // the same variant.
 void tst_Shell::everyMenuReportRunsWithoutAWindow()
 {
-    registerReportScreens();
+    registerAllScreens(); // the real screens, in place of other tests' recorders
     const auto underReports = [](const MainMenu::Entry& entry) {
         for (const MainMenu::Entry* e = &entry; e; e = MainMenu::find(e->parent)) {
             if (e->objectName == u"mnuReport"_s)
