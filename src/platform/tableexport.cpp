@@ -398,10 +398,10 @@ QList<Column> columnsOf(const QAbstractItemModel& model)
             else if (shown.format == RowTableModel::Format::Number ||
                      shown.format == RowTableModel::Format::Mask)
                 column.kind = Kind::Number;
-            if (!shown.text && shown.format == RowTableModel::Format::Mask)
-                column.mask = shown.mask;
             else
                 typed = false;
+            if (!shown.text && shown.format == RowTableModel::Format::Mask)
+                column.mask = shown.mask;
         }
         if (!typed) {
             for (int r = 0; r < values.rowCount(); ++r) {

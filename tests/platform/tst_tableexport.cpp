@@ -24,8 +24,8 @@ namespace {
 using Format = RowTableModel::Format;
 
 // A list as a report grid holds it: text with a comma and quotes and a line break, an amount
-// shown by a mask, a date, a count in a plain text column (typed by its values), and a row with
-// empty values.
+// shown by a mask, a date (first as the store's text, then as a date), a count in a plain text
+// column (typed by its values), and a row with empty values.
 std::unique_ptr<RowTableModel> fixture()
 {
     auto model = std::make_unique<RowTableModel>(QList<RowTableModel::Column>{
@@ -38,7 +38,7 @@ std::unique_ptr<RowTableModel> fixture()
     });
     model->setRows({u"name"_s, u"amount"_s, u"day"_s, u"qty"_s, u"note"_s},
                    {
-                       {u"ข้าวหอม, ถุงใหญ่"_s, 1234.565, QDate(2024, 1, 5), qlonglong(12),
+                       {u"ข้าวหอม, ถุงใหญ่"_s, 1234.565, u"2024-01-05"_s, qlonglong(12),
                         u"พูดว่า \"ดี\""_s},
                        {u"ปุ๋ย"_s, 1000000.0, QDate(2023, 12, 31), qlonglong(3),
                         u"บรรทัดหนึ่ง\nบรรทัดสอง"_s},
