@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -794,9 +796,15 @@ bool ReportScreen::setCriteria(const Criteria& criteria, QString* problem)
         }
         option->setChecked(true);
     }
+    // The member's own boxes, wherever it placed them; not the code box (--code) nor the
+    // search boxes of the pick lists.
+    const auto isPickSearch = [this](const QLineEdit* box) {
+        return std::any_of(m_pickPages.cbegin(), m_pickPages.cend(),
+                           [box](const PickPage* p) { return p->search == box; });
+    };
     for (auto t = criteria.texts.cbegin(); t != criteria.texts.cend(); ++t) {
-        auto* box = m_criteriaPage->findChild<QLineEdit*>(t.key());
-        if (!box || box == m_codeBox || box->parent() != m_criteriaPage)
+        auto* box = findChild<QLineEdit*>(t.key());
+        if (!box || box == m_codeBox || isPickSearch(box))
             return refuse(u"this report has no text box \"%1\""_s.arg(t.key()));
         box->setText(t.value());
     }

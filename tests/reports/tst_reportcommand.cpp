@@ -81,6 +81,9 @@ void tst_ReportCommand::fileHoldsTheScreensRows_data()
         << QStringList{u"--from"_s, u"01/01/2563"_s, u"--to"_s, u"31/12/2573"_s};
     QTest::newRow("animals' stock, sorted by name")
         << u"animals"_s << u"Trep_product"_s << u"0"_s << QStringList{u"--choice"_s, u"sort=1"_s};
+    QTest::newRow("animals whose name holds a text")
+        << u"animals"_s << u"Trep_product"_s << u"0"_s
+        << QStringList{u"--text"_s, u"searchBox=โคขุน"_s};
 }
 
 void tst_ReportCommand::fileHoldsTheScreensRows()
@@ -115,6 +118,9 @@ void tst_ReportCommand::fileHoldsTheScreensRows()
             criteria.to = options.at(i + 1);
         else if (options.at(i) == u"--code"_s)
             criteria.code = options.at(i + 1);
+        else if (options.at(i) == u"--text"_s)
+            criteria.texts.insert(options.at(i + 1).section(u'=', 0, 0),
+                                  options.at(i + 1).section(u'=', 1));
         else
             criteria.choices.insert(options.at(i + 1).section(u'=', 0, 0),
                                     options.at(i + 1).section(u'=', 1).toInt());
@@ -176,6 +182,9 @@ void tst_ReportCommand::refused_data()
     QTest::newRow("a choice the report lacks")
         << QStringList{u"sales"_s, u"--choice"_s, u"colour=1"_s, u"--csv"_s, out} << 2
         << u"no choice colour=1"_s;
+    QTest::newRow("a text box the report lacks")
+        << QStringList{u"animals"_s, u"--text"_s, u"colour=red"_s, u"--csv"_s, out} << 2
+        << u"no text box \"colour\""_s;
     QTest::newRow("a period on a list without one")
         << QStringList{u"employees"_s, u"--from"_s, kFrom, u"--csv"_s, out} << 2
         << u"no criteria"_s;
