@@ -200,15 +200,10 @@ int profitAndLoss(ProfitLossReport& report, const Request& request, const Comman
         return refuse(u"profit and loss has no printout: write it with --csv or --xlsx"_s, err);
     if (hasFilters(request.criteria))
         return refuse(u"profit and loss takes only the period (--from, --to)"_s, err);
-    const auto setDate = [](ThaiDateEdit* edit, const QString& text) {
-        const QDate iso = QDate::fromString(text, Qt::ISODate);
-        if (iso.isValid())
-            edit->setDate(iso);
-        else if (!text.isEmpty())
-            edit->setText(text);
-    };
-    setDate(report.fromDate(), request.criteria.from);
-    setDate(report.toDate(), request.criteria.to);
+    if (!request.criteria.from.isEmpty())
+        report.fromDate()->setGivenDate(request.criteria.from);
+    if (!request.criteria.to.isEmpty())
+        report.toDate()->setGivenDate(request.criteria.to);
     if (!report.process() || dialogs.failed()) {
         if (!dialogs.failed())
             err << u"agronest-admin: the period's dates are not valid"_s << Qt::endl;

@@ -763,20 +763,13 @@ bool ReportScreen::setCriteria(const Criteria& criteria, QString* problem)
         *problem = text;
         return false;
     };
-    const auto setDate = [](ThaiDateEdit* edit, const QString& text) {
-        const QDate iso = QDate::fromString(text, Qt::ISODate);
-        if (iso.isValid())
-            edit->setDate(iso);
-        else
-            edit->setText(text);
-    };
     if (!criteria.from.isEmpty() || !criteria.to.isEmpty()) {
         if (!m_fromDate || !m_toDate)
             return refuse(u"this report has no period (--from, --to)"_s);
         if (!criteria.from.isEmpty())
-            setDate(m_fromDate, criteria.from);
+            m_fromDate->setGivenDate(criteria.from);
         if (!criteria.to.isEmpty())
-            setDate(m_toDate, criteria.to);
+            m_toDate->setGivenDate(criteria.to);
     }
     if (criteria.code) {
         if (!m_codeBox)

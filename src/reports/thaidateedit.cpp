@@ -103,6 +103,15 @@ bool ThaiDateEdit::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void ThaiDateEdit::setGivenDate(const QString& text)
+{
+    const QDate iso = QDate::fromString(text, Qt::ISODate);
+    if (iso.isValid())
+        setDate(iso);
+    else
+        setText(text);
+}
+
 QDate ThaiDateEdit::date() const
 {
     const QString text = m_edit->text().trimmed();

@@ -20,6 +20,9 @@ public:
     explicit ThaiDateEdit(QWidget* parent = nullptr);
 
     void setDate(const QDate& date);
+    // A date given as text from outside the window (the command line): yyyy-mm-dd sets the
+    // date; any other text goes into the box as if typed, for readDate() to judge.
+    void setGivenDate(const QString& text);
     // The date the box holds; an invalid date when its text is none. Says nothing.
     QDate date() const;
     // The same, but for a text that is no date: the date message (ParseThaiDate()) naming the
