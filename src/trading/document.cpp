@@ -511,12 +511,17 @@ StoreResult<QList<DocumentListEntry>> DocumentModel::settledDocuments(const QStr
 {
     QList<DocumentListEntry> out;
     QSqlQuery q = m_db.newQuery();
+    q.setForwardOnly(true);
+    // Numbers from "<prefix><digit>" up to, not including, "<prefix><digit + 1>".
+    const QString digit = Trading::modeCode(m_mode);
+    const QString first = prefix + digit;
+    const QString after = prefix + QChar(digit.at(0).unicode() + 1);
     if (StoreError e =
             m_db.exec(q,
                       u"SELECT DISTINCT bill_no, bill_date, cust_no FROM %1 "
-                      "WHERE substr(bill_no, 1, 4) = :pprefix ORDER BY bill_no, bill_date"_s.arg(
-                          Trading::lineTable(m_mode)),
-                      {{u":pprefix"_s, prefix}}))
+                      "WHERE bill_no >= :pfirst AND bill_no < :pafter "
+                      "ORDER BY bill_no, bill_date"_s.arg(Trading::lineTable(m_mode)),
+                      {{u":pfirst"_s, first}, {u":pafter"_s, after}}))
         return e;
     while (q.next())
         out << DocumentListEntry{q.value(0).toString(), q.value(1).toDate(), q.value(2).toString()};

@@ -204,8 +204,9 @@ public:
     };
     Settled settle(const QString& documentNo, const DocumentHeader& header, Numbering& numbering);
 
-    // Edit screen: settled documents whose number starts with `prefix`, one entry per number
-    // and line date.
+    // Edit screen: the documents of this mode whose number starts with `prefix` followed by the
+    // mode's digit, one entry per number and line date, in number order. They are read as a
+    // range of the lines' number index, not by scanning every line.
     StoreResult<QList<DocumentListEntry>> settledDocuments(const QString& prefix) const;
     // Edit screen: adds (`lineId` 0) or rewrites a line of a settled document in one
     // transaction. The id of the line written: the new one when added.

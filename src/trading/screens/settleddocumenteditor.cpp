@@ -300,13 +300,13 @@ void SettledDocumentEditor::loadDocuments()
         all = m_model.settledDocuments(m_prefix);
     if (!all.ok())
         reportError(all.error);
-    // Only this mode's documents: its digit follows the prefix. Another mode may share the
-    // prefix, and its documents have other totals and another title.
-    const QString digit = Trading::modeCode(m_mode);
+    // Only this mode's documents (the model reads those whose digit follows the prefix: another
+    // mode may share the prefix, and its documents have other totals and another title), and
+    // no provisional number.
     m_documents.clear();
     QList<RowTableModel::Row> rows;
     for (const DocumentListEntry& d : std::as_const(all.value)) {
-        if (!Trading::isProvisional(d.documentNo) && d.documentNo.mid(4, 1) == digit) {
+        if (!Trading::isProvisional(d.documentNo)) {
             m_documents << d;
             rows.append({d.documentNo});
         }
