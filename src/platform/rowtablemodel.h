@@ -6,16 +6,20 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class QSqlRecord;
+class RowTableValues;
 
 // The one read-only grid model of the program: rows of values under shared field names, shown
 // in a few of their fields. Registers, farm records, trading screens, report grids and pick
 // lists all use it; nothing is written through it.
 //
-// Rows are held compactly (one value list per row, the field names once for the model), and
-// can be given all at once (setRows) or appended chunk by chunk while a statement is still
-// being read (appendRows), so a long list shows its first rows at once.
+// Rows are held column by column (ValueColumn): whole numbers, floating-point numbers and dates
+// as plain values, texts as indexes into one table of the model's distinct texts, the field
+// names once for the model; a value reads back exactly as it was given (its type, a null of its
+// type). Rows can be given all at once (setRows) or appended chunk by chunk while a statement
+// is still being read (appendRows), so a long list shows its first rows at once.
 class RowTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -58,7 +62,6 @@ public:
     void clear();
 
     const QStringList& fields() const { return m_fields; }
-    const QList<Row>& rows() const { return m_rows; }
     const QList<Column>& columns() const { return m_columns; }
     // The value of `field` in `row` (the exact name first, then ignoring case); invalid when
     // the row or the field does not exist.
@@ -81,11 +84,17 @@ public:
     // How `value` reads in a cell of `format` (and `mask` for Format::Mask).
     static QString cellText(const QVariant& value, Format format, const QString& mask = {});
 
+    ~RowTableModel() override;
+
 private:
     void resolveColumns();
+    // The value of field `f` in `row`; both in range.
+    QVariant at(int row, int f) const;
+    void appendValues(QList<Row>&& rows);
 
     QList<Column> m_columns;
     QList<int> m_columnField; // field index of each column, -1 when the rows lack it
     QStringList m_fields;
-    QList<Row> m_rows;
+    int m_rowCount = 0;
+    std::unique_ptr<RowTableValues> m_values;
 };
