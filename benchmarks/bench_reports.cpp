@@ -9,7 +9,8 @@
 // statistics on both as the upgrade step does; then measures, each figure as a ratio to its
 // reference taken in the same run:
 // - the two-year sales list: the window's run (first rows on screen, the longest pause of its
-//   event loop, the whole list, peak memory), the same run without a window (streamRows),
+//   event loop, the whole list, peak memory), the same run without a window (streamRows), its
+//   export to CSV and to Excel as the command line writes them (TableExport::exportRows),
 //   the floor (one forward-only scan of the same statement through the SQLite C API, every
 //   value formatted as text) and a plain QSqlQueryModel holding every row; each in a process
 //   of its own so that its peak memory is its own;
@@ -24,6 +25,7 @@
 #include "rowstream.h"
 #include "sharedstate.h"
 #include "stock.h"
+#include "tableexport.h"
 #include "taxreport.h"
 #include "thaidateedit.h"
 #include "tradereports.h"
@@ -188,6 +190,28 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
             model.fetchMore();
         f.ms = t.nsecsElapsed() / 1e6;
         f.rows = model.rowCount();
+    } else if (mode == u"csv" || mode == u"xlsx") {
+        // As `agronest-admin report DIR sales --csv FILE` writes it.
+        const QString path = QDir(dir).absoluteFilePath(u"bench-export."_s + mode);
+        std::unique_ptr<TableWriter> writer;
+        if (mode == u"csv")
+            writer = std::make_unique<CsvTableWriter>(path);
+        else
+            writer = std::make_unique<XlsxTableWriter>(path, XlsxTableWriter::sheetNameFor(
+                                                                 screen->exportName().title));
+        QString error;
+        const bool ok = TableExport::exportRows(
+            job, screen->resultModel().columns(), *writer,
+            [&](qsizetype rows) {
+                if (f.rows == 0)
+                    f.firstMs = t.nsecsElapsed() / 1e6;
+                f.rows = rows;
+            },
+            &error);
+        f.ms = t.nsecsElapsed() / 1e6;
+        if (!ok)
+            out() << error << Qt::endl;
+        QFile::remove(path);
     } else if (mode == u"screen") {
         screen->show();
         QElapsedTimer sinceTick;
@@ -342,6 +366,8 @@ int main(int argc, char* argv[])
     const Figures plain = inChild(u"plain"_s, big, u"sales"_s, kFirstDay, kLastDay);
     const Figures stream = inChild(u"stream"_s, big, u"sales"_s, kFirstDay, kLastDay);
     const Figures window = inChild(u"screen"_s, big, u"sales"_s, kFirstDay, kLastDay);
+    const Figures csv = inChild(u"csv"_s, big, u"sales"_s, kFirstDay, kLastDay);
+    const Figures xlsx = inChild(u"xlsx"_s, big, u"sales"_s, kFirstDay, kLastDay);
     out() << u"| form | rows | first rows | whole list | longest pause | peak memory |"_s
           << Qt::endl
           << u"|---|---|---|---|---|---|"_s << Qt::endl;
@@ -354,10 +380,16 @@ int main(int argc, char* argv[])
     line(u"plain QSqlQueryModel, every row fetched"_s, plain, false);
     line(u"streamRows without a window (rows held)"_s, stream, false);
     line(u"report window (PurchaseSaleReport)"_s, window, true);
+    line(u"CSV export (TableExport::exportRows)"_s, csv, false);
+    line(u"Excel export (TableExport::exportRows)"_s, xlsx, false);
     out() << Qt::endl
           << u"- window / floor: %1x (goal at most 1.5x); without a window / floor: %2x"_s
                  .arg(window.ms / floor.ms, 0, 'f', 2)
                  .arg(stream.ms / floor.ms, 0, 'f', 2)
+          << Qt::endl
+          << u"- CSV export / floor: %1x (goal at most 2x); Excel export / floor: %2x (goal at "
+             "most 4x)"_s.arg(csv.ms / floor.ms, 0, 'f', 2)
+                 .arg(xlsx.ms / floor.ms, 0, 'f', 2)
           << Qt::endl
           << u"- window peak memory / plain model's: %1 (goal at most 0.25)"_s.arg(
                  double(window.peakKib) / plain.peakKib, 0, 'f', 2)

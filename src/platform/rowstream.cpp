@@ -10,11 +10,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSemaphore>
 #include <QThread>
 
 #include <sqlite3.h>
 
 #include <memory>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 
@@ -183,10 +185,16 @@ public:
                 const char* text =
                     reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
                 const int bytes = sqlite3_column_bytes(m_statement, i);
-                if (isDate.at(i))
-                    row.append(dateOf(text, bytes));
-                else
-                    row.append(QVariant(QString::fromUtf8(text, bytes)));
+                // A text like the one above it in its column (a document's number, date,
+                // party) shares that one's value.
+                Last& last = m_last[size_t(i)];
+                const QByteArrayView view(text, bytes);
+                if (!last.value.isValid() || last.bytes != view) {
+                    last.bytes = view.toByteArray();
+                    last.value = isDate.at(i) ? dateOf(text, bytes)
+                                              : QVariant(QString::fromUtf8(text, bytes));
+                }
+                row.append(last.value);
                 break;
             }
             }
@@ -197,7 +205,10 @@ public:
     StoreError error() const override { return m_error; }
 
 private:
-    SqliteCursor(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}
+    SqliteCursor(sqlite3* db, sqlite3_stmt* statement)
+        : m_db(db), m_statement(statement), m_last(size_t(sqlite3_column_count(statement)))
+    {
+    }
 
     StoreError engineError(int code) const
     {
@@ -274,8 +285,15 @@ private:
         return dateValue(QVariant(QString::fromUtf8(text, bytes)));
     }
 
+    // The last text of a column and its value.
+    struct Last {
+        QByteArray bytes;
+        QVariant value;
+    };
+
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
+    std::vector<Last> m_last;
     StoreError m_error;
 };
 
@@ -429,6 +447,11 @@ QSet<QString> schemaDateFields()
 
 // ---------------------------------------------------------------------------------------------
 
+namespace
+{
+constexpr int kChunksAhead = 2;
+} // namespace
+
 RowStream::RowStream(RowTableModel* model, QObject* parent) : QObject(parent), m_model(model) {}
 
 RowStream::~RowStream()
@@ -458,14 +481,27 @@ void RowStream::start(RowStreamJob job)
     m_model->setRows({}, {});
     QPointer<RowStream> self(this);
     std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
-    m_thread = QThread::create([self, run, cancel, job = std::move(job)]() {
+    // The reader stays at most a few chunks ahead of the window, so that the window takes
+    // them one or two at a time between its other events and they are never held in bulk.
+    auto inFlight = std::make_shared<QSemaphore>(kChunksAhead);
+    m_thread = QThread::create([self, run, cancel, inFlight, job = std::move(job)]() {
         const RowSink sink = [&](RowChunk&& chunk) {
-            if (cancel->load())
+            while (!inFlight->tryAcquire(1, 20)) {
+                if (cancel->load())
+                    return false;
+            }
+            if (cancel->load()) {
+                inFlight->release();
                 return false;
+            }
+            // Packed here, so that the window only copies plain values.
+            auto block = std::make_shared<RowBlock>(
+                RowTableModel::pack(chunk.fields.size(), std::move(chunk.rows)));
             QMetaObject::invokeMethod(
-                self, [self, run, chunk = std::move(chunk)]() mutable {
+                self, [self, run, inFlight, fields = std::move(chunk.fields), block]() {
+                    inFlight->release();
                     if (self)
-                        self->deliver(run, std::move(chunk));
+                        self->deliver(run, fields, std::move(*block));
                 }, Qt::QueuedConnection);
             return true;
         };
@@ -485,17 +521,17 @@ void RowStream::cancel()
         m_cancel->store(true);
 }
 
-void RowStream::deliver(quint64 run, RowChunk chunk)
+void RowStream::deliver(quint64 run, const QStringList& fields, RowBlock&& rows)
 {
     // Chunks of a run started over are dropped.
     if (run != m_run)
         return;
     if (m_cancel && m_cancel->load())
         return;
-    if (chunk.fields.size() != m_model->fields().size())
-        m_model->addFields(chunk.fields.mid(m_model->fields().size()));
-    m_rowsRead += chunk.rows.size();
-    m_model->appendRows(std::move(chunk.rows));
+    if (fields.size() != m_model->fields().size())
+        m_model->addFields(fields.mid(m_model->fields().size()));
+    m_rowsRead += rows.rowCount();
+    m_model->appendRows(std::move(rows));
     Q_EMIT rowsArrived(m_rowsRead);
 }
 

@@ -164,7 +164,7 @@ Q_SIGNALS:
 
 private:
     void stopThread();
-    void deliver(quint64 run, RowChunk chunk);
+    void deliver(quint64 run, const QStringList& fields, RowBlock&& rows);
     void end(quint64 run, RowStreamEnd end);
 
     RowTableModel* m_model;

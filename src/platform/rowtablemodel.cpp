@@ -24,7 +24,7 @@ public:
     void append(const T& value)
     {
         if (m_size % kBlock == 0)
-            m_blocks.push_back(std::make_unique<T[]>(kBlock));
+            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
         m_blocks.back()[m_size % kBlock] = value;
         ++m_size;
     }
@@ -32,7 +32,7 @@ public:
     qsizetype size() const { return m_size; }
 
 private:
-    static constexpr qsizetype kBlock = 4096;
+    static constexpr qsizetype kBlock = 2048;
     std::vector<std::unique_ptr<T[]>> m_blocks;
     qsizetype m_size = 0;
 };
@@ -54,6 +54,7 @@ public:
         return id;
     }
     const QString& text(quint32 id) const { return m_texts.at(id); }
+    qsizetype size() const { return m_texts.size(); }
 
 private:
     QList<QString> m_texts{QString()};
@@ -74,6 +75,10 @@ public:
             append(QVariant(), texts);
     }
     QVariant at(qsizetype row, const TextTable& texts) const;
+    // Appends the values of `other` (whose texts are in `otherTexts`; `textIds` gives the id
+    // in `texts` of each of them).
+    void appendColumn(const ValueColumn& other, const TextTable& otherTexts, TextTable& texts,
+                      const std::vector<quint32>& textIds);
 
 private:
     enum class Kind : quint8 {
@@ -191,7 +196,7 @@ void ValueColumn::appendPlain(const QVariant& value, TextTable& texts)
         break;
     }
     case Kind::Text: {
-        const QString text = value.toString();
+        const QString& text = *static_cast<const QString*>(value.constData());
         if (m_lastText == 0 || texts.text(m_lastText) != text || text.isNull())
             m_lastText = texts.idOf(text);
         m_narrow.append(m_lastText);
@@ -241,15 +246,80 @@ QVariant ValueColumn::at(qsizetype row, const TextTable& texts) const
     return {};
 }
 
+void ValueColumn::appendColumn(const ValueColumn& other, const TextTable& otherTexts,
+                               TextTable& texts, const std::vector<quint32>& textIds)
+{
+    if (m_size == 0 && m_kind == Kind::Nulls && other.m_kind != Kind::Any)
+        m_kind = other.m_kind;
+    const bool nullsAgree =
+        !other.m_nullTypeSet || !m_nullTypeSet || other.m_nullType == m_nullType;
+    if (other.m_kind != m_kind || m_kind == Kind::Any || !nullsAgree) {
+        for (qsizetype i = 0; i < other.m_size; ++i)
+            append(other.at(i, otherTexts), texts);
+        return;
+    }
+    // One kind: the plain values are copied, texts by their ids here.
+    if (!m_nullTypeSet && other.m_nullTypeSet) {
+        m_nullTypeSet = true;
+        m_nullType = other.m_nullType;
+    }
+    if (m_kind != Kind::Nulls) {
+        if (!other.m_nulls.empty() || !m_nulls.empty()) {
+            if (m_nulls.empty())
+                m_nulls.resize(size_t(m_size), false);
+            if (other.m_nulls.empty())
+                m_nulls.resize(size_t(m_size + other.m_size), false);
+            else
+                m_nulls.insert(m_nulls.end(), other.m_nulls.begin(), other.m_nulls.end());
+        }
+        for (qsizetype i = 0; i < other.m_size; ++i) {
+            switch (m_kind) {
+            case Kind::Whole:
+            case Kind::Real:
+                m_wide.append(other.m_wide[i]);
+                break;
+            case Kind::Text:
+                m_narrow.append(textIds[other.m_narrow[i]]);
+                break;
+            default:
+                m_narrow.append(other.m_narrow[i]);
+                break;
+            }
+        }
+        if (m_kind == Kind::Text && other.m_size > 0)
+            m_lastText = m_narrow[m_narrow.size() - 1];
+    }
+    m_size += other.m_size;
+}
+
 } // namespace
 
 // The columns of a model's rows and the texts they share.
 class RowTableValues
 {
 public:
+    // Appends `rows` with `columns.size()` fields each.
+    void append(QList<RowTableModel::Row>&& rows)
+    {
+        const qsizetype fields = qsizetype(columns.size());
+        for (const RowTableModel::Row& row : std::as_const(rows)) {
+            const qsizetype given = std::min(fields, row.size());
+            for (qsizetype f = 0; f < given; ++f)
+                columns[size_t(f)].append(row.at(f), texts);
+            for (qsizetype f = given; f < fields; ++f)
+                columns[size_t(f)].append(QVariant(), texts);
+        }
+        rows = {};
+    }
+
     std::vector<ValueColumn> columns;
     TextTable texts;
 };
+
+RowBlock::RowBlock() = default;
+RowBlock::RowBlock(RowBlock&&) noexcept = default;
+RowBlock& RowBlock::operator=(RowBlock&&) noexcept = default;
+RowBlock::~RowBlock() = default;
 
 RowTableModel::RowTableModel(QList<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)),
@@ -282,17 +352,40 @@ int RowTableModel::fieldIndex(const QString& field) const
 
 void RowTableModel::appendValues(QList<Row>&& rows)
 {
-    std::vector<ValueColumn>& columns = m_values->columns;
-    const qsizetype fields = qsizetype(columns.size());
-    for (const Row& row : std::as_const(rows)) {
-        const qsizetype given = std::min(fields, row.size());
-        for (qsizetype f = 0; f < given; ++f)
-            columns[size_t(f)].append(row.at(f), m_values->texts);
-        for (qsizetype f = given; f < fields; ++f)
-            columns[size_t(f)].append(QVariant(), m_values->texts);
-    }
     m_rowCount += int(rows.size());
-    rows = {};
+    m_values->append(std::move(rows));
+}
+
+RowBlock RowTableModel::pack(qsizetype fields, QList<Row>&& rows)
+{
+    RowBlock block;
+    block.m_values = std::make_unique<RowTableValues>();
+    block.m_values->columns.resize(size_t(fields));
+    block.m_rows = int(rows.size());
+    block.m_values->append(std::move(rows));
+    return block;
+}
+
+void RowTableModel::appendRows(RowBlock&& block)
+{
+    if (block.m_rows == 0 || !block.m_values)
+        return;
+    const int first = m_rowCount;
+    beginInsertRows({}, first, first + block.m_rows - 1);
+    const RowTableValues& from = *block.m_values;
+    std::vector<quint32> textIds(size_t(from.texts.size()), 0);
+    for (qsizetype i = 1; i < from.texts.size(); ++i)
+        textIds[size_t(i)] = m_values->texts.idOf(from.texts.text(quint32(i)));
+    std::vector<ValueColumn>& columns = m_values->columns;
+    for (size_t f = 0; f < columns.size(); ++f) {
+        if (f < from.columns.size())
+            columns[f].appendColumn(from.columns[f], from.texts, m_values->texts, textIds);
+        else
+            columns[f].appendMissing(block.m_rows, m_values->texts);
+    }
+    m_rowCount += block.m_rows;
+    block = {};
+    endInsertRows();
 }
 
 QVariant RowTableModel::at(int row, int f) const

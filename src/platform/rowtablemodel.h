@@ -11,6 +11,25 @@
 class QSqlRecord;
 class RowTableValues;
 
+// Rows packed column by column, as a RowTableModel holds them, on any thread; appended to a
+// model at once (RowTableModel::appendRows). Packing a reader's rows on its own thread leaves
+// the window only the copying of plain values.
+class RowBlock
+{
+public:
+    RowBlock();
+    RowBlock(RowBlock&&) noexcept;
+    RowBlock& operator=(RowBlock&&) noexcept;
+    ~RowBlock();
+
+    int rowCount() const { return m_rows; }
+
+private:
+    friend class RowTableModel;
+    std::unique_ptr<RowTableValues> m_values;
+    int m_rows = 0;
+};
+
 // The one read-only grid model of the program: rows of values under shared field names, shown
 // in a few of their fields. Registers, farm records, trading screens, report grids and pick
 // lists all use it; nothing is written through it.
@@ -56,6 +75,10 @@ public:
     void setRowMaps(const QList<QVariantMap>& rows);
     // Adds rows under the field names already set (streaming); the grid shows them at once.
     void appendRows(QList<Row> rows);
+    void appendRows(RowBlock&& block);
+    // `rows` packed under `fields` field names (values past them dropped, missing ones
+    // invalid), for appendRows() on the model's thread.
+    static RowBlock pack(qsizetype fields, QList<Row>&& rows);
     // Adds field names after the ones set (a calculated field first met while streaming);
     // rows appended before hold no value there.
     void addFields(const QStringList& fields);
