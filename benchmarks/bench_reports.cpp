@@ -15,6 +15,7 @@
 //   value formatted as text) and a plain QSqlQueryModel holding every row; each in a process
 //   of its own so that its peak memory is its own;
 // - one week of the sales list, the tax report and the profit statement on both histories;
+// - the stock per project of one class on the large history (rows, time, peak memory);
 // - all products' balances on the small history against the grouped reference statement;
 // - the plan of each report's statement.
 #include "benchtiming.h"
@@ -91,6 +92,8 @@ std::unique_ptr<ReportScreen> makeReport(const QString& report, const QDate& fro
         screen = std::make_unique<PurchaseSaleReport>();
     else if (report == u"tax")
         screen = std::make_unique<TaxReport>();
+    else if (report == u"projectstock")
+        screen = std::make_unique<ProjectStockReport>();
     else
         screen = std::make_unique<ProductStockReport>();
     screen->activate();
@@ -176,6 +179,17 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
         });
         f.ms = t.nsecsElapsed() / 1e6;
         f.rows = held.size();
+        if (end.error)
+            out() << end.error.text << Qt::endl;
+    } else if (mode == u"count") {
+        // The rows read and dropped: what the run itself holds.
+        const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
+            if (f.rows == 0)
+                f.firstMs = t.nsecsElapsed() / 1e6;
+            f.rows += chunk.rows.size();
+            return true;
+        });
+        f.ms = t.nsecsElapsed() / 1e6;
         if (end.error)
             out() << end.error.text << Qt::endl;
     } else if (mode == u"plain") {
@@ -445,6 +459,20 @@ int main(int argc, char* argv[])
               << u" |"_s << Qt::endl;
     }
 
+    // The per-project stock report of one class on the large history (its search form with an
+    // empty box: every product of the class).
+    {
+        const Figures f = inChild(u"count"_s, big, u"projectstock"_s, kFirstDay, kLastDay);
+        out() << Qt::endl
+              << u"## Stock per project (ProjectStockReport, class \"0\"), large history"_s
+              << Qt::endl
+              << Qt::endl
+              << u"- %1 rows: first rows %2, whole run %3, peak memory %4 MiB"_s.arg(f.rows)
+                     .arg(ms(f.firstMs), ms(f.ms))
+                     .arg(f.peakKib / 1024.0, 0, 'f', 0)
+              << Qt::endl;
+    }
+
     // All products' balances on the small history.
     {
         Database db(small);
@@ -480,7 +508,8 @@ int main(int argc, char* argv[])
         {u"sales list, one week"_s, u"sales"_s, kWeekFrom, kWeekTo},
         {u"tax report, two years"_s, u"tax"_s, kFirstDay, kLastDay},
         {u"tax report, one week"_s, u"tax"_s, kWeekFrom, kWeekTo},
-        {u"stock report of one class"_s, u"stock"_s, kWeekFrom, kWeekTo}};
+        {u"stock report of one class"_s, u"stock"_s, kWeekFrom, kWeekTo},
+        {u"stock per project of one class"_s, u"projectstock"_s, kWeekFrom, kWeekTo}};
     for (const auto& [what, report, from, to] : plans) {
         auto screen = makeReport(report, from, to);
         if (report == u"stock")
