@@ -105,7 +105,7 @@ struct RowStreamJob
     // rows show at once; later chunks after at most chunkRows rows or chunkMs.
     int firstChunkRows = 64;
     int firstChunkMs = 20;
-    int chunkRows = 5000;
+    int chunkRows = 1000;
     int chunkMs = 50;
 };
 
