@@ -26,9 +26,9 @@ class QThread;
 // Two ways to run it:
 // - streamRows(): on the calling thread, the chunks handed to a callback. For tools without a
 //   window (reports on the command line) and for benchmarks.
-// - RowStream: on a thread of its own, the chunks appended to a RowTableModel on the window's
-//   thread; the first rows show at once, the count read so far is signalled, and the run can
-//   be cancelled at any row.
+// - RowStream: on a thread of its own, the chunks packed there (RowBlock) and appended to a
+//   RowTableModel on the window's thread, the reader at most two chunks ahead; the first rows
+//   show at once, the count read so far is signalled, and the run can be cancelled at any row.
 
 // A row while it is read, on the reading thread: its values by field name (the exact name
 // first, then ignoring case), calculated values added by set() (a new field name joins the

@@ -113,7 +113,11 @@ StoreResult<QHash<QString, double>> productBalances(Database& db, const QString&
 {
     // The register's opening quantities, then the three grouped sums, each as its covering
     // index gives it; a class is applied to the lines before they are grouped.
-    QHash<QString, double> opening;
+    struct Holding {
+        double opening = 0;
+        Movements moved;
+    };
+    QHash<QString, Holding> held;
     {
         QSqlQuery q = db.newQuery();
         if (StoreError e = execForKind(
@@ -125,8 +129,8 @@ StoreResult<QHash<QString, double>> productBalances(Database& db, const QString&
         while (q.next()) {
             // A duplicated code: the first product row counts, as for one balance.
             const QString code = q.value(0).toString();
-            if (!opening.contains(code))
-                opening.insert(code, q.value(1).toDouble());
+            if (!held.contains(code))
+                held.insert(code, {q.value(1).toDouble(), {}});
         }
         q.finish();
     }
@@ -143,35 +147,32 @@ StoreResult<QHash<QString, double>> productBalances(Database& db, const QString&
         "GROUP BY accessory_no "
         "UNION ALL SELECT accessory_no, 0, SUM(dead_qty) FROM dead%2 "
         "GROUP BY accessory_no"_s.arg(andOfKind, whereOfKind);
-    QHash<QString, Movements> moved;
-    moved.reserve(opening.size());
     QSqlQuery q = db.newQuery();
     if (StoreError e = execForKind(db, q, sql, kind))
         return e;
     while (q.next()) {
         // Codes that only lines carry are left out.
-        const QString code = q.value(0).toString();
-        if (!opening.contains(code))
+        const auto found = held.find(q.value(0).toString());
+        if (found == held.end())
             continue;
-        Movements& m = moved[code];
         const double qty = q.value(2).toDouble();
         switch (q.value(1).toInt()) {
         case 2:
-            m.receipts = qty;
+            found->moved.receipts = qty;
             break;
         case 1:
-            m.issues = qty;
+            found->moved.issues = qty;
             break;
         default:
-            m.deaths = qty;
+            found->moved.deaths = qty;
             break;
         }
     }
     q.finish();
     QHash<QString, double> out;
-    out.reserve(opening.size());
-    for (auto it = opening.cbegin(); it != opening.cend(); ++it)
-        out.insert(it.key(), it.value() + moved.value(it.key()).net());
+    out.reserve(held.size());
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        out.insert(it.key(), it->opening + it->moved.net());
     return out;
 }
 
