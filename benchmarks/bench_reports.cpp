@@ -9,11 +9,13 @@
 // statistics on both as the upgrade step does; then measures, each figure as a ratio to its
 // reference taken in the same run:
 // - the two-year sales list: the window's run (first rows on screen, the longest pause of its
-//   event loop, the whole list, peak memory), the same run without a window (streamRows),
+//   event loop, the whole list, peak memory), the same run without a window (streamRows), its
+//   export to CSV and to Excel as the command line writes them (TableExport::exportRows),
 //   the floor (one forward-only scan of the same statement through the SQLite C API, every
 //   value formatted as text) and a plain QSqlQueryModel holding every row; each in a process
 //   of its own so that its peak memory is its own;
 // - one week of the sales list, the tax report and the profit statement on both histories;
+// - the stock per project of one class on the large history (rows, time, peak memory);
 // - all products' balances on the small history against the grouped reference statement;
 // - the plan of each report's statement.
 #include "benchtiming.h"
@@ -24,6 +26,7 @@
 #include "rowstream.h"
 #include "sharedstate.h"
 #include "stock.h"
+#include "tableexport.h"
 #include "taxreport.h"
 #include "thaidateedit.h"
 #include "tradereports.h"
@@ -89,6 +92,8 @@ std::unique_ptr<ReportScreen> makeReport(const QString& report, const QDate& fro
         screen = std::make_unique<PurchaseSaleReport>();
     else if (report == u"tax")
         screen = std::make_unique<TaxReport>();
+    else if (report == u"projectstock")
+        screen = std::make_unique<ProjectStockReport>();
     else
         screen = std::make_unique<ProductStockReport>();
     screen->activate();
@@ -176,6 +181,17 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
         f.rows = held.size();
         if (end.error)
             out() << end.error.text << Qt::endl;
+    } else if (mode == u"count") {
+        // The rows read and dropped: what the run itself holds.
+        const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
+            if (f.rows == 0)
+                f.firstMs = t.nsecsElapsed() / 1e6;
+            f.rows += chunk.rows.size();
+            return true;
+        });
+        f.ms = t.nsecsElapsed() / 1e6;
+        if (end.error)
+            out() << end.error.text << Qt::endl;
     } else if (mode == u"plain") {
         Database db(dir);
         QSqlQuery q = db.newQuery();
@@ -188,6 +204,28 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
             model.fetchMore();
         f.ms = t.nsecsElapsed() / 1e6;
         f.rows = model.rowCount();
+    } else if (mode == u"csv" || mode == u"xlsx") {
+        // As `agronest-admin report DIR sales --csv FILE` writes it.
+        const QString path = QDir(dir).absoluteFilePath(u"bench-export."_s + mode);
+        std::unique_ptr<TableWriter> writer;
+        if (mode == u"csv")
+            writer = std::make_unique<CsvTableWriter>(path);
+        else
+            writer = std::make_unique<XlsxTableWriter>(path, XlsxTableWriter::sheetNameFor(
+                                                                 screen->exportName().title));
+        QString error;
+        const bool ok = TableExport::exportRows(
+            job, screen->resultModel().columns(), *writer,
+            [&](qsizetype rows) {
+                if (f.rows == 0)
+                    f.firstMs = t.nsecsElapsed() / 1e6;
+                f.rows = rows;
+            },
+            &error);
+        f.ms = t.nsecsElapsed() / 1e6;
+        if (!ok)
+            out() << error << Qt::endl;
+        QFile::remove(path);
     } else if (mode == u"screen") {
         screen->show();
         QElapsedTimer sinceTick;
@@ -342,6 +380,8 @@ int main(int argc, char* argv[])
     const Figures plain = inChild(u"plain"_s, big, u"sales"_s, kFirstDay, kLastDay);
     const Figures stream = inChild(u"stream"_s, big, u"sales"_s, kFirstDay, kLastDay);
     const Figures window = inChild(u"screen"_s, big, u"sales"_s, kFirstDay, kLastDay);
+    const Figures csv = inChild(u"csv"_s, big, u"sales"_s, kFirstDay, kLastDay);
+    const Figures xlsx = inChild(u"xlsx"_s, big, u"sales"_s, kFirstDay, kLastDay);
     out() << u"| form | rows | first rows | whole list | longest pause | peak memory |"_s
           << Qt::endl
           << u"|---|---|---|---|---|---|"_s << Qt::endl;
@@ -354,10 +394,16 @@ int main(int argc, char* argv[])
     line(u"plain QSqlQueryModel, every row fetched"_s, plain, false);
     line(u"streamRows without a window (rows held)"_s, stream, false);
     line(u"report window (PurchaseSaleReport)"_s, window, true);
+    line(u"CSV export (TableExport::exportRows)"_s, csv, false);
+    line(u"Excel export (TableExport::exportRows)"_s, xlsx, false);
     out() << Qt::endl
           << u"- window / floor: %1x (goal at most 1.5x); without a window / floor: %2x"_s
                  .arg(window.ms / floor.ms, 0, 'f', 2)
                  .arg(stream.ms / floor.ms, 0, 'f', 2)
+          << Qt::endl
+          << u"- CSV export / floor: %1x (goal at most 2x); Excel export / floor: %2x (goal at "
+             "most 4x)"_s.arg(csv.ms / floor.ms, 0, 'f', 2)
+                 .arg(xlsx.ms / floor.ms, 0, 'f', 2)
           << Qt::endl
           << u"- window peak memory / plain model's: %1 (goal at most 0.25)"_s.arg(
                  double(window.peakKib) / plain.peakKib, 0, 'f', 2)
@@ -413,6 +459,20 @@ int main(int argc, char* argv[])
               << u" |"_s << Qt::endl;
     }
 
+    // The per-project stock report of one class on the large history (its search form with an
+    // empty box: every product of the class).
+    {
+        const Figures f = inChild(u"count"_s, big, u"projectstock"_s, kFirstDay, kLastDay);
+        out() << Qt::endl
+              << u"## Stock per project (ProjectStockReport, class \"0\"), large history"_s
+              << Qt::endl
+              << Qt::endl
+              << u"- %1 rows: first rows %2, whole run %3, peak memory %4 MiB"_s.arg(f.rows)
+                     .arg(ms(f.firstMs), ms(f.ms))
+                     .arg(f.peakKib / 1024.0, 0, 'f', 0)
+              << Qt::endl;
+    }
+
     // All products' balances on the small history.
     {
         Database db(small);
@@ -448,7 +508,8 @@ int main(int argc, char* argv[])
         {u"sales list, one week"_s, u"sales"_s, kWeekFrom, kWeekTo},
         {u"tax report, two years"_s, u"tax"_s, kFirstDay, kLastDay},
         {u"tax report, one week"_s, u"tax"_s, kWeekFrom, kWeekTo},
-        {u"stock report of one class"_s, u"stock"_s, kWeekFrom, kWeekTo}};
+        {u"stock report of one class"_s, u"stock"_s, kWeekFrom, kWeekTo},
+        {u"stock per project of one class"_s, u"projectstock"_s, kWeekFrom, kWeekTo}};
     for (const auto& [what, report, from, to] : plans) {
         auto screen = makeReport(report, from, to);
         if (report == u"stock")

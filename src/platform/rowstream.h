@@ -18,16 +18,17 @@
 class QThread;
 
 // Reading a long list without holding up the window: a statement read forward-only on a
-// connection of its own, its rows turned into compact value lists (RowTableModel::Row) under
+// connection of its own (on a SQLite working folder straight through the engine's own
+// interface, the values as Qt SQL gives them), its rows turned into compact value lists (RowTableModel::Row) under
 // one list of field names, calculated columns added on the way, and the rows handed on in
 // chunks as they are read.
 //
 // Two ways to run it:
 // - streamRows(): on the calling thread, the chunks handed to a callback. For tools without a
 //   window (reports on the command line) and for benchmarks.
-// - RowStream: on a thread of its own, the chunks appended to a RowTableModel on the window's
-//   thread; the first rows show at once, the count read so far is signalled, and the run can
-//   be cancelled at any row.
+// - RowStream: on a thread of its own, the chunks packed there (RowBlock) and appended to a
+//   RowTableModel on the window's thread, the reader at most two chunks ahead; the first rows
+//   show at once, the count read so far is signalled, and the run can be cancelled at any row.
 
 // A row while it is read, on the reading thread: its values by field name (the exact name
 // first, then ignoring case), calculated values added by set() (a new field name joins the
@@ -46,6 +47,7 @@ public:
 
 private:
     friend class RowReader;
+    friend class StreamRows;
     StreamRow(Database& db, QStringList& fields, QHash<QString, int>& index, StoreError& error)
         : m_db(&db), m_fields(&fields), m_index(&index), m_error(&error)
     {
@@ -63,6 +65,31 @@ private:
 // given (copies, its own caches, the row's connection), never a window.
 using RowCalculation = std::function<void(StreamRow&)>;
 
+// The rows of one group (consecutive rows with one value of the job's group field), once the
+// last of them has been read and before any is handed on.
+class StreamRows
+{
+public:
+    qsizetype size() const { return m_rows->size(); }
+    // The row `i` of the group (0 <= i < size()); the one StreamRow, pointed at that row.
+    StreamRow& at(qsizetype i);
+
+private:
+    friend class RowReader;
+    StreamRows(StreamRow& row, QList<RowTableModel::Row>& rows) : m_row(&row), m_rows(&rows) {}
+
+    StreamRow* m_row;
+    QList<RowTableModel::Row>* m_rows;
+};
+
+// Calculated columns worked out over a group of rows at once (a document's lines); the same
+// rules as RowCalculation.
+struct RowGrouping
+{
+    QString field; // rows with equal text here, one after another, form a group
+    std::function<void(StreamRows&)> calculate;
+};
+
 // What one run reads.
 struct RowStreamJob
 {
@@ -72,11 +99,13 @@ struct RowStreamJob
     // Lower-case field names whose stored text (yyyy-MM-dd...) is read as a QDate.
     QSet<QString> dateFields;
     RowCalculation calculate;
+    // Runs after `calculate` of each row of a group.
+    RowGrouping grouping;
     // The first chunk is handed on after this many rows (or firstChunkMs), so that the first
     // rows show at once; later chunks after at most chunkRows rows or chunkMs.
     int firstChunkRows = 64;
     int firstChunkMs = 20;
-    int chunkRows = 5000;
+    int chunkRows = 1000;
     int chunkMs = 50;
 };
 
@@ -135,7 +164,7 @@ Q_SIGNALS:
 
 private:
     void stopThread();
-    void deliver(quint64 run, RowChunk chunk);
+    void deliver(quint64 run, const QStringList& fields, RowBlock&& rows);
     void end(quint64 run, RowStreamEnd end);
 
     RowTableModel* m_model;

@@ -6,16 +6,39 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class QSqlRecord;
+class RowTableValues;
+
+// Rows packed column by column, as a RowTableModel holds them, on any thread; appended to a
+// model at once (RowTableModel::appendRows). Packing a reader's rows on its own thread leaves
+// the window only the copying of plain values.
+class RowBlock
+{
+public:
+    RowBlock();
+    RowBlock(RowBlock&&) noexcept;
+    RowBlock& operator=(RowBlock&&) noexcept;
+    ~RowBlock();
+
+    int rowCount() const { return m_rows; }
+
+private:
+    friend class RowTableModel;
+    std::unique_ptr<RowTableValues> m_values;
+    int m_rows = 0;
+};
 
 // The one read-only grid model of the program: rows of values under shared field names, shown
 // in a few of their fields. Registers, farm records, trading screens, report grids and pick
 // lists all use it; nothing is written through it.
 //
-// Rows are held compactly (one value list per row, the field names once for the model), and
-// can be given all at once (setRows) or appended chunk by chunk while a statement is still
-// being read (appendRows), so a long list shows its first rows at once.
+// Rows are held column by column (ValueColumn): whole numbers, floating-point numbers and dates
+// as plain values, texts as indexes into one table of the model's distinct texts, the field
+// names once for the model; a value reads back exactly as it was given (its type, a null of its
+// type). Rows can be given all at once (setRows) or appended chunk by chunk while a statement
+// is still being read (appendRows), so a long list shows its first rows at once.
 class RowTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -52,13 +75,16 @@ public:
     void setRowMaps(const QList<QVariantMap>& rows);
     // Adds rows under the field names already set (streaming); the grid shows them at once.
     void appendRows(QList<Row> rows);
+    void appendRows(RowBlock&& block);
+    // `rows` packed under `fields` field names (values past them dropped, missing ones
+    // invalid), for appendRows() on the model's thread.
+    static RowBlock pack(qsizetype fields, QList<Row>&& rows);
     // Adds field names after the ones set (a calculated field first met while streaming);
     // rows appended before hold no value there.
     void addFields(const QStringList& fields);
     void clear();
 
     const QStringList& fields() const { return m_fields; }
-    const QList<Row>& rows() const { return m_rows; }
     const QList<Column>& columns() const { return m_columns; }
     // The value of `field` in `row` (the exact name first, then ignoring case); invalid when
     // the row or the field does not exist.
@@ -81,11 +107,17 @@ public:
     // How `value` reads in a cell of `format` (and `mask` for Format::Mask).
     static QString cellText(const QVariant& value, Format format, const QString& mask = {});
 
+    ~RowTableModel() override;
+
 private:
     void resolveColumns();
+    // The value of field `f` in `row`; both in range.
+    QVariant at(int row, int f) const;
+    void appendValues(QList<Row>&& rows);
 
     QList<Column> m_columns;
     QList<int> m_columnField; // field index of each column, -1 when the rows lack it
     QStringList m_fields;
-    QList<Row> m_rows;
+    int m_rowCount = 0;
+    std::unique_ptr<RowTableValues> m_values;
 };

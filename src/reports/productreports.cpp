@@ -60,13 +60,6 @@ ReportColumn right(const QString& field, const QString& heading, double width)
     return {field, heading, width, Qt::AlignRight};
 }
 
-// The project of a line or record; lines booked to no project have none (empty or NULL).
-QString projectOf(const StreamRow& row)
-{
-    const QString project = row.text(u"proj_no"_s);
-    return project.isNull() ? u""_s : project;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -298,9 +291,28 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
     // One row per product and project it was bought for (any purchase line, posted or not).
     // Distinct inside, ordered outside: a store may order a distinct list only by what it
     // selects, and the Thai order is an expression.
+    //
+    // Each row carries its own sums, each a search of a covering index: what came in (posted
+    // 2), went out (posted 1) and died in the project, those booked to no project (empty or
+    // NULL) in two parts, the NULL part apart; and the opening quantity of the product's first
+    // row of the class. No line is held outside the store.
+    const auto sums = [](const QString& table, const QString& quantity, const QString& posted,
+                         const QString& name) {
+        const QString of = u"(select sum(m.%1) from %2 m where m.accessory_no = "
+                           "bought.accessory_no%3"_s.arg(quantity, table, posted);
+        return of + u" and m.proj_no = coalesce(bought.proj_no, '')) as "_s + name + u", "_s
+               + of + u" and m.proj_no is null and coalesce(bought.proj_no, '') = '') as "_s
+               + name + u"_none"_s;
+    };
     const QString select =
-        u"select * from (select distinct instock.accessory_no, instock.proj_no, product.* "
-        "from instock left outer join product on instock.accessory_no = product.pro_no) bought"_s;
+        u"select bought.*, "_s + sums(u"instock"_s, u"qty"_s, u" and m.stk_post = 2"_s, u"s_in"_s)
+        + u", "_s + sums(u"outstock"_s, u"qty"_s, u" and m.stk_post = 1"_s, u"s_out"_s) + u", "_s
+        + sums(u"dead"_s, u"dead_qty"_s, QString(), u"s_dead"_s)
+        + u", (select f.pro_total from product f where f.pro_no = bought.accessory_no and "
+          "f.pro_type = :mpro_type order by f.rowid limit 1) as s_opening "
+          "from (select distinct instock.accessory_no, instock.proj_no, product.* "
+          "from instock left outer join product on instock.accessory_no = product.pro_no) "
+          "bought"_s;
     if (listsAll()) {
         query.sql = select + u" where pro_type = :mpro_type"_s + sortOrder();
         query.params = {{u":mpro_type"_s, variant()}};
@@ -315,63 +327,31 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
     return true;
 }
 
-StoreResult<QHash<QString, ProjectStockReport::Figures>>
-ProjectStockReport::readFigures(Database& db, const QString& productClass)
-{
-    const StoreResult<QHash<QString, Stock::ProjectBalances>> balancesRead =
-        Stock::projectBalances(db, productClass);
-    if (!balancesRead.ok())
-        return balancesRead.error;
-    const QHash<QString, Stock::ProjectBalances>& balances = balancesRead.value;
-    // What came in, went out and died, per product of the class and project; the balances
-    // above carry the opening quantity and what remains.
-    const StoreResult<QHash<QString, Stock::ProjectMovements>> movedRead =
-        Stock::movementsByProject(db, productClass);
-    if (!movedRead.ok())
-        return movedRead.error;
-    QHash<QString, Figures> figures;
-    const QHash<QString, Stock::ProjectMovements>& moved = movedRead.value;
-    for (auto it = moved.cbegin(); it != moved.cend(); ++it)
-        figures[it.key()].moved = it.value();
-    for (auto it = balances.cbegin(); it != balances.cend(); ++it)
-        figures[it.key()].balances = it.value();
-    return figures;
-}
-
 RowCalculation ProjectStockReport::calculation()
 {
-    // The figures are read again with each run, once for all rows, when the first stocked
-    // product comes.
-    struct State {
-        bool read = false;
-        QHash<QString, Figures> figures; // product code -> figures
-    };
-    auto state = std::make_shared<State>();
-    const QString productClass = variant();
-    return [state, productClass](StreamRow& row) {
+    return [](StreamRow& row) {
         const QString flag = row.text(u"CUT_STOCK"_s);
         QVariant in, out, dead, qty;
         if (flag == kFlagNoStock) {
             in = out = dead = qty = 0.0;
         } else if (flag == kFlagStock) {
-            if (!state->read) {
-                state->read = true;
-                StoreResult<QHash<QString, Figures>> read =
-                    readFigures(row.database(), productClass);
-                if (!read.ok())
-                    row.fail(read.error);
-                state->figures = std::move(read.value);
-            }
-            const auto found = state->figures.constFind(row.text(u"PRO_NO"_s));
-            if (found != state->figures.cend()) {
-                const QString project = projectOf(row);
-                const Stock::Movements m = found->moved.value(project);
-                // The opening quantity counts in every project of the product.
-                in = found->balances.openingQty + m.receipts;
-                out = m.issues;
-                dead = m.deaths;
-                qty = found->balances.in(project);
-            }
+            // The part booked to no project in NULL comes first, as the sums group it.
+            bool moved = false;
+            const auto sum = [&row, &moved](const QString& field) {
+                const QVariant none = row.value(field + u"_none"_s);
+                const QVariant own = row.value(field);
+                moved = moved || !none.isNull() || !own.isNull();
+                return none.isNull() ? own.toDouble()
+                                     : (own.isNull() ? none.toDouble()
+                                                     : none.toDouble() + own.toDouble());
+            };
+            const Stock::Movements m{sum(u"s_in"_s), sum(u"s_out"_s), sum(u"s_dead"_s)};
+            const double opening = row.value(u"s_opening"_s).toDouble();
+            // The opening quantity counts in every project of the product.
+            in = opening + m.receipts;
+            out = m.issues;
+            dead = m.deaths;
+            qty = moved ? opening + m.net() : opening;
         }
         row.set(u"m_in"_s, in);
         row.set(u"m_out"_s, out);

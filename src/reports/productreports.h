@@ -94,14 +94,6 @@ protected:
     QString clickedText(const ReportRow& row) const override;
 
 private:
-    struct Figures {
-        Stock::ProjectBalances balances;
-        Stock::ProjectMovements moved; // project ("" none) -> movements
-    };
-    // The figures of every product of `productClass`, by product code.
-    static StoreResult<QHash<QString, Figures>> readFigures(Database& db,
-                                                            const QString& productClass);
-
     QPushButton* m_projectPrint = nullptr;
 };
 

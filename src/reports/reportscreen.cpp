@@ -834,6 +834,7 @@ bool ReportScreen::streamJob(RowStreamJob* job)
     job->sql = query.sql;
     job->params = query.params;
     job->dateFields = m_dateFields;
+    job->grouping = grouping();
     // Names as the registers hold them when the run starts, read on the run's connection.
     const QList<NameLookup> lookups = m_def.lookups;
     const RowCalculation calculate = calculation();

@@ -343,6 +343,9 @@ protected:
     // captures (copies of criteria, caches and totals of its own held through shared
     // pointers) and the row's connection, never the window.
     virtual RowCalculation calculation() { return {}; }
+    // Calculated columns worked out over consecutive rows at once (a document's lines), after
+    // calculation() of each; the same rules.
+    virtual RowGrouping grouping() { return {}; }
     // Rows [first, first + count) have just arrived (on the window's thread): totals of the
     // screen are added up here, once per row, as the rows stream in.
     virtual void rowsAdded(int first, int count)

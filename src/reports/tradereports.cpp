@@ -285,7 +285,8 @@ QString TradeLinesReport::linesSelect() const
     // Table and column names come from the schema, never from input.
     const QString line = lineTable();
     const QString head = headerTable();
-    QStringList columns = {head + u".bill_no"_s, head + u".bill_date"_s};
+    QStringList columns = {head + u".bill_no"_s, head + u".bill_date"_s,
+                           head + u".discount as BILL_DISCOUNT"_s};
     if (const Schema::Table* table = Schema::table(line)) {
         for (const Schema::Column& c : table->columns) {
             const QString name = c.name.toUpper();
@@ -305,24 +306,75 @@ void TradeLinesReport::onFirstActivation()
     ScreenWindow::placeInArea(this, {10, 5});
 }
 
+namespace
+{
+
+void setShare(StreamRow& row, const Trading::LineShare& share)
+{
+    row.set(u"m_amount"_s, share.amount);
+    row.set(u"total_rate_vat"_s, share.vat);
+    row.set(u"total_vat"_s, share.amount + share.vat);
+}
+
+} // namespace
+
 RowCalculation TradeLinesReport::calculation()
 {
     // Documents are read again with every run: they may change meanwhile.
     m_total = 0;
     m_vat = 0;
+    if (readsWholeDocuments())
+        return {}; // grouping()
     auto documents = std::make_shared<TradeReports::DocumentFiguresCache>();
     const bool sale = isSale();
     return [documents, sale](StreamRow& row) {
         const QString documentNo = row.text(u"bill_no"_s);
-        const Trading::LineShare share =
-            documents
-                ->figures(row.database(), documentNo,
-                          TradeReports::documentMode(documentNo, sale))
-                .share(row.value(u"BILL_ID"_s).toInt());
-        row.set(u"m_amount"_s, share.amount);
-        row.set(u"total_rate_vat"_s, share.vat);
-        row.set(u"total_vat"_s, share.amount + share.vat);
+        setShare(row, documents
+                          ->figures(row.database(), documentNo,
+                                    TradeReports::documentMode(documentNo, sale))
+                          .share(row.value(u"BILL_ID"_s).toInt()));
     };
+}
+
+RowGrouping TradeLinesReport::grouping()
+{
+    if (!readsWholeDocuments())
+        return {};
+    auto documents = std::make_shared<TradeReports::DocumentFiguresCache>();
+    const bool sale = isSale();
+    return {u"bill_no"_s, [documents, sale](StreamRows& rows) {
+                // A document's lines as its figures read them: in BILL_ID order, each once,
+                // under the header's discount.
+                const QString documentNo = rows.at(0).text(u"bill_no"_s);
+                const TradingMode mode = TradeReports::documentMode(documentNo, sale);
+                const double discount = rows.at(0).value(u"BILL_DISCOUNT"_s).toDouble();
+                QList<LineFigures> lines;
+                lines.reserve(rows.size());
+                bool ordered = true;
+                int lastId = 0;
+                for (qsizetype i = 0; i < rows.size(); ++i) {
+                    const StreamRow& row = rows.at(i);
+                    const int id = row.value(u"BILL_ID"_s).toInt();
+                    ordered = ordered && (i == 0 || id > lastId);
+                    lastId = id;
+                    lines.append({row.value(u"TOTAL_1"_s).toDouble(),
+                                  row.value(u"TAX_RATE"_s).toDouble()});
+                }
+                if (!ordered) {
+                    // Two headers under one number repeat the lines: the store's figures count
+                    // each line once.
+                    for (qsizetype i = 0; i < rows.size(); ++i) {
+                        StreamRow& row = rows.at(i);
+                        setShare(row, documents->figures(row.database(), documentNo, mode)
+                                          .share(row.value(u"BILL_ID"_s).toInt()));
+                    }
+                    return;
+                }
+                const Trading::DocumentFigures figures =
+                    Trading::computeFigures(mode, lines, discount);
+                for (qsizetype i = 0; i < rows.size(); ++i)
+                    setShare(rows.at(i), figures.shares.value(i));
+            }};
 }
 
 void TradeLinesReport::rowsAdded(int first, int count)

@@ -100,15 +100,20 @@ public:
 protected:
     TradeLinesReport(const Setup& setup, QWidget* parent);
 
-    // The line statement up to its condition: the header's number and date and every line
-    // column, the line's own number, date, total and salesperson as BILL_NO_1, BILL_DATE_1,
-    // TOTAL_1 and SALE_NO_1; only lines under a document header.
+    // The line statement up to its condition: the header's number, date and discount (as
+    // BILL_DISCOUNT) and every line column, the line's own number, date, total and salesperson
+    // as BILL_NO_1, BILL_DATE_1, TOTAL_1 and SALE_NO_1; only lines under a document header.
     QString linesSelect() const;
+    // The statement reads every line of each document it reads, ordered by document and line:
+    // a document's figures are then worked out from its lines as they are read, else read from
+    // the store once per document.
+    virtual bool readsWholeDocuments() const { return false; }
     QString lineTable() const;
     QString headerTable() const;
 
     void onFirstActivation() override;
     RowCalculation calculation() override;
+    RowGrouping grouping() override;
     void rowsAdded(int first, int count) override;
     void afterRun() override;
     ReportPrintSpec printSpec() override;
@@ -141,6 +146,7 @@ public:
 
 protected:
     bool buildQuery(ReportQuery& query) override;
+    bool readsWholeDocuments() const override { return true; }
 };
 
 // Purchase ("0") or sale ("1") lines of one project (projectReportVariant). Runs: Enter in the code

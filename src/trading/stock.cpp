@@ -111,26 +111,68 @@ StoreResult<double> projectBalance(Database& db, const QString& product, const Q
 
 StoreResult<QHash<QString, double>> productBalances(Database& db, const QString& kind)
 {
-    const QString sql = u"SELECT p.pro_no, p.pro_total, r.q, s.q, d.q FROM product p "
-                        "LEFT JOIN (SELECT accessory_no AS code, SUM(qty) AS q FROM instock "
-                        "WHERE stk_post = 2 GROUP BY accessory_no) r ON r.code = p.pro_no "
-                        "LEFT JOIN (SELECT accessory_no AS code, SUM(qty) AS q FROM outstock "
-                        "WHERE stk_post = 1 GROUP BY accessory_no) s ON s.code = p.pro_no "
-                        "LEFT JOIN (SELECT accessory_no AS code, SUM(dead_qty) AS q FROM dead "
-                        "GROUP BY accessory_no) d ON d.code = p.pro_no%1 ORDER BY p.rowid"_s.arg(
-                            kind.isEmpty() ? QString() : u" WHERE p.pro_type = :mpro_type"_s);
-    QHash<QString, double> out;
+    // The register's opening quantities, then the three grouped sums, each as its covering
+    // index gives it; a class is applied to the lines before they are grouped.
+    struct Holding {
+        double opening = 0;
+        Movements moved;
+    };
+    QHash<QString, Holding> held;
+    {
+        QSqlQuery q = db.newQuery();
+        if (StoreError e = execForKind(
+                db, q,
+                u"SELECT pro_no, pro_total FROM product%1 ORDER BY rowid"_s.arg(
+                    kind.isEmpty() ? QString() : u" WHERE pro_type = :mpro_type"_s),
+                kind))
+            return e;
+        while (q.next()) {
+            // A duplicated code: the first product row counts, as for one balance.
+            const QString code = q.value(0).toString();
+            if (!held.contains(code))
+                held.insert(code, {q.value(1).toDouble(), {}});
+        }
+        q.finish();
+    }
+    const QString ofKind = kind.isEmpty()
+                               ? QString()
+                               : u"accessory_no IN (SELECT pro_no FROM product "
+                                 "WHERE pro_type = :mpro_type)"_s;
+    const QString andOfKind = kind.isEmpty() ? QString() : u" AND "_s + ofKind;
+    const QString whereOfKind = kind.isEmpty() ? QString() : u" WHERE "_s + ofKind;
+    const QString sql =
+        u"SELECT accessory_no, 2, SUM(qty) FROM instock WHERE stk_post = 2%1 "
+        "GROUP BY accessory_no "
+        "UNION ALL SELECT accessory_no, 1, SUM(qty) FROM outstock WHERE stk_post = 1%1 "
+        "GROUP BY accessory_no "
+        "UNION ALL SELECT accessory_no, 0, SUM(dead_qty) FROM dead%2 "
+        "GROUP BY accessory_no"_s.arg(andOfKind, whereOfKind);
     QSqlQuery q = db.newQuery();
     if (StoreError e = execForKind(db, q, sql, kind))
         return e;
     while (q.next()) {
-        const QString code = q.value(0).toString();
-        if (out.contains(code))
-            continue; // a duplicated code: the first product row counts, as for one balance
-        const Movements m{q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()};
-        out.insert(code, q.value(1).toDouble() + m.net());
+        // Codes that only lines carry are left out.
+        const auto found = held.find(q.value(0).toString());
+        if (found == held.end())
+            continue;
+        const double qty = q.value(2).toDouble();
+        switch (q.value(1).toInt()) {
+        case 2:
+            found->moved.receipts = qty;
+            break;
+        case 1:
+            found->moved.issues = qty;
+            break;
+        default:
+            found->moved.deaths = qty;
+            break;
+        }
     }
     q.finish();
+    QHash<QString, double> out;
+    out.reserve(held.size());
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        out.insert(it.key(), it->opening + it->moved.net());
     return out;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void rowsArriveInChunks();
     void failureAndStop();
     void cancelMidway();
+    void valuesAsQtSqlReadsThem();
+    void groupsCalculatedWhole();
 };
 
 namespace {
@@ -198,6 +202,110 @@ void tst_RowStream::cancelMidway()
     QVERIFY(waitForStreams(&model));
     QVERIFY(!stream.lastEnd().cancelled);
     QCOMPARE(model.rowCount(), 7);
+}
+
+void tst_RowStream::valuesAsQtSqlReadsThem()
+{
+    // On a SQLite folder the stream reads through the engine itself; the server's values come
+    // through Qt SQL anyway (and its date columns take no text that is not a date).
+    if (TestStore::isServer())
+        QSKIP("the stream reads the server through Qt SQL");
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    Database db;
+    // Texts (empty and missing), whole and floating-point numbers, dates with and without a
+    // time, a date that is none, and a column of mixed types.
+    const QList<QVariantMap> records = {
+        {{u":pno"_s, u"A1"_s}, {u":pdate"_s, u"2026-05-01"_s}, {u":pqty"_s, 1.5}},
+        {{u":pno"_s, u""_s}, {u":pdate"_s, u"2026-05-02 10:30:00"_s}, {u":pqty"_s, 2.0}},
+        {{u":pno"_s, QVariant(QMetaType::fromType<QString>())},
+         {u":pdate"_s, QVariant(QMetaType::fromType<QString>())},
+         {u":pqty"_s, QVariant(QMetaType::fromType<double>())}},
+        {{u":pno"_s, u"ข้าว"_s}, {u":pdate"_s, u"31/12/2026"_s}, {u":pqty"_s, -0.1}},
+    };
+    for (const QVariantMap& r : records)
+        QVERIFY(!db.exec(u"insert into dead (accessory_no, dead_date, dead_qty) "
+                         "values (:pno, :pdate, :pqty)"_s,
+                         r));
+    RowStreamJob job;
+    job.location = folder.location();
+    job.sql = u"select dead_id, accessory_no, dead_date, dead_qty, dead_qty * 2 as twice, "
+              "case when dead_id % 2 = 1 then dead_qty else accessory_no end as mixed "
+              "from dead where dead_id >= :pfirst order by dead_id"_s;
+    job.params = {{u":pfirst"_s, 1}};
+    job.dateFields = schemaDateFields();
+
+    // What Qt SQL reads, the dates made dates as a stream makes them.
+    QList<QVariantMap> expected;
+    QSqlQuery q = db.newQuery();
+    QVERIFY(!db.exec(q, job.sql, job.params));
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < q.record().count(); ++i) {
+            QVariant value = q.value(i);
+            if (q.record().fieldName(i).compare(u"dead_date"_s, Qt::CaseInsensitive) == 0
+                && !value.isNull() && value.typeId() != QMetaType::QDate) {
+                const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+                value = date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
+            }
+            row.insert(q.record().fieldName(i), value);
+        }
+        expected.append(row);
+    }
+    q.finish();
+    QCOMPARE(expected.size(), records.size());
+
+    RowTableModel model({});
+    const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
+        if (model.fields().isEmpty())
+            model.setRows(chunk.fields, {});
+        model.appendRows(std::move(chunk.rows));
+        return true;
+    });
+    QVERIFY(!end.error);
+    QCOMPARE(model.rowCount(), expected.size());
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QVariantMap got = model.rowMap(r);
+        QCOMPARE(got.keys(), expected.at(r).keys());
+        for (auto it = got.cbegin(); it != got.cend(); ++it) {
+            const QVariant& want = expected.at(r).value(it.key());
+            const QByteArray where = u"row %1, %2"_s.arg(r).arg(it.key()).toUtf8();
+            QVERIFY2(it->metaType() == want.metaType(), where);
+            QVERIFY2(it->isNull() == want.isNull(), where);
+            QVERIFY2(*it == want, where);
+        }
+    }
+}
+
+void tst_RowStream::groupsCalculatedWhole()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    {
+        Database db;
+        for (const QString& code : {u"A"_s, u"A"_s, u"B"_s, u"B"_s, u"B"_s, u"C"_s})
+            QVERIFY(!db.exec(u"insert into dead (accessory_no, dead_qty) values (:pno, 1)"_s,
+                             {{u":pno"_s, code}}));
+    }
+    // Chunks of one row: a group is still calculated once all of its rows are read.
+    RowStreamJob job;
+    job.location = folder.location();
+    job.sql = u"select accessory_no from dead order by dead_id"_s;
+    job.firstChunkRows = job.chunkRows = 1;
+    job.grouping.field = u"ACCESSORY_NO"_s;
+    job.grouping.calculate = [](StreamRows& rows) {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            rows.at(i).set(u"m_group"_s, u"%1 of %2"_s.arg(i + 1).arg(rows.size()));
+    };
+    QStringList got;
+    const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
+        for (const RowTableModel::Row& row : std::as_const(chunk.rows))
+            got << row.at(0).toString() + u' ' + row.value(1).toString();
+        return true;
+    });
+    QVERIFY(!end.error);
+    QCOMPARE(got, (QStringList{u"A 1 of 2"_s, u"A 2 of 2"_s, u"B 1 of 3"_s, u"B 2 of 3"_s,
+                               u"B 3 of 3"_s, u"C 1 of 1"_s}));
 }
 
 QTEST_MAIN(tst_RowStream)

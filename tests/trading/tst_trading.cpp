@@ -910,6 +910,9 @@ void tst_Trading::bulkAgreesWithSingle()
     const QHash<QString, double> kindZero = Stock::productBalances(*m_db, u"0"_s).value;
     QCOMPARE(kindZero.size(), 6);
     QVERIFY(kindZero.contains(u"B1"_s) && !kindZero.contains(u"B2"_s));
+    // One class: its products' balances as every product's balances give them.
+    for (auto it = kindZero.cbegin(); it != kindZero.cend(); ++it)
+        QCOMPARE(it.value(), all.value(it.key()));
     QCOMPARE(Stock::projectBalances(*m_db, u"1"_s).value.size(), 6);
 }
 
