@@ -492,9 +492,12 @@ bool PurchaseSaleReport::buildQuery(ReportQuery& query)
     // The document's own date decides, both ends included; the lines of a document stay
     // together in the order they were recorded. A period that covers much of the history is
     // read in the lines' own order without the date index (the first rows come at once, no
-    // sort); a short one through the date index, whatever the history's length.
-    const QString dated =
-        TradeReports::isWidePeriod(database(), headerTable(), from, to) ? u"+"_s : QString();
+    // sort); a short one through the date index, whatever the history's length. SQLite is
+    // kept off the index by a unary "+" on the column; the server's planner weighs the range
+    // itself (and has no "+" for a date).
+    const bool offIndex = !database().isServer()
+                          && TradeReports::isWidePeriod(database(), headerTable(), from, to);
+    const QString dated = offIndex ? u"+"_s : QString();
     query.sql = linesSelect() + u" and "_s + dated + headerTable()
                 + u".bill_date between :mbegin and :mend order by "_s + lineTable()
                 + u".bill_no, "_s + lineTable() + u".bill_id"_s;

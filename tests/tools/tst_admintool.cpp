@@ -163,6 +163,31 @@ void tst_AdminTool::migrate()
     }
     QVERIFY(lastLine > 0);
     QVERIFY(!queValue.isEmpty());
+    // Reports written from the file, to be written again from the server.
+    const QList<QStringList> reports = {
+        {u"sales"_s, u"--from"_s, u"2020-01-01"_s, u"--to"_s, u"2030-12-31"_s},
+        {u"purchases"_s, u"--from"_s, u"2026-03-01"_s, u"--to"_s, u"2026-03-31"_s},
+        {u"sales-tax"_s, u"--from"_s, u"2020-01-01"_s, u"--to"_s, u"2030-12-31"_s},
+        {u"animals-by-project"_s},
+        {u"feeds"_s},
+        {u"project-purchases"_s, u"--code"_s, u"P2569-01"_s},
+    };
+    const auto writeReports = [&](const QString& suffix) {
+        QStringList written;
+        for (const QStringList& report : reports) {
+            const QString path = dir.filePath(report.first() + suffix);
+            const Run run = admin(QStringList{u"report"_s, folder} + report
+                                  + QStringList{u"--csv"_s, path});
+            if (run.exitCode != 0)
+                return QStringList{report.first() + u": "_s + run.err};
+            QFile file(path);
+            written << (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                                       : QString());
+        }
+        return written;
+    };
+    const QStringList fromFile = writeReports(u".file.csv"_s);
+    QCOMPARE(fromFile.size(), reports.size());
 
     const ServerSettings server = emptyDatabase();
     const Run moved = admin({u"migrate"_s, folder, connection(server)});
@@ -188,6 +213,9 @@ void tst_AdminTool::migrate()
              Database(StoreLocation::file(file))
                  .value(u"SELECT pro_no FROM product ORDER BY rowid LIMIT 1"_s)
                  .toString());
+
+    // The reports read the same from the server.
+    QCOMPARE(writeReports(u".server.csv"_s), fromFile);
 
     // Once moved, the folder is not moved again.
     const Run twice = admin({u"migrate"_s, folder, connection(emptyDatabase())});
