@@ -12,6 +12,7 @@
 #include "thaifonts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -132,11 +133,15 @@ int writeTable(const Request& request, const RowStreamJob& job,
     const std::unique_ptr<TableWriter> writer = tableWriter(request.format, request.file, title);
     QString error;
     qsizetype written = 0;
+    QElapsedTimer sinceSaid; // the progress at most once a second
     const bool ok = TableExport::exportRows(
         job, columns, *writer,
         [&](qsizetype rows) {
             written = rows;
-            err << u"%1 rows read"_s.arg(rows) << Qt::endl;
+            if (!sinceSaid.isValid() || sinceSaid.elapsed() >= 1000) {
+                sinceSaid.start();
+                err << u"%1 rows read"_s.arg(rows) << Qt::endl;
+            }
         },
         &error);
     if (!ok) {
