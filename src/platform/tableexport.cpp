@@ -16,8 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The number a cell holds, if it holds one.
-bool numberOf(const QVariant& value, double* number)
+// A value of one of the number types.
+bool isNumberType(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -30,16 +30,24 @@ bool numberOf(const QVariant& value, double* number)
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::ULong:
-        *number = value.toDouble();
         return true;
-    case QMetaType::QString: {
-        bool ok = false;
-        *number = value.toString().trimmed().toDouble(&ok);
-        return ok;
-    }
     default:
         return false;
     }
+}
+
+// The number a cell holds, if it holds one.
+bool numberOf(const QVariant& value, double* number)
+{
+    if (isNumberType(value)) {
+        *number = value.toDouble();
+        return true;
+    }
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    bool ok = false;
+    *number = value.toString().trimmed().toDouble(&ok);
+    return ok;
 }
 
 QDate dateOf(const QVariant& value)
@@ -357,24 +365,9 @@ const RowTableModel* rowModelUnder(const QAbstractItemModel* model)
 
 Kind kindOfValue(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
         return Kind::Date;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return Kind::Number;
-    default:
-        return Kind::Text;
-    }
+    return isNumberType(value) ? Kind::Number : Kind::Text;
 }
 
 } // namespace
