@@ -16,7 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

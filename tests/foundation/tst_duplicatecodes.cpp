@@ -6,7 +6,7 @@
 #include "teststore.h"
 #include "workingfolder.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

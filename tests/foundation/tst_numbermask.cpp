@@ -1,6 +1,6 @@
 #include "numbermask.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

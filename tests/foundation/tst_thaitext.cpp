@@ -1,7 +1,7 @@
 #include "scripteddialogs.h"
 #include "thaitext.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -5,9 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A fresh working folder made by the real creation step in a temporary folder. The process's
-// current folder moves into it for the fixture's lifetime, since the program opens the store
-// of the current folder. The first account is "admin" with password "secret".
+// A fresh working folder in a temporary folder: a copy of one the real creation step made
+// (once per process for each store and demo choice). The process's current folder moves into
+// it for the fixture's lifetime, since the program opens the store of the current folder. The first account is "admin" with password "secret".
 //
 // The store is the test's (teststore.h): the folder's SQLite file, or a fresh database on the
 // test server, named by the folder's server.ini and dropped with the fixture.

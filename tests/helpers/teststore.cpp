@@ -80,7 +80,7 @@ bool isServer()
     return g_current == StoreLocation::Kind::Server;
 }
 
-ServerSettings newServerDatabase(QString* error)
+ServerSettings newServerDatabase(QString* error, const QString& templateName)
 {
     if (service().isEmpty()) {
         *error = u"no test server (AGRO_TEST_SERVICE is not set)"_s;
@@ -89,8 +89,9 @@ ServerSettings newServerDatabase(QString* error)
     const QString name =
         u"agro_t%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(++g_databases);
     // A copy of the template's files: much quicker than the logged copy for a small template.
-    if (const StoreError e =
-            superuser().exec(u"CREATE DATABASE %1 STRATEGY = FILE_COPY"_s.arg(name))) {
+    const QString from = templateName.isEmpty() ? u"template1"_s : templateName;
+    if (const StoreError e = superuser().exec(
+            u"CREATE DATABASE %1 TEMPLATE %2 STRATEGY = FILE_COPY"_s.arg(name, from))) {
         *error = e.text;
         return {};
     }

@@ -29,9 +29,10 @@ bool isServer();
 // The service of the test server; empty when the run has none.
 QString service();
 
-// A fresh, empty database on the test server (dropped by dropServerDatabase); empty settings
-// and `error` set when that fails.
-ServerSettings newServerDatabase(QString* error);
+// A fresh database on the test server (dropped by dropServerDatabase): empty, or a copy of the
+// database `templateName`, which nobody may be connected to; empty settings and `error` set
+// when that fails.
+ServerSettings newServerDatabase(QString* error, const QString& templateName = {});
 void dropServerDatabase(const ServerSettings& server);
 
 // Runs `sql` on the test server's own database as its superuser ("CREATE ROLE ...").

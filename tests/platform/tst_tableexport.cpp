@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QXmlStreamReader>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -18,7 +18,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -18,7 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -29,7 +29,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

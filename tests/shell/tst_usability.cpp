@@ -24,7 +24,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -17,7 +17,8 @@
 #include <QTableView>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -19,7 +19,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
