@@ -63,6 +63,13 @@ StreamRow& StreamRows::at(qsizetype i)
     return *m_row;
 }
 
+void StreamRows::keepFirst(qsizetype count)
+{
+    if (count < m_rows->size())
+        m_rows->resize(std::max<qsizetype>(count, 0));
+    m_row->m_row = nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace

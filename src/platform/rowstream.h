@@ -73,6 +73,9 @@ public:
     qsizetype size() const { return m_rows->size(); }
     // The row `i` of the group (0 <= i < size()); the one StreamRow, pointed at that row.
     StreamRow& at(qsizetype i);
+    // Keeps the group's first `count` rows and drops the others; 0 drops the whole group. For
+    // a calculation that makes one row of a group's many.
+    void keepFirst(qsizetype count);
 
 private:
     friend class RowReader;

@@ -58,6 +58,12 @@ const ReportFont kBoldFont{kCordia, 14, true};
 constexpr double kDetailHeight = 6.5;
 constexpr double kLine = 7;
 
+// The party's register columns each row carries (as "m_" and the column), and the fields of a
+// row that name the party.
+const QStringList kPartyColumns = {u"cust_name"_s, u"cust_taxno"_s, u"cust_branch"_s};
+const QStringList kPartyFields = {u"cust_no"_s, u"m_cust_name"_s, u"m_cust_taxno"_s,
+                                  u"m_cust_branch"_s};
+
 bool saleVariant()
 {
     return sharedState().taxReportVariant == u"1"_s;
@@ -199,7 +205,7 @@ ReportScreenDefinition taxDefinition()
     // The party register of the direction; its table name is fixed, never input.
     // The party's name, taxpayer number and branch, as the Revenue Department's tax reports
     // carry them.
-    for (const QString& column : {u"cust_name"_s, u"cust_taxno"_s, u"cust_branch"_s})
+    for (const QString& column : kPartyColumns)
         d.lookups.append({u"m_"_s + column, u"cust_no"_s,
                           u"select cust_no, %1 from %2 where cust_no = :q_t_no order by cust_no"_s
                               .arg(column, sale ? u"customer"_s : u"supply"_s)});
@@ -240,39 +246,80 @@ bool TaxReport::buildQuery(ReportQuery& query)
     QDate to;
     if (!dateRange(&from, &to))
         return false;
-    // One row per settled document whose number carries the VAT mode digit, by the date of
-    // its header, both ends included, in order of date, then number. Open lines are left out
-    // whatever their provisional number: "TEMP" is followed by a random number whose first
-    // digit may be any.
+    // The lines of every document whose number carries the VAT mode digit, by the date of its
+    // header, both ends included, in order of date, number and line; grouping() makes one row
+    // of each document that has a settled line. Open lines are left out whatever their
+    // provisional number: "TEMP" is followed by a random number whose first digit may be any.
     const QString lines = isSale() ? u"outstock"_s : u"instock"_s;
     const QString head = isSale() ? u"g_sale"_s : u"g_buy"_s;
     query.sql = u"select h.bill_date as bill_date, h.bill_no as bill_no, "
-                "min(l.cust_no) as cust_no from %1 h, %2 l "
-                "where l.bill_no = h.bill_no and l.fg_clear = '0' "
+                "h.discount as bill_discount, l.bill_id as bill_id, l.total as line_total, "
+                "l.tax_rate as tax_rate, l.cust_no as cust_no, l.fg_clear as fg_clear "
+                "from %1 h, %2 l where l.bill_no = h.bill_no "
                 "and h.bill_date between :mbegin and :mend and substr(h.bill_no, 5, 1) = %3 "
-                "group by h.bill_date, h.bill_no order by h.bill_date, h.bill_no"_s.arg(
+                "order by h.bill_date, h.bill_no, l.bill_id"_s.arg(
                     head, lines, isSale() ? u"'2'"_s : u"'4'"_s);
     query.params = {{u":mbegin"_s, from}, {u":mend"_s, to}};
     return true;
 }
 
-RowCalculation TaxReport::calculation()
+RowGrouping TaxReport::grouping()
 {
     m_value = 0;
     m_tax = 0;
     auto documents = std::make_shared<TradeReports::DocumentFiguresCache>();
     const bool sale = isSale();
-    return [documents, sale](StreamRow& row) {
-        // The value and the VAT of the document as its invoice prints them.
-        const QString documentNo = row.text(u"bill_no"_s);
-        const DocumentTotals& totals =
-            documents
-                ->figures(row.database(), documentNo,
-                          TradeReports::documentMode(documentNo, sale))
-                .totals;
-        row.set(u"total"_s, totals.afterDiscount);
-        row.set(u"m_tax"_s, totals.vat);
-    };
+    return {u"bill_no"_s, [documents, sale](StreamRows& rows) {
+                // The document's value and VAT as its invoice prints them, from its lines in
+                // line order, and the party of its settled line with the least code; a
+                // document without a settled line is left out.
+                const QString documentNo = rows.at(0).text(u"bill_no"_s);
+                const double discount = rows.at(0).value(u"bill_discount"_s).toDouble();
+                QList<LineFigures> lines;
+                lines.reserve(rows.size());
+                bool ordered = true;
+                int lastId = 0;
+                qsizetype party = -1;
+                QVariant partyCode;
+                for (qsizetype i = 0; i < rows.size(); ++i) {
+                    const StreamRow& row = rows.at(i);
+                    const int id = row.value(u"bill_id"_s).toInt();
+                    ordered = ordered && (i == 0 || id > lastId);
+                    lastId = id;
+                    lines.append({row.value(u"line_total"_s).toDouble(),
+                                  row.value(u"tax_rate"_s).toDouble()});
+                    if (row.text(u"fg_clear"_s) != u"0"_s)
+                        continue;
+                    const QVariant code = row.value(u"cust_no"_s);
+                    if (party < 0 || partyCode.isNull()
+                        || (!code.isNull() && code.toString() < partyCode.toString())) {
+                        party = i;
+                        partyCode = code;
+                    }
+                }
+                if (party < 0) {
+                    rows.keepFirst(0);
+                    return;
+                }
+                if (party > 0) {
+                    QVariantList values;
+                    for (const QString& field : kPartyFields)
+                        values << rows.at(party).value(field);
+                    StreamRow& first = rows.at(0);
+                    for (qsizetype f = 0; f < kPartyFields.size(); ++f)
+                        first.set(kPartyFields.at(f), values.at(f));
+                }
+                const TradingMode mode = TradeReports::documentMode(documentNo, sale);
+                // Two headers under one number repeat the lines: the store's figures count
+                // each line once.
+                const DocumentTotals totals =
+                    ordered ? Trading::computeFigures(mode, lines, discount).totals
+                            : documents->figures(rows.at(0).database(), documentNo, mode).totals;
+                StreamRow& first = rows.at(0);
+                first.set(u"total"_s, totals.afterDiscount);
+                first.set(u"m_tax"_s, totals.vat);
+                rows.keepFirst(1);
+            }};
 }
 
 void TaxReport::rowsAdded(int first, int count)

@@ -28,7 +28,7 @@ public:
 protected:
     bool buildQuery(ReportQuery& query) override;
     void onFirstActivation() override;
-    RowCalculation calculation() override;
+    RowGrouping grouping() override;
     void rowsAdded(int first, int count) override;
     void afterRun() override;
     ReportPrintSpec printSpec() override;

@@ -206,6 +206,7 @@ private Q_SLOTS:
     void taxReport();
     void taxPrinted();
     void taxRunsOnlyOnProcess();
+    void taxDocumentReadOnce();
     void profit_data();
     void profit();
     void profitDatePickers();
@@ -676,6 +677,32 @@ void tst_TradeReports::taxPrinted()
     QCOMPARE(lines.texts(u"bill_sum_total"_s), (QStringList{u"10.00"_s, u"310.00"_s}));
     QCOMPARE(lines.texts(u"bill_sum_m_tax"_s), (QStringList{u"0.70"_s, u"17.75"_s}));
     QCOMPARE(lines.text(u"sum_m_tax"_s), u"18.45"_s);
+}
+
+void tst_TradeReports::taxDocumentReadOnce()
+{
+    // A document's lines of two parties, and a second header under its number that repeats
+    // its lines: still one row, of the least party code, with the document's own figures.
+    {
+        Database db;
+        QVERIFY(!db.exec(u"UPDATE instock SET cust_no = 'S0000' WHERE bill_no = 'ORDV4000001' "
+                         "AND accessory_no = 'FD-003'"_s));
+        QVERIFY(!db.exec(u"INSERT INTO g_buy (bill_no, bill_date, discount) "
+                         "SELECT bill_no, bill_date, discount FROM g_buy "
+                         "WHERE bill_no = 'ORDV4000001'"_s));
+    }
+    auto screen = openScreen<TaxReport>(&SharedState::taxReportVariant, u"0"_s);
+    QVERIFY(screen);
+    setRange(screen.get(), {2026, 3, 1}, {2026, 3, 31});
+    QVERIFY(screen->runQuery());
+    QVERIFY(waitForStreams());
+    const QList<ReportRow> rows = screen->rows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(reportField(rows.first(), u"cust_no"_s).toString(), u"S0000"_s);
+    QCOMPARE(reportValueText(reportField(rows.first(), u"total"_s), u"###,###,##0.00"_s),
+             u"310.00"_s);
+    QCOMPARE(reportValueText(reportField(rows.first(), u"m_tax"_s), u"###,###,##0.00"_s),
+             u"17.75"_s);
 }
 
 void tst_TradeReports::taxRunsOnlyOnProcess()
