@@ -25,6 +25,7 @@
 #include "benchtiming.h"
 #include "database.h"
 #include "historydata.h"
+#include "productfinder.h"
 #include "productfinderscreen.h"
 #include "productreports.h"
 #include "reportscreen.h"
@@ -660,6 +661,14 @@ int main(int argc, char* argv[])
                       "order by bill_no"_s,
                       {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}})
               << u"`"_s << Qt::endl;
+        for (const ProductFinder::SortOrder order :
+             {ProductFinder::SortOrder::Name, ProductFinder::SortOrder::Code}) {
+            const ProductFinder::Search search =
+                ProductFinder::search(ProductFinder::SearchMode::All, QString(), order);
+            out() << u"- product finder, every product by "_s
+                  << (order == ProductFinder::SortOrder::Name ? u"name"_s : u"code"_s) << u": `"_s
+                  << plan(big, search.sql, search.params) << u"`"_s << Qt::endl;
+        }
         out() << u"- deaths, one week: `"_s
               << plan(big, u"select * from dead where dead_date between :mbegin and :mend"_s,
                       {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}})
