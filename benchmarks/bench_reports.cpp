@@ -1,6 +1,6 @@
 // bench_reports: the reports over a large history, streamed.
 //
-//   bench_reports [--lines N] [--small-lines N] [--products N] [--dir DIR]
+//   bench_reports [--lines N] [--small-lines N] [--products N] [--dir DIR] [--only PARTS]
 //
 // Makes two working folders (in DIR, or temporary ones removed afterwards; kept and reused
 // when DIR has them): a large history of N purchase and sale lines over two years with their
@@ -17,10 +17,16 @@
 // - one week of the sales list, the tax report and the profit statement on both histories;
 // - the stock per project of one class on the large history (rows, time, peak memory);
 // - all products' balances on the small history against the grouped reference statement;
+// - the product finder listing every product on the large history, by name and by code: first
+//   rows on screen, the whole search, the longest pause of the window's event loop, and each
+//   remaining quantity against Stock::productBalances();
 // - the plan of each report's statement.
+// --only names the parts to run (sales, week, projectstock, balances, finder, plans).
 #include "benchtiming.h"
 #include "database.h"
 #include "historydata.h"
+#include "productfinder.h"
+#include "productfinderscreen.h"
 #include "productreports.h"
 #include "reportscreen.h"
 #include "rowstream.h"
@@ -32,6 +38,7 @@
 #include "tradereports.h"
 #include "workingfolder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -134,12 +141,101 @@ struct Figures
     double pauseMs = 0; // longest pause of the window's event loop
     qint64 peakKib = 0;
     qint64 rows = 0;
+    QString note; // what the measurement found besides its times
 };
+
+// The product finder listing every product ("6. ทั้งหมด", whatever the text) in `order`
+// ("name" or "code"), clicked as the user clicks it: first rows on screen, the whole search,
+// the longest pause of the window's event loop. Then each remaining quantity listed against
+// the stock balances (Stock::productBalances): 0 for a product not stock-tracked, its balance,
+// exactly, for a tracked one, none for any other setting.
+Figures measureFinder(const QString& dir, const QString& order)
+{
+    QDir::setCurrent(dir);
+    Figures f;
+    ProductFinderScreen screen;
+    screen.show();
+    auto* grid = screen.findChild<QTableView*>(u"resultView"_s);
+    QAbstractItemModel* model = grid->model();
+    screen.findChild<QAbstractButton*>(order == u"code" ? u"orderByCode"_s : u"orderByName"_s)
+        ->setChecked(true);
+    auto* everything = screen.findChild<QAbstractButton*>(u"mode6"_s);
+
+    QElapsedTimer t;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        f.pauseMs = std::max(f.pauseMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    const auto shown = [&] {
+        if (f.firstMs == 0 && model->rowCount() > 0) {
+            // On screen once the grid has painted them.
+            grid->viewport()->repaint();
+            f.firstMs = t.nsecsElapsed() / 1e6;
+        }
+    };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &screen, shown);
+    QObject::connect(model, &QAbstractItemModel::modelReset, &screen, shown);
+    QEventLoop loop;
+    // A search read on the window's thread is over when the click returns; a streamed one
+    // when its stream ends.
+    const QList<RowStream*> streams = screen.findChildren<RowStream*>();
+    for (RowStream* stream : streams)
+        QObject::connect(stream, &RowStream::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(0, &loop, [&] {
+        t.start();
+        sinceTick.start();
+        ticker.start();
+        everything->click();
+        if (std::none_of(streams.cbegin(), streams.cend(),
+                         [](const RowStream* s) { return s->isRunning(); }))
+            loop.quit();
+    });
+    loop.exec();
+    f.ms = t.nsecsElapsed() / 1e6;
+    f.pauseMs = std::max(f.pauseMs, sinceTick.nsecsElapsed() / 1e6);
+    ticker.stop();
+    f.rows = model->rowCount();
+    f.peakKib = peakKib();
+
+    Database db(dir);
+    const StoreResult<QHash<QString, double>> balances = Stock::productBalances(db, {});
+    QHash<QString, QString> tracking;
+    QSqlQuery q = db.newQuery();
+    if (!db.exec(q, u"SELECT pro_no, cut_stock FROM product"_s)) {
+        while (q.next())
+            tracking.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    q.finish();
+    int differ = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString code = model->index(r, 0).data(Qt::EditRole).toString();
+        const QVariant remaining = model->index(r, 2).data(Qt::EditRole);
+        const QString cut = tracking.value(code);
+        const bool none = !remaining.isValid() || remaining.isNull();
+        bool same = false;
+        if (cut == u"0")
+            same = !none && remaining.toDouble() == 0.0;
+        else if (cut == u"1")
+            same = !none && remaining.toDouble() == balances.value.value(code);
+        else
+            same = none;
+        if (!same)
+            ++differ;
+    }
+    f.note = u"%1 of %2 remaining quantities differ from the stock balances"_s.arg(differ).arg(
+        model->rowCount());
+    return f;
+}
 
 // One measurement in this process (the child side).
 Figures measure(const QString& mode, const QString& dir, const QString& report, const QDate& from,
                 const QDate& to)
 {
+    if (mode == u"finder")
+        return measureFinder(dir, report);
     QDir::setCurrent(dir);
     Figures f;
     auto screen = makeReport(report, from, to);
@@ -266,9 +362,14 @@ Figures inChild(const QString& mode, const QString& dir, const QString& report, 
                 {u"--child"_s, mode, u"--dir"_s, dir, u"--report"_s, report, u"--from"_s,
                  from.toString(Qt::ISODate), u"--to"_s, to.toString(Qt::ISODate)});
     child.waitForFinished(-1);
-    const QStringList words =
-        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(u'\n').last().split(u' ');
+    const QStringList lines =
+        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(u'\n');
+    const QStringList words = lines.last().split(u' ');
     Figures f;
+    for (const QString& line : lines) {
+        if (line.startsWith(u"NOTE "_s))
+            f.note = line.mid(5);
+    }
     if (words.size() == 6 && words.first() == u"RESULT") {
         f.ms = words.at(1).toDouble();
         f.firstMs = words.at(2).toDouble();
@@ -338,6 +439,10 @@ int main(int argc, char* argv[])
     parser.addOption({u"small-lines"_s, u"Lines of the small history."_s, u"N"_s, u"10000"_s});
     parser.addOption({u"products"_s, u"Products in the register."_s, u"N"_s, u"10000"_s});
     parser.addOption({u"dir"_s, u"Folder for the two working folders (kept)."_s, u"DIR"_s});
+    parser.addOption({u"only"_s,
+                      u"Only these parts, comma-separated: sales, week, projectstock, balances, "
+                      "finder, plans."_s,
+                      u"PARTS"_s});
     parser.addOption({u"child"_s, u"(internal) one measurement."_s, u"MODE"_s});
     parser.addOption({u"report"_s, u"(internal)"_s, u"NAME"_s});
     parser.addOption({u"from"_s, u"(internal)"_s, u"DATE"_s});
@@ -350,8 +455,10 @@ int main(int argc, char* argv[])
                                   parser.value(u"report"_s),
                                   QDate::fromString(parser.value(u"from"_s), Qt::ISODate),
                                   QDate::fromString(parser.value(u"to"_s), Qt::ISODate));
-        out() << Qt::endl
-              << u"RESULT %1 %2 %3 %4 %5"_s.arg(f.ms).arg(f.firstMs).arg(f.pauseMs).arg(
+        out() << Qt::endl;
+        if (!f.note.isEmpty())
+            out() << u"NOTE "_s << f.note << Qt::endl;
+        out() << u"RESULT %1 %2 %3 %4 %5"_s.arg(f.ms).arg(f.firstMs).arg(f.pauseMs).arg(
                      f.peakKib).arg(f.rows)
               << Qt::endl;
         return 0;
@@ -373,95 +480,104 @@ int main(int argc, char* argv[])
     if (!QFileInfo::exists(QDir(small).absoluteFilePath(Database::fileName()))
         && !makeHistory(small, {products, smallLines, smallLines / 20, true, smallDays}))
         return 1;
+    const QStringList only = parser.value(u"only"_s).split(u',', Qt::SkipEmptyParts);
+    const auto wanted = [&only](const QString& part) {
+        return only.isEmpty() || only.contains(part);
+    };
 
     // The two-year sales list, each form in a process of its own.
-    out() << Qt::endl << u"## The two-year sales list"_s << Qt::endl << Qt::endl;
-    const Figures floor = inChild(u"floor"_s, big, u"sales"_s, kFirstDay, kLastDay);
-    const Figures plain = inChild(u"plain"_s, big, u"sales"_s, kFirstDay, kLastDay);
-    const Figures stream = inChild(u"stream"_s, big, u"sales"_s, kFirstDay, kLastDay);
-    const Figures window = inChild(u"screen"_s, big, u"sales"_s, kFirstDay, kLastDay);
-    const Figures csv = inChild(u"csv"_s, big, u"sales"_s, kFirstDay, kLastDay);
-    const Figures xlsx = inChild(u"xlsx"_s, big, u"sales"_s, kFirstDay, kLastDay);
-    out() << u"| form | rows | first rows | whole list | longest pause | peak memory |"_s
-          << Qt::endl
-          << u"|---|---|---|---|---|---|"_s << Qt::endl;
-    auto line = [](const QString& what, const Figures& f, bool window) {
-        out() << u"| "_s << what << u" | "_s << f.rows << u" | "_s << ms(f.firstMs) << u" | "_s
-              << ms(f.ms) << u" | "_s << (window ? ms(f.pauseMs) : u"-"_s) << u" | "_s
-              << QString::number(f.peakKib / 1024.0, 'f', 0) << u" MiB |"_s << Qt::endl;
-    };
-    line(u"floor: SQLite C API, forward-only, values as text"_s, floor, false);
-    line(u"plain QSqlQueryModel, every row fetched"_s, plain, false);
-    line(u"streamRows without a window (rows held)"_s, stream, false);
-    line(u"report window (PurchaseSaleReport)"_s, window, true);
-    line(u"CSV export (TableExport::exportRows)"_s, csv, false);
-    line(u"Excel export (TableExport::exportRows)"_s, xlsx, false);
-    out() << Qt::endl
-          << u"- window / floor: %1x (goal at most 1.5x); without a window / floor: %2x"_s
-                 .arg(window.ms / floor.ms, 0, 'f', 2)
-                 .arg(stream.ms / floor.ms, 0, 'f', 2)
-          << Qt::endl
-          << u"- CSV export / floor: %1x (goal at most 2x); Excel export / floor: %2x (goal at "
-             "most 4x)"_s.arg(csv.ms / floor.ms, 0, 'f', 2)
-                 .arg(xlsx.ms / floor.ms, 0, 'f', 2)
-          << Qt::endl
-          << u"- window peak memory / plain model's: %1 (goal at most 0.25)"_s.arg(
-                 double(window.peakKib) / plain.peakKib, 0, 'f', 2)
-          << Qt::endl
-          << u"- first rows on screen: %1 (goal under 100 ms); longest pause of the window: %2 "
-             "(goal under 100 ms)"_s.arg(ms(window.firstMs), ms(window.pauseMs))
-          << Qt::endl;
+    if (wanted(u"sales"_s)) {
+        out() << Qt::endl << u"## The two-year sales list"_s << Qt::endl << Qt::endl;
+        const Figures floor = inChild(u"floor"_s, big, u"sales"_s, kFirstDay, kLastDay);
+        const Figures plain = inChild(u"plain"_s, big, u"sales"_s, kFirstDay, kLastDay);
+        const Figures stream = inChild(u"stream"_s, big, u"sales"_s, kFirstDay, kLastDay);
+        const Figures window = inChild(u"screen"_s, big, u"sales"_s, kFirstDay, kLastDay);
+        const Figures csv = inChild(u"csv"_s, big, u"sales"_s, kFirstDay, kLastDay);
+        const Figures xlsx = inChild(u"xlsx"_s, big, u"sales"_s, kFirstDay, kLastDay);
+        out() << u"| form | rows | first rows | whole list | longest pause | peak memory |"_s
+              << Qt::endl
+              << u"|---|---|---|---|---|---|"_s << Qt::endl;
+        auto line = [](const QString& what, const Figures& f, bool window) {
+            out() << u"| "_s << what << u" | "_s << f.rows << u" | "_s << ms(f.firstMs) << u" | "_s
+                  << ms(f.ms) << u" | "_s << (window ? ms(f.pauseMs) : u"-"_s) << u" | "_s
+                  << QString::number(f.peakKib / 1024.0, 'f', 0) << u" MiB |"_s << Qt::endl;
+        };
+        line(u"floor: SQLite C API, forward-only, values as text"_s, floor, false);
+        line(u"plain QSqlQueryModel, every row fetched"_s, plain, false);
+        line(u"streamRows without a window (rows held)"_s, stream, false);
+        line(u"report window (PurchaseSaleReport)"_s, window, true);
+        line(u"CSV export (TableExport::exportRows)"_s, csv, false);
+        line(u"Excel export (TableExport::exportRows)"_s, xlsx, false);
+        out() << Qt::endl
+              << u"- window / floor: %1x (goal at most 1.5x); without a window / floor: %2x"_s
+                     .arg(window.ms / floor.ms, 0, 'f', 2)
+                     .arg(stream.ms / floor.ms, 0, 'f', 2)
+              << Qt::endl
+              << u"- CSV export / floor: %1x (goal at most 2x); Excel export / floor: %2x (goal at "
+                 "most 4x)"_s.arg(csv.ms / floor.ms, 0, 'f', 2)
+                     .arg(xlsx.ms / floor.ms, 0, 'f', 2)
+              << Qt::endl
+              << u"- window peak memory / plain model's: %1 (goal at most 0.25)"_s.arg(
+                     double(window.peakKib) / plain.peakKib, 0, 'f', 2)
+              << Qt::endl
+              << u"- first rows on screen: %1 (goal under 100 ms); longest pause of the window: %2 "
+                 "(goal under 100 ms)"_s.arg(ms(window.firstMs), ms(window.pauseMs))
+              << Qt::endl;
+    }
 
     // One week on both histories.
-    out() << Qt::endl
-          << u"## One week (%1 to %2), large history against small"_s.arg(
-                 kWeekFrom.toString(Qt::ISODate), kWeekTo.toString(Qt::ISODate))
-          << Qt::endl
-          << Qt::endl
-          << u"| report | large | small | ratio (goal at most 2) |"_s << Qt::endl
-          << u"|---|---|---|---|"_s << Qt::endl;
-    for (const QString& report : {u"sales"_s, u"tax"_s}) {
-        double times[2] = {0, 0};
-        for (int i = 0; i < 2; ++i) {
-            QDir::setCurrent(i == 0 ? big : small);
-            auto screen = makeReport(report, kWeekFrom, kWeekTo);
-            const RowStreamJob job = jobOf(*screen);
-            times[i] = medianMs(9, [&] {
-                qsizetype rows = 0;
-                (void)streamRows(job, [&](RowChunk&& chunk) {
-                    rows += chunk.rows.size();
-                    return true;
+    if (wanted(u"week"_s)) {
+        out() << Qt::endl
+              << u"## One week (%1 to %2), large history against small"_s.arg(
+                     kWeekFrom.toString(Qt::ISODate), kWeekTo.toString(Qt::ISODate))
+              << Qt::endl
+              << Qt::endl
+              << u"| report | large | small | ratio (goal at most 2) |"_s << Qt::endl
+              << u"|---|---|---|---|"_s << Qt::endl;
+        for (const QString& report : {u"sales"_s, u"tax"_s}) {
+            double times[2] = {0, 0};
+            for (int i = 0; i < 2; ++i) {
+                QDir::setCurrent(i == 0 ? big : small);
+                auto screen = makeReport(report, kWeekFrom, kWeekTo);
+                const RowStreamJob job = jobOf(*screen);
+                times[i] = medianMs(9, [&] {
+                    qsizetype rows = 0;
+                    (void)streamRows(job, [&](RowChunk&& chunk) {
+                        rows += chunk.rows.size();
+                        return true;
+                    });
                 });
-            });
+            }
+            out() << u"| "_s << report << u" | "_s << ms(times[0]) << u" | "_s << ms(times[1])
+                  << u" | "_s << QString::number(times[0] / times[1], 'f', 2) << u" |"_s
+                  << Qt::endl;
         }
-        out() << u"| "_s << report << u" | "_s << ms(times[0]) << u" | "_s << ms(times[1])
-              << u" | "_s << QString::number(times[0] / times[1], 'f', 2) << u" |"_s << Qt::endl;
-    }
-    {
-        // The profit statement: the settled documents of the period.
-        const QString sql = u"select bill_no from g_sale where bill_date between :mbegin and "
-                            ":mend order by bill_no"_s;
-        const QVariantMap params = {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}};
-        double times[2] = {0, 0};
-        for (int i = 0; i < 2; ++i) {
-            Database db(i == 0 ? big : small);
-            times[i] = medianMs(21, [&] {
-                QSqlQuery q = db.newQuery();
-                q.setForwardOnly(true);
-                (void)db.exec(q, sql, params);
-                while (q.next()) {
-                }
-                q.finish();
-            });
+        {
+            // The profit statement: the settled documents of the period.
+            const QString sql = u"select bill_no from g_sale where bill_date between :mbegin and "
+                                ":mend order by bill_no"_s;
+            const QVariantMap params = {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}};
+            double times[2] = {0, 0};
+            for (int i = 0; i < 2; ++i) {
+                Database db(i == 0 ? big : small);
+                times[i] = medianMs(21, [&] {
+                    QSqlQuery q = db.newQuery();
+                    q.setForwardOnly(true);
+                    (void)db.exec(q, sql, params);
+                    while (q.next()) {
+                    }
+                    q.finish();
+                });
+            }
+            out() << u"| profit (its document statement) | "_s << ms(times[0]) << u" | "_s
+                  << ms(times[1]) << u" | "_s << QString::number(times[0] / times[1], 'f', 2)
+                  << u" |"_s << Qt::endl;
         }
-        out() << u"| profit (its document statement) | "_s << ms(times[0]) << u" | "_s
-              << ms(times[1]) << u" | "_s << QString::number(times[0] / times[1], 'f', 2)
-              << u" |"_s << Qt::endl;
     }
 
     // The per-project stock report of one class on the large history (its search form with an
     // empty box: every product of the class).
-    {
+    if (wanted(u"projectstock"_s)) {
         const Figures f = inChild(u"count"_s, big, u"projectstock"_s, kFirstDay, kLastDay);
         out() << Qt::endl
               << u"## Stock per project (ProjectStockReport, class \"0\"), large history"_s
@@ -474,7 +590,7 @@ int main(int argc, char* argv[])
     }
 
     // All products' balances on the small history.
-    {
+    if (wanted(u"balances"_s)) {
         Database db(small);
         const double all = medianMs(21, [&] { (void)Stock::productBalances(db, {}); });
         const double oneClass = medianMs(21, [&] { (void)Stock::productBalances(db, u"0"_s); });
@@ -500,33 +616,63 @@ int main(int argc, char* argv[])
               << Qt::endl;
     }
 
-    // The plans.
-    out() << Qt::endl << u"## Plans on the large history"_s << Qt::endl << Qt::endl;
-    QDir::setCurrent(big);
-    const QList<std::tuple<QString, QString, QDate, QDate>> plans = {
-        {u"sales list, two years"_s, u"sales"_s, kFirstDay, kLastDay},
-        {u"sales list, one week"_s, u"sales"_s, kWeekFrom, kWeekTo},
-        {u"tax report, two years"_s, u"tax"_s, kFirstDay, kLastDay},
-        {u"tax report, one week"_s, u"tax"_s, kWeekFrom, kWeekTo},
-        {u"stock report of one class"_s, u"stock"_s, kWeekFrom, kWeekTo},
-        {u"stock per project of one class"_s, u"projectstock"_s, kWeekFrom, kWeekTo}};
-    for (const auto& [what, report, from, to] : plans) {
-        auto screen = makeReport(report, from, to);
-        if (report == u"stock")
-            screen->setProperty("all", true);
-        const RowStreamJob job = jobOf(*screen);
-        out() << u"- "_s << what << u": `"_s << plan(big, job.sql, job.params) << u"`"_s
-              << Qt::endl;
+    // The product finder listing every product on the large history, each order in a process
+    // of its own.
+    if (wanted(u"finder"_s)) {
+        out() << Qt::endl
+              << u"## The product finder, every product, large history"_s << Qt::endl
+              << Qt::endl
+              << u"| order | rows | first rows | whole search | longest pause | peak memory |"_s
+              << Qt::endl
+              << u"|---|---|---|---|---|---|"_s << Qt::endl;
+        QStringList notes;
+        for (const QString& order : {u"name"_s, u"code"_s}) {
+            const Figures f = inChild(u"finder"_s, big, order, kFirstDay, kLastDay);
+            out() << u"| "_s << order << u" | "_s << f.rows << u" | "_s << ms(f.firstMs) << u" | "_s
+                  << ms(f.ms) << u" | "_s << ms(f.pauseMs) << u" | "_s
+                  << QString::number(f.peakKib / 1024.0, 'f', 0) << u" MiB |"_s << Qt::endl;
+            notes << u"- by "_s + order + u": "_s + f.note;
+        }
+        out() << Qt::endl << notes.join(u'\n') << Qt::endl;
     }
-    out() << u"- profit, one week: `"_s
-          << plan(big,
-                  u"select bill_no from g_sale where bill_date between :mbegin and :mend "
-                  "order by bill_no"_s,
-                  {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}})
-          << u"`"_s << Qt::endl;
-    out() << u"- deaths, one week: `"_s
-          << plan(big, u"select * from dead where dead_date between :mbegin and :mend"_s,
-                  {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}})
-          << u"`"_s << Qt::endl;
+
+    // The plans.
+    if (wanted(u"plans"_s)) {
+        out() << Qt::endl << u"## Plans on the large history"_s << Qt::endl << Qt::endl;
+        QDir::setCurrent(big);
+        const QList<std::tuple<QString, QString, QDate, QDate>> plans = {
+            {u"sales list, two years"_s, u"sales"_s, kFirstDay, kLastDay},
+            {u"sales list, one week"_s, u"sales"_s, kWeekFrom, kWeekTo},
+            {u"tax report, two years"_s, u"tax"_s, kFirstDay, kLastDay},
+            {u"tax report, one week"_s, u"tax"_s, kWeekFrom, kWeekTo},
+            {u"stock report of one class"_s, u"stock"_s, kWeekFrom, kWeekTo},
+            {u"stock per project of one class"_s, u"projectstock"_s, kWeekFrom, kWeekTo}};
+        for (const auto& [what, report, from, to] : plans) {
+            auto screen = makeReport(report, from, to);
+            if (report == u"stock")
+                screen->setProperty("all", true);
+            const RowStreamJob job = jobOf(*screen);
+            out() << u"- "_s << what << u": `"_s << plan(big, job.sql, job.params) << u"`"_s
+                  << Qt::endl;
+        }
+        out() << u"- profit, one week: `"_s
+              << plan(big,
+                      u"select bill_no from g_sale where bill_date between :mbegin and :mend "
+                      "order by bill_no"_s,
+                      {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}})
+              << u"`"_s << Qt::endl;
+        for (const ProductFinder::SortOrder order :
+             {ProductFinder::SortOrder::Name, ProductFinder::SortOrder::Code}) {
+            const ProductFinder::Search search =
+                ProductFinder::search(ProductFinder::SearchMode::All, QString(), order);
+            out() << u"- product finder, every product by "_s
+                  << (order == ProductFinder::SortOrder::Name ? u"name"_s : u"code"_s) << u": `"_s
+                  << plan(big, search.sql, search.params) << u"`"_s << Qt::endl;
+        }
+        out() << u"- deaths, one week: `"_s
+              << plan(big, u"select * from dead where dead_date between :mbegin and :mend"_s,
+                      {{u":mbegin"_s, kWeekFrom}, {u":mend"_s, kWeekTo}})
+              << u"`"_s << Qt::endl;
+    }
     return 0;
 }

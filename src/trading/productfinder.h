@@ -1,14 +1,7 @@
 #pragma once
 
-#include "storeerror.h"
-#include "tradingqueries.h"
-
-#include <QHash>
-#include <QList>
 #include <QString>
-#include <QVariant>
-
-class Database;
+#include <QVariantMap>
 
 // The product finder's search: products by name, code or group with their remaining quantity.
 namespace ProductFinder
@@ -25,18 +18,17 @@ enum class SearchMode {
 
 enum class SortOrder { Name, Code };
 
-struct Row {
-    ProductInfo product;
-    // The remaining quantity: 0 when the product is not stock-tracked (CUT_STOCK "0"), the
-    // product balance when it is ("1"), and none (invalid) for any other CUT_STOCK.
-    QVariant remaining;
+// One search as one statement, to be read forward-only as its rows come.
+struct Search {
+    QString sql;
+    QVariantMap params;
 };
 
-// Runs the search of `mode` with `text` in `order` and works out the remaining quantities, all
-// balances in one grouped statement.
-StoreResult<QList<Row>> search(Database& db, SearchMode mode, const QString& text, SortOrder order);
-
-// The remaining quantity of `product` from the balances of Stock::productBalances().
-QVariant remainingQuantity(const ProductInfo& product, const QHash<QString, double>& balances);
+// The statement of the search of `mode` with `text` in `order`. Each row is a found product:
+// PRO_NO, PRO_NAME, REMAINING, PRO_UNIT, PRO_BPRICE, PRO_SPRICE (0 where the register has no
+// price), PRO_GROUP. REMAINING is 0 when the product is not stock-tracked (CUT_STOCK "0"), its
+// balance (Stock::productBalance) when it is ("1"), and NULL for any other CUT_STOCK; each
+// balance is worked out for its row alone, so rows in code order come at once.
+Search search(SearchMode mode, const QString& text, SortOrder order);
 
 } // namespace ProductFinder

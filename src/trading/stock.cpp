@@ -57,14 +57,31 @@ struct Holding {
     double balance() const { return openingQty + moved.net(); }
 };
 
+// The three sums of a product's movements as scalar subqueries, each a search of its table's
+// covering index: what came in (purchase lines posted 2), went out (sale lines posted 1) and
+// died. `code` is the product code as the statement they go into names it; `linesTest` adds
+// conditions on the lines (" AND ..."). NULL where nothing moved.
+struct MovementSums {
+    QString receipts;
+    QString issues;
+    QString deaths;
+};
+
+MovementSums movementSums(const QString& code, const QString& linesTest)
+{
+    return {u"(SELECT SUM(qty) FROM instock WHERE accessory_no = %1 AND stk_post = 2%2)"_s.arg(
+                code, linesTest),
+            u"(SELECT SUM(qty) FROM outstock WHERE accessory_no = %1 AND stk_post = 1%2)"_s.arg(
+                code, linesTest),
+            u"(SELECT SUM(dead_qty) FROM dead WHERE accessory_no = %1%2)"_s.arg(code, linesTest)};
+}
+
 StoreResult<Holding> holding(Database& db, const QString& product, const QString* project)
 {
-    const QString projectTest = project ? kProjectTest : QString();
+    const MovementSums sums = movementSums(u":mpro_no"_s, project ? kProjectTest : QString());
     const QString sql =
-        u"SELECT (SELECT pro_total FROM product WHERE pro_no = :mpro_no LIMIT 1), "
-        "(SELECT SUM(qty) FROM instock WHERE accessory_no = :mpro_no AND stk_post = 2%1), "
-        "(SELECT SUM(qty) FROM outstock WHERE accessory_no = :mpro_no AND stk_post = 1%1), "
-        "(SELECT SUM(dead_qty) FROM dead WHERE accessory_no = :mpro_no%1)"_s.arg(projectTest);
+        u"SELECT (SELECT pro_total FROM product WHERE pro_no = :mpro_no LIMIT 1), %1, %2, %3"_s
+            .arg(sums.receipts, sums.issues, sums.deaths);
     QVariantMap params{{u":mpro_no"_s, product}};
     if (project) // no project: lines booked to none, whether empty or NULL
         params.insert(u":mproj_no"_s, project->isNull() ? u""_s : *project);
@@ -97,6 +114,14 @@ StoreResult<Movements> movements(Database& db, const QString& product, const QSt
     if (!h.ok())
         return h.error;
     return h.value.moved;
+}
+
+QString balanceSql(const QString& code, const QString& openingQty)
+{
+    // As Holding::balance(): opening + (receipts - (issues + deaths)), nothing moved counting 0.
+    const MovementSums sums = movementSums(code, QString());
+    return u"(COALESCE(%1, 0.0) + (COALESCE(%2, 0.0) - (COALESCE(%3, 0.0) + COALESCE(%4, 0.0))))"_s
+        .arg(openingQty, sums.receipts, sums.issues, sums.deaths);
 }
 
 StoreResult<double> productBalance(Database& db, const QString& product)

@@ -38,8 +38,14 @@ StoreResult<double> productBalance(Database& db, const QString& product);
 StoreResult<double> projectBalance(Database& db, const QString& product, const QString& project);
 // The movements of a product, over all projects when `project` is null, else within it.
 StoreResult<Movements> movements(Database& db, const QString& product, const QString* project);
+// The balance of productBalance() as an SQL expression, for a statement that lists products
+// each with its balance: `openingQty` (NULL counting 0) plus the product's movements over all
+// projects, each sum a search of its table's covering index made for that row alone (nothing is
+// grouped before the first row). `code` and `openingQty` are the product's PRO_NO and PRO_TOTAL
+// as that statement names them ("p.pro_no", "p.pro_total").
+QString balanceSql(const QString& code, const QString& openingQty);
 
-// Many balances at once, each in one grouped statement (product finder, stock reports).
+// Many balances at once, each in one grouped statement (stock reports).
 // `kind` restricts the products to one PRO_TYPE ("0", "1", "2"); empty for every product.
 // Products are those of the register; codes that only lines carry are left out.
 StoreResult<QHash<QString, double>> productBalances(Database& db, const QString& kind = {});

@@ -1,11 +1,13 @@
 // The product finder: its six searches and two orders, the remaining quantities, clicks on the
-// results, and the printed list.
+// results, a search started while another reads, and the printed list.
 #include "database.h"
 #include "document.h"
 #include "productfinderscreen.h"
 #include "screenharness.h"
 #include "settleddocumenteditor.h"
 #include "sharedstate.h"
+#include "stock.h"
+#include "streamwait.h"
 #include "thaitext.h"
 
 #include <QAbstractButton>
@@ -15,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -49,6 +52,9 @@ private Q_SLOTS:
     void search_data();
     void search();
     void remainingQuantities();
+    void remainingQuantitiesAreStockBalances();
+    void newSearchReplacesRunning_data();
+    void newSearchReplacesRunning();
     void clicks_data();
     void clicks();
     void doubleClick();
@@ -165,10 +171,12 @@ void tst_ProductFinder::firstActivation()
     QVERIFY(child<QLineEdit>(u"searchEdit"_s)->hasFocus());
     // Enter alone searches but leaves printing off; choosing a search mode turns it on.
     searchFor(u"กระต่าย"_s);
+    QVERIFY(waitForStreams(m_screen));
     QCOMPARE(codes(), QStringList{u"AB-200"_s});
     QCOMPARE(m_screen->windowTitle(), u" ค้นหา่ "_s);
     QVERIFY(!child<QPushButton>(u"printButton"_s)->isEnabled());
     choose(u"mode2"_s);
+    QVERIFY(waitForStreams(m_screen));
     QVERIFY(child<QPushButton>(u"printButton"_s)->isEnabled());
     QCOMPARE(child<QLabel>(u"promptLabel"_s)->text(), u"ส่วนหนึ่งของชื่อ ที่ต้องการค้นหา"_s);
 
@@ -228,10 +236,12 @@ void tst_ProductFinder::search()
     child<QLineEdit>(u"searchEdit"_s)->setText(text);
     choose(order);
     choose(mode); // a change of mode searches at once
+    QVERIFY(waitForStreams(m_screen));
     QCOMPARE(this->codes(), codes);
     QVERIFY(child<QLineEdit>(u"searchEdit"_s)->hasFocus());
     // Enter searches again with the same mode.
     searchFor(text);
+    QVERIFY(waitForStreams(m_screen));
     QCOMPARE(this->codes(), codes);
 }
 
@@ -239,6 +249,7 @@ void tst_ProductFinder::remainingQuantities()
 {
     choose(u"orderByCode"_s);
     choose(u"mode6"_s);
+    QVERIFY(waitForStreams(m_screen));
     const int remaining = 2;
     QCOMPARE(cellText(u"AB-100"_s, remaining), u"10"_s); // 12 bought, 2 sold
     QCOMPARE(cellText(u"AB-200"_s, remaining), QString()); // no stock setting: none shown
@@ -248,6 +259,84 @@ void tst_ProductFinder::remainingQuantities()
     QCOMPARE(cellText(u"AB-100"_s, 4), u"100.00"_s);
     QCOMPARE(cellText(u"AB-100"_s, 5), u"200.00"_s);
     QCOMPARE(cellText(u"AB-100"_s, 6), u"PLT"_s);
+}
+
+void tst_ProductFinder::remainingQuantitiesAreStockBalances()
+{
+    // Movements of every kind the balance weighs or leaves out: parts of a whole that doubles
+    // do not add up exactly, lines in a project and in none, a line posted 5 (not counted),
+    // deaths in a project and in none.
+    const auto line = [this](const QString& table, const QString& code, double qty,
+                             int posted, const QString& project) {
+        QVERIFY(m_h->db.run(u"INSERT INTO %1 (BILL_NO, ACCESSORY_NO, QTY, STK_POST, PROJ_NO) "
+                            "VALUES ('X', :pno, :pqty, :ppost, :pproj)"_s.arg(table),
+                            {{u":pno"_s, code},
+                             {u":pqty"_s, qty},
+                             {u":ppost"_s, posted},
+                             {u":pproj"_s, project}}));
+    };
+    for (const double part : {0.7, 0.2, 0.1})
+        line(u"instock"_s, u"AB-100"_s, part, 2, u"P01"_s);
+    line(u"instock"_s, u"AB-100"_s, 4, 5, QString());
+    line(u"outstock"_s, u"AB-100"_s, 0.3, 1, u""_s);
+    line(u"outstock"_s, u"AB-200"_s, 1, 1, u"P01"_s);
+    QVERIFY(m_h->db.run(u"INSERT INTO dead (accessory_no, dead_qty, proj_no) VALUES "
+                        "('AB-100', 1.5, 'P01'), ('AB-100', 0.25, NULL), ('XY_1', 2, '')"_s));
+    QVERIFY(m_h->db.run(u"UPDATE product SET PRO_TOTAL = 2.5 WHERE PRO_NO = 'AB-100'"_s));
+    const StoreResult<QHash<QString, double>> balances = Stock::productBalances(m_h->db);
+    QVERIFY(balances.ok());
+    QHash<QString, QString> tracking;
+    const StoreResult<QList<QSqlRecord>> products =
+        m_h->db.records(u"SELECT PRO_NO, CUT_STOCK FROM product"_s);
+    QVERIFY(products.ok());
+    for (const QSqlRecord& r : products.value)
+        tracking.insert(r.value(0).toString(), r.value(1).toString());
+
+    choose(u"mode6"_s);
+    QVERIFY(waitForStreams(m_screen));
+    const QAbstractItemModel* model = child<QTableView>(u"resultView"_s)->model();
+    QCOMPARE(model->rowCount(), int(tracking.size()));
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString code = model->index(r, 0).data(Qt::EditRole).toString();
+        const QVariant remaining = model->index(r, 2).data(Qt::EditRole);
+        const QString cut = tracking.value(code);
+        if (cut == u"1"_s) {
+            // Exactly the balance, not merely close to it.
+            QVERIFY2(remaining.toDouble() == balances.value.value(code), qPrintable(code));
+        } else if (cut == u"0"_s) {
+            QCOMPARE(remaining.toDouble(), 0.0);
+        } else {
+            QVERIFY2(remaining.isNull(), qPrintable(code));
+        }
+    }
+    // 2.5 + 12 + 0.7 + 0.2 + 0.1 bought, 2 + 0.3 sold, 1.75 died.
+    QCOMPARE(cellText(u"AB-100"_s, 2), u"11.45"_s);
+}
+
+void tst_ProductFinder::newSearchReplacesRunning_data()
+{
+    QTest::addColumn<bool>("firstRowsShown");
+    QTest::newRow("before the first search's rows came") << false;
+    QTest::newRow("after the first search's rows came") << true;
+}
+
+void tst_ProductFinder::newSearchReplacesRunning()
+{
+    QFETCH(bool, firstRowsShown);
+
+    choose(u"orderByCode"_s);
+    QVERIFY(waitForStreams(m_screen));
+    auto* view = child<QTableView>(u"resultView"_s);
+    QSignalSpy arrived(view->model(), &QAbstractItemModel::rowsInserted);
+    choose(u"mode6"_s); // every product
+    if (firstRowsShown) {
+        QVERIFY(arrived.wait());
+        QVERIFY(view->model()->rowCount() > 1);
+    }
+    child<QLineEdit>(u"searchEdit"_s)->setText(u"กระต่าย"_s);
+    choose(u"mode1"_s);
+    QVERIFY(waitForStreams(m_screen));
+    QCOMPARE(codes(), QStringList{u"AB-200"_s});
 }
 
 void tst_ProductFinder::clicks_data()
@@ -267,6 +356,7 @@ void tst_ProductFinder::clicks()
 
     choose(u"orderByCode"_s);
     choose(u"mode6"_s);
+    QVERIFY(waitForStreams(m_screen));
     auto* view = child<QTableView>(u"resultView"_s);
     const QModelIndex index = view->model()->index(0, column);
     view->scrollTo(index);
@@ -279,12 +369,14 @@ void tst_ProductFinder::doubleClick()
 {
     choose(u"orderByCode"_s);
     choose(u"mode2"_s); // empty text: every named product
+    QVERIFY(waitForStreams(m_screen));
     QCOMPARE(codes().first(), u"AB-100"_s);
     // A double click takes the row's name and searches again in the mode chosen.
     auto* view = child<QTableView>(u"resultView"_s);
     const QPoint cell = view->visualRect(view->model()->index(0, 3)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QVERIFY(waitForStreams(m_screen));
     QCOMPARE(child<QLineEdit>(u"searchEdit"_s)->text(), u"ไก่ไข่พันธุ์ดี"_s);
     QCOMPARE(codes(), QStringList{u"AB-100"_s});
     QVERIFY(child<QLineEdit>(u"searchEdit"_s)->hasFocus());
@@ -301,6 +393,7 @@ void tst_ProductFinder::printedList()
     choose(u"orderByCode"_s);
     child<QLineEdit>(u"searchEdit"_s)->setText(u"B-"_s);
     choose(u"mode4"_s);
+    QVERIFY(waitForStreams(m_screen));
     QTest::mouseClick(child<QPushButton>(u"printButton"_s), Qt::LeftButton);
     QCOMPARE(previews, 1);
     QCOMPARE(printed.pageCount(), 1);

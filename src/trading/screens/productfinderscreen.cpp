@@ -1,13 +1,14 @@
 #include "productfinderscreen.h"
 
 #include "gridview.h"
+#include "listtools.h"
 #include "report/reportpreview.h"
+#include "rowstream.h"
 #include "rowtablemodel.h"
 #include "screenactivation.h"
 #include "screenparts.h"
 #include "storeerror.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -154,18 +155,9 @@ ProductFinderReport::ProductFinderReport()
         .setFont(kText);
 }
 
-LaidOutReport ProductFinderReport::layOut(const QList<ProductFinder::Row>& rows) const
+LaidOutReport ProductFinderReport::layOut(const ReportRows& rows) const
 {
-    ReportRows data;
-    data.reserve(rows.size());
-    for (const ProductFinder::Row& r : rows) {
-        data.append({{u"PRO_NO"_s, r.product.code},
-                     {u"PRO_NAME"_s, r.product.name},
-                     {u"REMAINING"_s, r.remaining},
-                     {u"PRO_BPRICE"_s, r.product.buyPrice},
-                     {u"PRO_SPRICE"_s, r.product.salePrice}});
-    }
-    return m_def.layOut(data);
+    return m_def.layOut(rows);
 }
 
 // ---- the screen ----
@@ -220,15 +212,18 @@ ProductFinderScreen::ProductFinderScreen(QWidget* parent) : QWidget(parent)
 
     using Format = RowTableModel::Format;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    // The fields of the search's rows (ProductFinder::search).
     m_model = new RowTableModel(
-        {{u"code"_s, Text::columns.at(Code)},
-         {u"name"_s, Text::columns.at(Name)},
-         {u"remaining"_s, Text::columns.at(Remaining), Format::Mask, right, kQuantity},
-         {u"unit"_s, Text::columns.at(Unit)},
-         {u"buyPrice"_s, Text::columns.at(BuyPrice), Format::Mask, right, kPrice},
-         {u"salePrice"_s, Text::columns.at(SalePrice), Format::Mask, right, kPrice},
-         {u"group"_s, Text::columns.at(Group)}},
+        {{u"PRO_NO"_s, Text::columns.at(Code)},
+         {u"PRO_NAME"_s, Text::columns.at(Name)},
+         {u"REMAINING"_s, Text::columns.at(Remaining), Format::Mask, right, kQuantity},
+         {u"PRO_UNIT"_s, Text::columns.at(Unit)},
+         {u"PRO_BPRICE"_s, Text::columns.at(BuyPrice), Format::Mask, right, kPrice},
+         {u"PRO_SPRICE"_s, Text::columns.at(SalePrice), Format::Mask, right, kPrice},
+         {u"PRO_GROUP"_s, Text::columns.at(Group)}},
         this);
+    m_stream = new RowStream(m_model, this);
+    connect(m_stream, &RowStream::finished, this, &ProductFinderScreen::searchEnded);
     m_view = newGrid(u"resultView"_s, m_model, this);
     m_view->setColumnWidth(Code, 110);
     m_view->setColumnWidth(Name, 260);
@@ -279,15 +274,25 @@ ProductFinder::SortOrder ProductFinderScreen::sortOrder() const
 
 void ProductFinderScreen::search()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const StoreResult<QList<ProductFinder::Row>> found =
-        ProductFinder::search(m_db, searchMode(), m_searchEdit->text(), sortOrder());
-    m_rows = found.value;
-    showRows();
+    const ProductFinder::Search found =
+        ProductFinder::search(searchMode(), m_searchEdit->text(), sortOrder());
+    RowStreamJob job;
+    job.location = m_db.location();
+    job.sql = found.sql;
+    job.params = found.params;
+    // A search still reading is stopped and its rows dropped.
+    m_stream->start(std::move(job));
     setWindowTitle(Text::searched);
-    QApplication::restoreOverrideCursor();
-    if (!found.ok())
-        reportError(found.error);
+    // The list shows it is still being read; the window stays free meanwhile.
+    m_view->viewport()->setCursor(Qt::BusyCursor);
+}
+
+void ProductFinderScreen::searchEnded()
+{
+    m_view->viewport()->unsetCursor();
+    const RowStreamEnd& end = m_stream->lastEnd();
+    if (end.error)
+        reportError(end.error);
 }
 
 void ProductFinderScreen::modeChosen(int id)
@@ -298,42 +303,35 @@ void ProductFinderScreen::modeChosen(int id)
     m_searchEdit->setFocus();
 }
 
-void ProductFinderScreen::showRows()
+QVariant ProductFinderScreen::listed(const QModelIndex& index, const QString& field) const
 {
-    QList<RowTableModel::Row> rows;
-    rows.reserve(m_rows.size());
-    for (const ProductFinder::Row& r : std::as_const(m_rows)) {
-        rows.append({r.product.code, r.product.name, r.remaining, r.product.unit,
-                     r.product.buyPrice, r.product.salePrice, r.product.group});
-    }
-    m_model->setRows({u"code"_s, u"name"_s, u"remaining"_s, u"unit"_s, u"buyPrice"_s,
-                      u"salePrice"_s, u"group"_s},
-                     std::move(rows));
+    const int row = sourceRow(m_view, index);
+    return row >= 0 && row < m_model->rowCount() ? m_model->value(row, field) : QVariant();
 }
 
 void ProductFinderScreen::cellClicked(const QModelIndex& index)
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    const QVariant code = listed(index, u"PRO_NO"_s);
+    if (!code.isValid())
         return;
-    const ProductInfo& p = m_rows.at(index.row()).product;
-    m_searchEdit->setText(index.column() == Name    ? p.name
-                          : index.column() == Group ? p.group
-                                                    : p.code);
+    m_searchEdit->setText(index.column() == Name    ? listed(index, u"PRO_NAME"_s).toString()
+                          : index.column() == Group ? listed(index, u"PRO_GROUP"_s).toString()
+                                                    : code.toString());
     m_searchEdit->setFocus();
 }
 
 void ProductFinderScreen::rowDoubleClicked(const QModelIndex& index)
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!listed(index, u"PRO_NO"_s).isValid())
         return;
-    m_searchEdit->setText(m_rows.at(index.row()).product.name);
+    m_searchEdit->setText(listed(index, u"PRO_NAME"_s).toString());
     m_searchEdit->setFocus();
     search();
 }
 
 LaidOutReport ProductFinderScreen::layOutReport() const
 {
-    return ProductFinderReport().layOut(m_rows);
+    return ProductFinderReport().layOut(m_model->rowMaps());
 }
 
 void ProductFinderScreen::printList()

@@ -4,8 +4,8 @@
 #include "productfinder.h"
 #include "report/laidoutreport.h"
 #include "report/reportdefinition.h"
+#include "report/reporttypes.h"
 
-#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -16,6 +16,7 @@ class QLineEdit;
 class ScreenActivation;
 class QPushButton;
 class QTableView;
+class RowStream;
 class RowTableModel;
 
 // The printed list of the product finder: every listed product with its remaining quantity,
@@ -25,7 +26,8 @@ class ProductFinderReport
 public:
     ProductFinderReport();
 
-    LaidOutReport layOut(const QList<ProductFinder::Row>& rows) const;
+    // `rows` as the finder lists them (PRO_NO, PRO_NAME, REMAINING, PRO_BPRICE, PRO_SPRICE).
+    LaidOutReport layOut(const ReportRows& rows) const;
     const ReportDefinition& definition() const { return m_def; }
 
 private:
@@ -33,7 +35,9 @@ private:
 };
 
 // The product finder: finds products by name, code or group, lists them with their remaining
-// quantity, cost and sale prices, and prints the list. It only reads.
+// quantity, cost and sale prices, and prints the list. It only reads. A search is read on a
+// thread of its own (RowStream): its rows show as they come, and a new search stops the one
+// still reading.
 class ProductFinderScreen : public QWidget
 {
     Q_OBJECT
@@ -44,9 +48,8 @@ public:
 
     ProductFinder::SearchMode searchMode() const;
     ProductFinder::SortOrder sortOrder() const;
-    const QList<ProductFinder::Row>& rows() const { return m_rows; }
 
-    // The product report of the current result list.
+    // The product report of the rows listed.
     LaidOutReport layOutReport() const;
 
     // How the report is shown; a modal preview unless set (tests set it so that nothing waits).
@@ -54,7 +57,7 @@ public:
     void setPreviewHook(PreviewHook hook) { m_previewHook = std::move(hook); }
 
 public Q_SLOTS:
-    // Enter in the search text.
+    // Enter in the search text: starts the search, stopping one still reading.
     void search();
     // "พิมพ์" and "เลิก".
     void printList();
@@ -65,12 +68,13 @@ private:
     void modeChosen(int id);
     void cellClicked(const QModelIndex& index);
     void rowDoubleClicked(const QModelIndex& index);
-    void showRows();
+    void searchEnded();
+    // The value of `field` in the listed row under `index`; invalid when there is none.
+    QVariant listed(const QModelIndex& index, const QString& field) const;
 
-    Database m_db;
+    Database m_db; // where the searches read, each on a connection of its own
     PreviewHook m_previewHook;
     ScreenActivation* m_activation = nullptr;
-    QList<ProductFinder::Row> m_rows;
 
     QLabel* m_prompt = nullptr;
     QLineEdit* m_searchEdit = nullptr;
@@ -78,5 +82,6 @@ private:
     QButtonGroup* m_orders = nullptr;
     QTableView* m_view = nullptr;
     RowTableModel* m_model = nullptr;
+    RowStream* m_stream = nullptr;
     QPushButton* m_printButton = nullptr;
 };
