@@ -26,8 +26,21 @@ struct Template
 
 std::unique_ptr<Template> g_templates[2][2]; // [server][demo]
 
+// Server databases of finished fixtures, dropped when the next fixture is made or the tests
+// end: by then the connections a test left open to them are closed, and the drop does not wait
+// a tenth of a second for each.
+QList<ServerSettings> g_finished;
+
+void dropFinished()
+{
+    for (const ServerSettings& s : std::as_const(g_finished))
+        TestStore::dropServerDatabase(s);
+    g_finished.clear();
+}
+
 void dropTemplates()
 {
+    dropFinished();
     for (auto& byDemo : g_templates) {
         for (std::unique_ptr<Template>& t : byDemo) {
             if (t)
@@ -94,6 +107,7 @@ TestFolder::TestFolder(bool demo) : TestFolder(TestStore::current(), demo) {}
 
 TestFolder::TestFolder(StoreLocation::Kind store, bool demo) : m_previous(QDir::currentPath())
 {
+    dropFinished();
     if (!m_dir.isValid())
         return;
     const Template& made = templateFor(store, demo);
@@ -119,7 +133,8 @@ TestFolder::TestFolder(StoreLocation::Kind store, bool demo) : m_previous(QDir::
 TestFolder::~TestFolder()
 {
     QDir::setCurrent(m_previous);
-    TestStore::dropServerDatabase(m_server);
+    if (!m_server.isEmpty())
+        g_finished.append(m_server);
 }
 
 StoreLocation TestFolder::location() const

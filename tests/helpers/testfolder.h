@@ -10,7 +10,7 @@
 // it for the fixture's lifetime, since the program opens the store of the current folder. The first account is "admin" with password "secret".
 //
 // The store is the test's (teststore.h): the folder's SQLite file, or a fresh database on the
-// test server, named by the folder's server.ini and dropped with the fixture.
+// test server, named by the folder's server.ini and dropped after the fixture.
 class TestFolder
 {
 public:
