@@ -144,6 +144,39 @@ struct Figures
     QString note; // what the measurement found besides its times
 };
 
+// The longest pause of the window's event loop while it runs: a timer due every 5 ms, and the
+// longest time between two of its ticks.
+class PauseWatch
+{
+public:
+    explicit PauseWatch(double* longestMs) : m_longestMs(longestMs)
+    {
+        m_ticker.setInterval(5);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_sinceTick.start();
+        m_ticker.start();
+    }
+    void stop()
+    {
+        tick();
+        m_ticker.stop();
+    }
+
+private:
+    void tick()
+    {
+        *m_longestMs = std::max(*m_longestMs, m_sinceTick.nsecsElapsed() / 1e6);
+        m_sinceTick.restart();
+    }
+
+    double* m_longestMs;
+    QElapsedTimer m_sinceTick;
+    QTimer m_ticker;
+};
+
 // The product finder listing every product ("6. ทั้งหมด", whatever the text) in `order`
 // ("name" or "code"), clicked as the user clicks it: first rows on screen, the whole search,
 // the longest pause of the window's event loop. Then each remaining quantity listed against
@@ -162,13 +195,7 @@ Figures measureFinder(const QString& dir, const QString& order)
     auto* everything = screen.findChild<QAbstractButton*>(u"mode6"_s);
 
     QElapsedTimer t;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        f.pauseMs = std::max(f.pauseMs, sinceTick.nsecsElapsed() / 1e6);
-        sinceTick.restart();
-    });
+    PauseWatch pauses(&f.pauseMs);
     const auto shown = [&] {
         if (f.firstMs == 0 && model->rowCount() > 0) {
             // On screen once the grid has painted them.
@@ -186,8 +213,7 @@ Figures measureFinder(const QString& dir, const QString& order)
         QObject::connect(stream, &RowStream::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(0, &loop, [&] {
         t.start();
-        sinceTick.start();
-        ticker.start();
+        pauses.start();
         everything->click();
         if (std::none_of(streams.cbegin(), streams.cend(),
                          [](const RowStream* s) { return s->isRunning(); }))
@@ -195,8 +221,7 @@ Figures measureFinder(const QString& dir, const QString& order)
     });
     loop.exec();
     f.ms = t.nsecsElapsed() / 1e6;
-    f.pauseMs = std::max(f.pauseMs, sinceTick.nsecsElapsed() / 1e6);
-    ticker.stop();
+    pauses.stop();
     f.rows = model->rowCount();
     f.peakKib = peakKib();
 
@@ -324,13 +349,7 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
         QFile::remove(path);
     } else if (mode == u"screen") {
         screen->show();
-        QElapsedTimer sinceTick;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            f.pauseMs = std::max(f.pauseMs, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
+        PauseWatch pauses(&f.pauseMs);
         auto* grid = screen->findChild<QTableView*>(u"resultGrid"_s);
         QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, screen.get(), [&] {
             if (f.firstMs == 0) {
@@ -342,11 +361,11 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
         QEventLoop loop;
         QObject::connect(screen.get(), &ReportScreen::runFinished, &loop, &QEventLoop::quit);
         t.restart();
-        sinceTick.start();
-        ticker.start();
+        pauses.start();
         screen->runQuery();
         loop.exec();
         f.ms = t.nsecsElapsed() / 1e6;
+        pauses.stop();
         f.rows = screen->rowCount();
     }
     f.peakKib = peakKib();

@@ -274,20 +274,10 @@ RowGrouping TaxReport::grouping()
                 // line order, and the party of its settled line with the least code; a
                 // document without a settled line is left out.
                 const QString documentNo = rows.at(0).text(u"bill_no"_s);
-                const double discount = rows.at(0).value(u"bill_discount"_s).toDouble();
-                QList<LineFigures> lines;
-                lines.reserve(rows.size());
-                bool ordered = true;
-                int lastId = 0;
                 qsizetype party = -1;
                 QVariant partyCode;
                 for (qsizetype i = 0; i < rows.size(); ++i) {
                     const StreamRow& row = rows.at(i);
-                    const int id = row.value(u"bill_id"_s).toInt();
-                    ordered = ordered && (i == 0 || id > lastId);
-                    lastId = id;
-                    lines.append({row.value(u"line_total"_s).toDouble(),
-                                  row.value(u"tax_rate"_s).toDouble()});
                     if (row.text(u"fg_clear"_s) != u"0"_s)
                         continue;
                     const QVariant code = row.value(u"cust_no"_s);
@@ -309,12 +299,11 @@ RowGrouping TaxReport::grouping()
                     for (qsizetype f = 0; f < kPartyFields.size(); ++f)
                         first.set(kPartyFields.at(f), values.at(f));
                 }
-                const TradingMode mode = TradeReports::documentMode(documentNo, sale);
-                // Two headers under one number repeat the lines: the store's figures count
-                // each line once.
                 const DocumentTotals totals =
-                    ordered ? Trading::computeFigures(mode, lines, discount).totals
-                            : documents->figures(rows.at(0).database(), documentNo, mode).totals;
+                    TradeReports::groupFigures(
+                        rows, {u"bill_id"_s, u"line_total"_s, u"tax_rate"_s, u"bill_discount"_s},
+                        documentNo, TradeReports::documentMode(documentNo, sale), *documents)
+                        .totals;
                 StreamRow& first = rows.at(0);
                 first.set(u"total"_s, totals.afterDiscount);
                 first.set(u"m_tax"_s, totals.vat);

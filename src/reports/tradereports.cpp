@@ -225,6 +225,28 @@ const Trading::DocumentFigures& DocumentFiguresCache::figures(Database& db, cons
     return *it;
 }
 
+Trading::DocumentFigures groupFigures(StreamRows& rows, const LineFields& fields,
+                                      const QString& documentNo, TradingMode mode,
+                                      DocumentFiguresCache& cache, bool* fromRows)
+{
+    QList<LineFigures> lines;
+    lines.reserve(rows.size());
+    bool ordered = true;
+    int lastId = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const StreamRow& row = rows.at(i);
+        const int id = row.value(fields.id).toInt();
+        ordered = ordered && (i == 0 || id > lastId);
+        lastId = id;
+        lines.append({row.value(fields.total).toDouble(), row.value(fields.rate).toDouble()});
+    }
+    if (fromRows)
+        *fromRows = ordered;
+    if (!ordered)
+        return cache.figures(rows.at(0).database(), documentNo, mode);
+    return Trading::computeFigures(mode, lines, rows.at(0).value(fields.discount).toDouble());
+}
+
 } // namespace TradeReports
 
 // ---------------------------------------------------------------------------------------------
@@ -346,34 +368,17 @@ RowGrouping TradeLinesReport::grouping()
                 // A document's lines as its figures read them: in BILL_ID order, each once,
                 // under the header's discount.
                 const QString documentNo = rows.at(0).text(u"bill_no"_s);
-                const TradingMode mode = TradeReports::documentMode(documentNo, sale);
-                const double discount = rows.at(0).value(u"BILL_DISCOUNT"_s).toDouble();
-                QList<LineFigures> lines;
-                lines.reserve(rows.size());
-                bool ordered = true;
-                int lastId = 0;
+                bool fromRows = false;
+                const Trading::DocumentFigures figures = TradeReports::groupFigures(
+                    rows, {u"BILL_ID"_s, u"TOTAL_1"_s, u"TAX_RATE"_s, u"BILL_DISCOUNT"_s},
+                    documentNo, TradeReports::documentMode(documentNo, sale), *documents,
+                    &fromRows);
+                // The store's figures are by line number.
                 for (qsizetype i = 0; i < rows.size(); ++i) {
-                    const StreamRow& row = rows.at(i);
-                    const int id = row.value(u"BILL_ID"_s).toInt();
-                    ordered = ordered && (i == 0 || id > lastId);
-                    lastId = id;
-                    lines.append({row.value(u"TOTAL_1"_s).toDouble(),
-                                  row.value(u"TAX_RATE"_s).toDouble()});
+                    StreamRow& row = rows.at(i);
+                    setShare(row, fromRows ? figures.shares.value(i)
+                                           : figures.share(row.value(u"BILL_ID"_s).toInt()));
                 }
-                if (!ordered) {
-                    // Two headers under one number repeat the lines: the store's figures count
-                    // each line once.
-                    for (qsizetype i = 0; i < rows.size(); ++i) {
-                        StreamRow& row = rows.at(i);
-                        setShare(row, documents->figures(row.database(), documentNo, mode)
-                                          .share(row.value(u"BILL_ID"_s).toInt()));
-                    }
-                    return;
-                }
-                const Trading::DocumentFigures figures =
-                    Trading::computeFigures(mode, lines, discount);
-                for (qsizetype i = 0; i < rows.size(); ++i)
-                    setShare(rows.at(i), figures.shares.value(i));
             }};
 }
 

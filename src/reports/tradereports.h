@@ -37,6 +37,22 @@ private:
     QHash<QString, Trading::DocumentFigures> m_figures;
 };
 
+// The fields of a document's line rows that its figures are worked out from.
+struct LineFields {
+    QString id;       // the line's number (BILL_ID)
+    QString total;    // its TOTAL
+    QString rate;     // its TAX_RATE
+    QString discount; // the header's discount, on every row
+};
+
+// The figures of document `documentNo`, whose lines are `rows` (a RowGrouping's group), as its
+// print shows them: worked out from the rows when their line numbers rise (`*fromRows` set),
+// else the store's figures through `cache` (two headers under one number repeat the lines; the
+// store counts each line once).
+Trading::DocumentFigures groupFigures(StreamRows& rows, const LineFields& fields,
+                                      const QString& documentNo, TradingMode mode,
+                                      DocumentFiguresCache& cache, bool* fromRows = nullptr);
+
 } // namespace TradeReports
 
 // A report screen that prints in two forms: the detailed report from the pattern's print button
