@@ -296,18 +296,14 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
     // 2), went out (posted 1) and died in the project, those booked to no project (empty or
     // NULL) in two parts, the NULL part apart; and the opening quantity of the product's first
     // row of the class. No line is held outside the store.
-    const auto sums = [](const QString& table, const QString& quantity, const QString& posted,
-                         const QString& name) {
-        const QString of = u"(select sum(m.%1) from %2 m where m.accessory_no = "
-                           "bought.accessory_no%3"_s.arg(quantity, table, posted);
-        return of + u" and m.proj_no = coalesce(bought.proj_no, '')) as "_s + name + u", "_s
-               + of + u" and m.proj_no is null and coalesce(bought.proj_no, '') = '') as "_s
-               + name + u"_none"_s;
-    };
+    const Stock::MovementSums own = Stock::movementSums(
+        u"bought.accessory_no"_s, u" and proj_no = coalesce(bought.proj_no, '')"_s);
+    const Stock::MovementSums none = Stock::movementSums(
+        u"bought.accessory_no"_s, u" and proj_no is null and coalesce(bought.proj_no, '') = ''"_s);
     const QString select =
-        u"select bought.*, "_s + sums(u"instock"_s, u"qty"_s, u" and m.stk_post = 2"_s, u"s_in"_s)
-        + u", "_s + sums(u"outstock"_s, u"qty"_s, u" and m.stk_post = 1"_s, u"s_out"_s) + u", "_s
-        + sums(u"dead"_s, u"dead_qty"_s, QString(), u"s_dead"_s)
+        u"select bought.*, %1 as s_in, %2 as s_in_none, %3 as s_out, %4 as s_out_none, "
+        "%5 as s_dead, %6 as s_dead_none"_s.arg(own.receipts, none.receipts, own.issues,
+                                                  none.issues, own.deaths, none.deaths)
         + u", (select f.pro_total from product f where f.pro_no = bought.accessory_no and "
           "f.pro_type = :mpro_type order by f.rowid limit 1) as s_opening "
           "from (select distinct instock.accessory_no, instock.proj_no, product.* "

@@ -57,25 +57,6 @@ struct Holding {
     double balance() const { return openingQty + moved.net(); }
 };
 
-// The three sums of a product's movements as scalar subqueries, each a search of its table's
-// covering index: what came in (purchase lines posted 2), went out (sale lines posted 1) and
-// died. `code` is the product code as the statement they go into names it; `linesTest` adds
-// conditions on the lines (" AND ..."). NULL where nothing moved.
-struct MovementSums {
-    QString receipts;
-    QString issues;
-    QString deaths;
-};
-
-MovementSums movementSums(const QString& code, const QString& linesTest)
-{
-    return {u"(SELECT SUM(qty) FROM instock WHERE accessory_no = %1 AND stk_post = 2%2)"_s.arg(
-                code, linesTest),
-            u"(SELECT SUM(qty) FROM outstock WHERE accessory_no = %1 AND stk_post = 1%2)"_s.arg(
-                code, linesTest),
-            u"(SELECT SUM(dead_qty) FROM dead WHERE accessory_no = %1%2)"_s.arg(code, linesTest)};
-}
-
 StoreResult<Holding> holding(Database& db, const QString& product, const QString* project)
 {
     const MovementSums sums = movementSums(u":mpro_no"_s, project ? kProjectTest : QString());
@@ -116,10 +97,19 @@ StoreResult<Movements> movements(Database& db, const QString& product, const QSt
     return h.value.moved;
 }
 
+MovementSums movementSums(const QString& code, const QString& linesTest)
+{
+    return {u"(SELECT SUM(qty) FROM instock WHERE accessory_no = %1 AND stk_post = 2%2)"_s.arg(
+                code, linesTest),
+            u"(SELECT SUM(qty) FROM outstock WHERE accessory_no = %1 AND stk_post = 1%2)"_s.arg(
+                code, linesTest),
+            u"(SELECT SUM(dead_qty) FROM dead WHERE accessory_no = %1%2)"_s.arg(code, linesTest)};
+}
+
 QString balanceSql(const QString& code, const QString& openingQty)
 {
     // As Holding::balance(): opening + (receipts - (issues + deaths)), nothing moved counting 0.
-    const MovementSums sums = movementSums(code, QString());
+    const MovementSums sums = movementSums(code);
     return u"(COALESCE(%1, 0.0) + (COALESCE(%2, 0.0) - (COALESCE(%3, 0.0) + COALESCE(%4, 0.0))))"_s
         .arg(openingQty, sums.receipts, sums.issues, sums.deaths);
 }
@@ -138,10 +128,6 @@ StoreResult<QHash<QString, double>> productBalances(Database& db, const QString&
 {
     // The register's opening quantities, then the three grouped sums, each as its covering
     // index gives it; a class is applied to the lines before they are grouped.
-    struct Holding {
-        double opening = 0;
-        Movements moved;
-    };
     QHash<QString, Holding> held;
     {
         QSqlQuery q = db.newQuery();
@@ -197,7 +183,7 @@ StoreResult<QHash<QString, double>> productBalances(Database& db, const QString&
     QHash<QString, double> out;
     out.reserve(held.size());
     for (auto it = held.cbegin(); it != held.cend(); ++it)
-        out.insert(it.key(), it->opening + it->moved.net());
+        out.insert(it.key(), it->balance());
     return out;
 }
 

@@ -38,6 +38,18 @@ StoreResult<double> productBalance(Database& db, const QString& product);
 StoreResult<double> projectBalance(Database& db, const QString& product, const QString& project);
 // The movements of a product, over all projects when `project` is null, else within it.
 StoreResult<Movements> movements(Database& db, const QString& product, const QString* project);
+// The three sums of a product's movements as scalar subqueries, each a search of its table's
+// covering index: what came in (purchase lines posted 2), went out (sale lines posted 1) and
+// died. `code` is the product code as the statement they go into names it; `linesTest` adds
+// conditions on the lines and deaths (" AND ...", on their own columns). NULL where nothing
+// moved.
+struct MovementSums {
+    QString receipts;
+    QString issues;
+    QString deaths;
+};
+MovementSums movementSums(const QString& code, const QString& linesTest = {});
+
 // The balance of productBalance() as an SQL expression, for a statement that lists products
 // each with its balance: `openingQty` (NULL counting 0) plus the product's movements over all
 // projects, each sum a search of its table's covering index made for that row alone (nothing is
