@@ -10,6 +10,9 @@
 // rounds to zero. Digits beyond the mask's places are always shown.
 QString FormatMask(double value, const QString& mask);
 
+// The number FormatMask(value, mask) shows (2.675 by "#,##0.00" gives 2.68), as a number.
+double MaskValue(double value, const QString& mask);
+
 // A number in its shortest plain form, up to 15 significant digits ("1", "2.5", "0.1"): how
 // quantities and prices read in entry fields and lists.
 QString PlainNumber(double value);

@@ -337,14 +337,14 @@ void RowTableModel::resolveColumns()
         m_columnField.append(fieldIndex(c.field));
 }
 
-int RowTableModel::fieldIndex(const QString& field) const
+int RowTableModel::fieldIndex(const QStringList& fields, const QString& field)
 {
-    const qsizetype exact = m_fields.indexOf(field);
+    const qsizetype exact = fields.indexOf(field);
     if (exact >= 0)
         return int(exact);
     // Drivers differ in the case they give column names.
-    for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;
@@ -554,7 +554,7 @@ QVariant RowTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: {
         const int f = m_columnField.at(index.column());
         const QVariant v = f >= 0 ? at(index.row(), f) : QVariant();
-        return c.text ? c.text(v) : cellText(v, c.format, c.mask);
+        return displayText(c, v);
     }
     case Qt::EditRole: {
         // The stored value: what sorting compares and an export writes for numbers and dates.

@@ -95,7 +95,9 @@ public:
     // Every row so (a copy).
     QList<QVariantMap> rowMaps() const;
     // Index of a field name, -1 when unknown.
-    int fieldIndex(const QString& field) const;
+    int fieldIndex(const QString& field) const { return fieldIndex(m_fields, field); }
+    // Index of `field` among `fields`: the exact name first, then ignoring case; -1 when none.
+    static int fieldIndex(const QStringList& fields, const QString& field);
 
     // Qt::DisplayRole gives a cell's text, Qt::EditRole its stored value (nothing is edited).
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -106,6 +108,11 @@ public:
 
     // How `value` reads in a cell of `format` (and `mask` for Format::Mask).
     static QString cellText(const QVariant& value, Format format, const QString& mask = {});
+    // How `value` reads in `column` (its own text function, else its format).
+    static QString displayText(const Column& column, const QVariant& value)
+    {
+        return column.text ? column.text(value) : cellText(value, column.format, column.mask);
+    }
 
     ~RowTableModel() override;
 

@@ -105,16 +105,20 @@ QString CsvTableWriter::field(const QString& text)
     return u'"' + quoted + u'"';
 }
 
-bool CsvTableWriter::writeLine(const QStringList& fields)
+void CsvTableWriter::appendLine(const QStringList& fields)
 {
-    QString line;
     for (int i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            line += u',';
-        line += field(fields.at(i));
+            m_pending += u',';
+        m_pending += field(fields.at(i));
     }
-    line += u"\r\n"_s;
-    const QByteArray bytes = line.toUtf8();
+    m_pending += u"\r\n"_s;
+}
+
+bool CsvTableWriter::flush()
+{
+    const QByteArray bytes = m_pending.toUtf8();
+    m_pending.resize(0);
     if (m_file.write(bytes) != bytes.size()) {
         m_error = m_file.errorString();
         m_file.cancelWriting();
@@ -141,20 +145,25 @@ bool CsvTableWriter::begin(const QList<Column>& columns)
         titles.append(c.title);
         m_kinds.append(c.kind);
     }
-    return writeLine(titles);
+    m_pending.clear();
+    appendLine(titles);
+    return flush();
 }
 
 bool CsvTableWriter::writeRow(const QList<QVariant>& cells)
 {
-    QStringList fields;
-    fields.reserve(cells.size());
+    m_fields.resize(0);
     for (int i = 0; i < cells.size(); ++i)
-        fields.append(csvText(cells.at(i), i < m_kinds.size() ? m_kinds.at(i) : Kind::Text));
-    return writeLine(fields);
+        m_fields.append(csvText(cells.at(i), i < m_kinds.size() ? m_kinds.at(i) : Kind::Text));
+    appendLine(m_fields);
+    // Lines are converted and written some tens of thousands of characters at a time.
+    return m_pending.size() < 32768 || flush();
 }
 
 bool CsvTableWriter::finish()
 {
+    if (!flush())
+        return false;
     if (!m_file.commit()) {
         m_error = m_file.errorString();
         return false;
@@ -412,6 +421,25 @@ QList<Column> columnsOf(const QAbstractItemModel& model)
 
 namespace {
 
+// A cell as it is exported: a Number or Date column's stored value when it is one (a number
+// rounded as the column's mask shows it), else the text the list shows (`shown()`).
+template<typename ShownText>
+QVariant exportCell(const QVariant& stored, const Column& column, ShownText shown)
+{
+    if (column.kind == Kind::Text)
+        return shown();
+    double number = 0;
+    const bool fits =
+        column.kind == Kind::Number ? numberOf(stored, &number) : dateOf(stored).isValid();
+    if (isEmpty(stored))
+        return stored;
+    if (!fits)
+        return shown();
+    if (!column.mask.isEmpty())
+        return MaskValue(number, column.mask);
+    return stored;
+}
+
 // The rows of `model` under `columns` (columnsOf()), between the writer's begin() and finish().
 bool writeRows(const QAbstractItemModel& model, const QList<Column>& columns, TableWriter& writer)
 {
@@ -420,23 +448,8 @@ bool writeRows(const QAbstractItemModel& model, const QList<Column>& columns, Ta
     for (int r = 0; r < rowCount; ++r) {
         for (int c = 0; c < columns.size(); ++c) {
             const QModelIndex index = model.index(r, c);
-            QVariant value;
-            if (columns.at(c).kind == Kind::Text) {
-                value = model.data(index, Qt::DisplayRole);
-            } else {
-                value = model.data(index, Qt::EditRole);
-                // A value that is not of its column's kind is written as the list shows it.
-                double number = 0;
-                const bool fits = columns.at(c).kind == Kind::Number ? numberOf(value, &number)
-                                                                      : dateOf(value).isValid();
-                if (!isEmpty(value) && !fits)
-                    value = model.data(index, Qt::DisplayRole);
-                else if (fits && !columns.at(c).mask.isEmpty())
-                    value = QString(FormatMask(number, columns.at(c).mask))
-                                .remove(u',')
-                                .toDouble();
-            }
-            cells[c] = value;
+            cells[c] = exportCell(model.data(index, Qt::EditRole), columns.at(c),
+                                  [&] { return model.data(index, Qt::DisplayRole); });
         }
         if (!writer.writeRow(cells))
             return false;
@@ -456,30 +469,50 @@ bool exportRows(const RowStreamJob& job, const QList<RowTableModel::Column>& sho
                 TableWriter& writer, const std::function<void(qsizetype)>& progress,
                 QString* error)
 {
-    // Each chunk passes through a model of the list's columns, so a cell is written as the
-    // list shows it; the model holds one chunk at a time.
-    RowTableModel chunk(shown);
+    // Each cell is written as the list's column `shown` shows it, straight from the rows read;
+    // the kinds of the columns come from the first rows.
     QList<Column> columns;
     bool begun = false;
     bool written = true;
     qsizetype rows = 0;
-    const auto begin = [&] {
+    const auto begin = [&](const RowChunk& first) {
         begun = true;
-        columns = columnsOf(chunk);
+        RowTableModel firstRows(shown);
+        firstRows.setRows(first.fields, first.rows);
+        columns = columnsOf(firstRows);
         return writer.begin(columns);
     };
+    // The field each column shows, for the fields of the chunk at hand.
+    QList<int> fieldOf;
+    qsizetype fieldsResolved = -1;
+    QList<QVariant> cells(shown.size());
     const RowStreamEnd end = streamRows(job, [&](RowChunk&& read) {
-        const qsizetype count = read.rows.size();
-        chunk.setRows(read.fields, std::move(read.rows));
-        written = (begun || begin()) && writeRows(chunk, columns, writer);
-        rows += count;
+        written = begun || begin(read);
+        if (read.fields.size() != fieldsResolved) {
+            fieldOf.clear();
+            for (const RowTableModel::Column& column : shown)
+                fieldOf.append(RowTableModel::fieldIndex(read.fields, column.field));
+            fieldsResolved = read.fields.size();
+        }
+        for (const RowTableModel::Row& row : std::as_const(read.rows)) {
+            if (!written)
+                break;
+            for (qsizetype c = 0; c < shown.size(); ++c) {
+                const int f = fieldOf.at(c);
+                const QVariant stored = f >= 0 && f < row.size() ? row.at(f) : QVariant();
+                cells[c] = exportCell(stored, columns.at(c), [&] {
+                    return QVariant(RowTableModel::displayText(shown.at(c), stored));
+                });
+            }
+            written = writer.writeRow(cells);
+        }
+        rows += read.rows.size();
         if (written && progress)
             progress(rows);
         return written;
     });
-    chunk.clear();
     if (written && !end.error && !begun)
-        written = begin(); // no rows: the title row alone
+        written = begin({}); // no rows: the title row alone
     if (end.error) {
         *error = end.error.text;
         return false;

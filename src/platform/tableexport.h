@@ -74,10 +74,14 @@ public:
     static QString field(const QString& text);
 
 private:
-    bool writeLine(const QStringList& fields);
+    void appendLine(const QStringList& fields);
+    // Writes the lines not yet written; false (the file dropped) when that fails.
+    bool flush();
 
     QSaveFile m_file;
     QList<Kind> m_kinds;
+    QStringList m_fields; // one row's, kept for its room
+    QString m_pending;    // lines not yet written
 };
 
 // An Excel workbook (.xlsx) of one sheet through libxlsxwriter, in its constant-memory mode

@@ -72,7 +72,7 @@ bool saleVariant()
 // Ten-thousandths of a baht of a value rounded to the satang.
 qint64 roundedToSatang(double value)
 {
-    const double rounded = FormatMask(value, kRowMask).toDouble();
+    const double rounded = MaskValue(value, kRowMask);
     return std::llround(rounded * 10000);
 }
 

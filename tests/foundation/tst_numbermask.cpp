@@ -11,6 +11,7 @@ class tst_NumberMask : public QObject
 private Q_SLOTS:
     void formatMask_data();
     void formatMask();
+    void plainNumberAsGeneralForm();
 };
 
 void tst_NumberMask::formatMask_data()
@@ -32,6 +33,11 @@ void tst_NumberMask::formatMask_data()
     QTest::newRow("money: half away from zero") << money << -2.675 << u"-2.68"_s;
     QTest::newRow("money: carry into thousands") << money << 999.995 << u"1,000.00"_s;
     QTest::newRow("money: sum with binary noise") << money << (0.1 + 0.2) << u"0.30"_s;
+    // 16 significant digits ending in an exact 5: the 15th rounds half up.
+    QTest::newRow("money: tie in the 15th digit")
+        << money << 1234567890123.125 << u"1,234,567,890,123.13"_s;
+    QTest::newRow("money: beyond 15 digits") << money << 1e20 << u"100,000,000,000,000,000,000.00"_s;
+    QTest::newRow("money: far below a satang") << money << 3e-9 << u"0.00"_s;
 
     const QString wide = u"###,###,##0.00"_s;
     QTest::newRow("wide: thousands") << wide << 25000.0 << u"25,000.00"_s;
@@ -77,6 +83,28 @@ void tst_NumberMask::formatMask()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(FormatMask(value, mask), text);
+    // The number shown, as a number.
+    QString plain = text;
+    QCOMPARE(MaskValue(value, mask), plain.remove(u',').toDouble());
+}
+
+// PlainNumber writes most numbers without the general conversion; it must read as that does.
+void tst_NumberMask::plainNumberAsGeneralForm()
+{
+    QList<double> values = {0.0, -0.0, 1.0, -2.5, 0.1, 0.1 + 0.2, 1e-4, 9.99e-5, 0.00012345,
+                            123456789012345.0, 1e15, 999999999999999.0, 1234567.891, -161.971176,
+                            1.0 / 3.0, 2.675, 1e300, 5e-324};
+    quint32 seed = 20261214;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double cents = double(seed % 100000000u);
+        // Amounts in satang, prices by quantities, and fractions of several sizes.
+        values.append(cents / 100.0);
+        values.append(cents / 100.0 * double(seed % 7 + 1) * 0.93);
+        values.append(cents / double(1u << (seed % 40)));
+    }
+    for (const double value : values)
+        QCOMPARE(PlainNumber(value), QString::number(value, 'g', 15));
 }
 
 QTEST_GUILESS_MAIN(tst_NumberMask)
