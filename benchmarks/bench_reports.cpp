@@ -99,7 +99,7 @@ std::unique_ptr<ReportScreen> makeReport(const QString& report, const QDate& fro
         screen = std::make_unique<PurchaseSaleReport>();
     else if (report == u"tax")
         screen = std::make_unique<TaxReport>();
-    else if (report == u"projectstock")
+    else if (report.startsWith(u"projectstock"))
         screen = std::make_unique<ProjectStockReport>();
     else
         screen = std::make_unique<ProductStockReport>();
@@ -108,6 +108,11 @@ std::unique_ptr<ReportScreen> makeReport(const QString& report, const QDate& fro
         edit->setDate(from);
     if (auto* edit = screen->findChild<ThaiDateEdit*>(u"toDate"_s))
         edit->setDate(to);
+    // "projectstock-1": the sort choice 1 (by name); 2 by project.
+    if (const qsizetype dash = report.indexOf(u'-'); dash > 0) {
+        if (auto* sort = screen->findChild<QAbstractButton*>(u"sort"_s + report.mid(dash + 1)))
+            sort->setChecked(true);
+    }
     return screen;
 }
 
@@ -597,15 +602,21 @@ int main(int argc, char* argv[])
     // The per-project stock report of one class on the large history (its search form with an
     // empty box: every product of the class).
     if (wanted(u"projectstock"_s)) {
-        const Figures f = inChild(u"count"_s, big, u"projectstock"_s, kFirstDay, kLastDay);
         out() << Qt::endl
               << u"## Stock per project (ProjectStockReport, class \"0\"), large history"_s
               << Qt::endl
-              << Qt::endl
-              << u"- %1 rows: first rows %2, whole run %3, peak memory %4 MiB"_s.arg(f.rows)
-                     .arg(ms(f.firstMs), ms(f.ms))
-                     .arg(f.peakKib / 1024.0, 0, 'f', 0)
               << Qt::endl;
+        const QStringList sorts = {u"by code"_s, u"by name"_s, u"by project"_s};
+        for (int sort = 0; sort < sorts.size(); ++sort) {
+            const Figures f = inChild(u"count"_s, big, u"projectstock-%1"_s.arg(sort), kFirstDay,
+                                      kLastDay);
+            out() << u"- %1, %2 rows: first rows %3, whole run %4, peak memory %5 MiB"_s
+                         .arg(sorts.at(sort))
+                         .arg(f.rows)
+                         .arg(ms(f.firstMs), ms(f.ms))
+                         .arg(f.peakKib / 1024.0, 0, 'f', 0)
+                  << Qt::endl;
+        }
     }
 
     // All products' balances on the small history.

@@ -271,7 +271,7 @@ ProjectStockReport::ProjectStockReport(QWidget* parent)
            {u"1"_s, u"รายงานทะเบียนอาหารสัตว์-พืช"_s},
            {u"2"_s, u"รายงานทะเบียนสินค้า อื่น ๆ"_s}},
           {{Text::sortCode, u" order by pro_no, proj_no"_s},
-           {Text::sortName, u" order by pro_name collate thai, pro_no, proj_no"_s},
+           {Text::sortName, u" order by name_order, pro_no, proj_no"_s},
            {Text::sortProject, u" order by proj_no, pro_no"_s}},
           parent)
 {
@@ -288,38 +288,38 @@ ProjectStockReport::ProjectStockReport(QWidget* parent)
 
 bool ProjectStockReport::buildQuery(ReportQuery& query)
 {
-    // One row per product and project it was bought for (any purchase line, posted or not).
-    // Distinct inside, ordered outside: a store may order a distinct list only by what it
-    // selects, and the Thai order is an expression.
+    // One row per product of the class and project it was bought for (any purchase line,
+    // posted or not), listed in the chosen order first: the products in their order, each
+    // one's projects through the lines' index, so that in code order the first rows come at
+    // once. A store orders a distinct list only by what it selects, so the Thai order of the
+    // names is selected too (name_order).
     //
-    // Each row carries its own sums, each a search of a covering index: what came in (posted
-    // 2), went out (posted 1) and died in the project, those booked to no project (empty or
-    // NULL) in two parts, the NULL part apart; and the opening quantity of the product's first
-    // row of the class. No line is held outside the store.
+    // Each row then gets its own sums, in that order, each a search of a covering index: what
+    // came in (posted 2), went out (posted 1) and died in the project, those booked to no
+    // project (empty or NULL) in two parts, the NULL part apart; and the opening quantity of
+    // the product's first row of the class. No line is held outside the store.
     const Stock::MovementSums own = Stock::movementSums(
         u"bought.accessory_no"_s, u" and proj_no = coalesce(bought.proj_no, '')"_s);
     const Stock::MovementSums none = Stock::movementSums(
         u"bought.accessory_no"_s, u" and proj_no is null and coalesce(bought.proj_no, '') = ''"_s);
-    const QString select =
+    static const QStringList matches = {u" and pro_no like :mspr_name"_s,
+                                        u" and pro_name like :mspr_name"_s,
+                                        u" and instock.proj_no like :mspr_name"_s};
+    const QString match = listsAll() ? QString() : matches.value(choice(u"sort"_s), matches.first());
+    query.sql =
         u"select bought.*, %1 as s_in, %2 as s_in_none, %3 as s_out, %4 as s_out_none, "
         "%5 as s_dead, %6 as s_dead_none"_s.arg(own.receipts, none.receipts, own.issues,
                                                   none.issues, own.deaths, none.deaths)
         + u", (select f.pro_total from product f where f.pro_no = bought.accessory_no and "
           "f.pro_type = :mpro_type order by f.rowid limit 1) as s_opening "
-          "from (select distinct instock.accessory_no, instock.proj_no, product.* "
-          "from instock left outer join product on instock.accessory_no = product.pro_no) "
-          "bought"_s;
-    if (listsAll()) {
-        query.sql = select + u" where pro_type = :mpro_type"_s + sortOrder();
-        query.params = {{u":mpro_type"_s, variant()}};
-        return true;
-    }
-    static const QStringList matches = {u" where pro_no like :mspr_name"_s,
-                                        u" where pro_name like :mspr_name"_s,
-                                        u" where proj_no like :mspr_name"_s};
-    query.sql = select + matches.value(choice(u"sort"_s), matches.first())
-                + u" and pro_type = :mpro_type"_s + sortOrder();
-    query.params = {{u":mspr_name"_s, searchPattern()}, {u":mpro_type"_s, variant()}};
+          "from (select distinct instock.accessory_no, instock.proj_no, product.*, "
+          "product.pro_name collate thai as name_order "
+          "from product join instock on instock.accessory_no = product.pro_no "
+          "where pro_type = :mpro_type"_s
+        + match + sortOrder() + u") bought"_s;
+    query.params = {{u":mpro_type"_s, variant()}};
+    if (!listsAll())
+        query.params.insert(u":mspr_name"_s, searchPattern());
     return true;
 }
 

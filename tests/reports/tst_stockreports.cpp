@@ -320,6 +320,11 @@ void tst_StockReports::productDetail_data()
         << u"0"_s << QString() << 0
         << QStringList{u"COW-0001|P2569-01|15|3|1|11"_s, u"COW-0002|P2569-01|6|0|0|6"_s,
                        u"COW-0002|P2569-02|7|1|0|6"_s, u"MGO-0001|P2569-03|-|-|-|-"_s};
+    // In Thai order a leading vowel sorts by the consonant after it: "โค..." before "ต้น...".
+    QTest::newRow("animals, all, by name")
+        << u"0"_s << QString() << 1
+        << QStringList{u"COW-0002|P2569-01|6|0|0|6"_s, u"COW-0002|P2569-02|7|1|0|6"_s,
+                       u"COW-0001|P2569-01|15|3|1|11"_s, u"MGO-0001|P2569-03|-|-|-|-"_s};
     QTest::newRow("animals, by project code")
         << u"0"_s << u"-02"_s << 2 << QStringList{u"COW-0002|P2569-02|7|1|0|6"_s};
     QTest::newRow("animals, by code")
