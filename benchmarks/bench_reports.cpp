@@ -15,13 +15,16 @@
 //   value formatted as text) and a plain QSqlQueryModel holding every row; each in a process
 //   of its own so that its peak memory is its own;
 // - one week of the sales list, the tax report and the profit statement on both histories;
-// - the stock per project of one class on the large history (rows, time, peak memory);
+// - the stock per project of one class on the large history in each sort order (rows, first
+//   rows, time, peak memory);
+// - the sales' edit screen opened on the large history (its first document on screen, the
+//   whole number list, the longest pause of the window);
 // - all products' balances on the small history against the grouped reference statement;
 // - the product finder listing every product on the large history, by name and by code: first
 //   rows on screen, the whole search, the longest pause of the window's event loop, and each
 //   remaining quantity against Stock::productBalances();
 // - the plan of each report's statement.
-// --only names the parts to run (sales, week, projectstock, balances, finder, plans).
+// --only names the parts to run (sales, week, projectstock, editor, balances, finder, plans).
 #include "benchtiming.h"
 #include "database.h"
 #include "historydata.h"
@@ -30,6 +33,7 @@
 #include "productreports.h"
 #include "reportscreen.h"
 #include "rowstream.h"
+#include "settleddocumenteditor.h"
 #include "sharedstate.h"
 #include "stock.h"
 #include "tableexport.h"
@@ -260,12 +264,47 @@ Figures measureFinder(const QString& dir, const QString& order)
     return f;
 }
 
+// The edit screen of the sales without VAT opened on a history: its first document on screen,
+// the whole number list read, and the longest pause of the window from the opening on.
+Figures measureEditor(const QString& dir)
+{
+    QDir::setCurrent(dir);
+    sharedState().tradingMode = u"1"_s;
+    Figures f;
+    QElapsedTimer t;
+    PauseWatch pauses(&f.pauseMs);
+    SettledDocumentEditor editor;
+    auto* stream = editor.findChild<RowStream*>();
+    QObject::connect(stream, &RowStream::rowsArrived, &editor, [&] {
+        if (f.firstMs == 0 && !editor.currentDocumentNo().isEmpty()) {
+            editor.repaint();
+            f.firstMs = t.nsecsElapsed() / 1e6;
+        }
+    });
+    QEventLoop loop;
+    QObject::connect(stream, &RowStream::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(0, &loop, [&] {
+        t.start();
+        pauses.start();
+        editor.show();
+        editor.activateWindow();
+    });
+    loop.exec();
+    f.ms = t.nsecsElapsed() / 1e6;
+    pauses.stop();
+    f.rows = editor.documents().size();
+    f.peakKib = peakKib();
+    return f;
+}
+
 // One measurement in this process (the child side).
 Figures measure(const QString& mode, const QString& dir, const QString& report, const QDate& from,
                 const QDate& to)
 {
     if (mode == u"finder")
         return measureFinder(dir, report);
+    if (mode == u"editor")
+        return measureEditor(dir);
     QDir::setCurrent(dir);
     Figures f;
     auto screen = makeReport(report, from, to);
@@ -464,8 +503,8 @@ int main(int argc, char* argv[])
     parser.addOption({u"products"_s, u"Products in the register."_s, u"N"_s, u"10000"_s});
     parser.addOption({u"dir"_s, u"Folder for the two working folders (kept)."_s, u"DIR"_s});
     parser.addOption({u"only"_s,
-                      u"Only these parts, comma-separated: sales, week, projectstock, balances, "
-                      "finder, plans."_s,
+                      u"Only these parts, comma-separated: sales, week, projectstock, editor, "
+                      "balances, finder, plans."_s,
                       u"PARTS"_s});
     parser.addOption({u"child"_s, u"(internal) one measurement."_s, u"MODE"_s});
     parser.addOption({u"report"_s, u"(internal)"_s, u"NAME"_s});
@@ -664,6 +703,18 @@ int main(int argc, char* argv[])
             notes << u"- by "_s + order + u": "_s + f.note;
         }
         out() << Qt::endl << notes.join(u'\n') << Qt::endl;
+    }
+
+    if (wanted(u"editor"_s)) {
+        const Figures f = inChild(u"editor"_s, big, {}, kFirstDay, kLastDay);
+        out() << Qt::endl
+              << u"## The edit screen of the sales, large history"_s << Qt::endl
+              << Qt::endl
+              << u"- %1 documents: the first on screen after %2, the whole list %3, longest "
+                 "pause %4, peak memory %5 MiB"_s.arg(f.rows)
+                     .arg(ms(f.firstMs), ms(f.ms), ms(f.pauseMs))
+                     .arg(f.peakKib / 1024.0, 0, 'f', 0)
+              << Qt::endl;
     }
 
     // The plans.

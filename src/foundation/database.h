@@ -18,6 +18,13 @@
 // Statements take their values only through named parameters (":pcust_no" -> value).
 // exec() returns the failure for the caller to handle; run() reports it through the
 // application-wide error report.
+// A statement and its named values, for a caller that runs it its own way (a stream of rows
+// on a connection of its own).
+struct SqlStatement {
+    QString sql;
+    QVariantMap params;
+};
+
 class Database
 {
 public:

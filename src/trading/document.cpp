@@ -177,7 +177,7 @@ StoreResult<DocumentFigures> readFigures(Database& db, TradingMode mode,
 
 bool isProvisional(const QString& documentNo)
 {
-    return documentNo.startsWith(u"TEMP"_s);
+    return documentNo.startsWith(kProvisionalPrefix);
 }
 
 } // namespace Trading
@@ -286,7 +286,7 @@ StoreResult<QString> DocumentModel::drawProvisionalNumber() const
         const quint32 drawn = m_provisionalSource
                                   ? m_provisionalSource() % kProvisionalRange
                                   : QRandomGenerator::global()->bounded(kProvisionalRange);
-        const QString candidate = u"TEMP"_s + QString::number(drawn);
+        const QString candidate = Trading::kProvisionalPrefix + QString::number(drawn);
         const StoreResult<bool> used = numberInUse(candidate);
         if (!used.ok())
             return used.error;
@@ -507,21 +507,27 @@ DocumentModel::Settled DocumentModel::settle(const QString& documentNo,
     return {settleAs(documentNo, drawn.number, header), drawn.number};
 }
 
+SqlStatement DocumentModel::settledDocumentsStatement(const QString& prefix) const
+{
+    // Numbers from "<prefix><digit>" up to, not including, "<prefix><digit + 1>".
+    const QString digit = Trading::modeCode(m_mode);
+    return {u"SELECT DISTINCT bill_no, bill_date, cust_no FROM %1 "
+            "WHERE bill_no >= :pfirst AND bill_no < :pafter "
+            "AND substr(bill_no, 1, %2) <> :pprovisional "
+            "ORDER BY bill_no, bill_date"_s.arg(Trading::lineTable(m_mode))
+                .arg(Trading::kProvisionalPrefix.size()),
+            {{u":pfirst"_s, prefix + digit},
+             {u":pafter"_s, prefix + QChar(digit.at(0).unicode() + 1)},
+             {u":pprovisional"_s, Trading::kProvisionalPrefix}}};
+}
+
 StoreResult<QList<DocumentListEntry>> DocumentModel::settledDocuments(const QString& prefix) const
 {
     QList<DocumentListEntry> out;
     QSqlQuery q = m_db.newQuery();
     q.setForwardOnly(true);
-    // Numbers from "<prefix><digit>" up to, not including, "<prefix><digit + 1>".
-    const QString digit = Trading::modeCode(m_mode);
-    const QString first = prefix + digit;
-    const QString after = prefix + QChar(digit.at(0).unicode() + 1);
-    if (StoreError e =
-            m_db.exec(q,
-                      u"SELECT DISTINCT bill_no, bill_date, cust_no FROM %1 "
-                      "WHERE bill_no >= :pfirst AND bill_no < :pafter "
-                      "ORDER BY bill_no, bill_date"_s.arg(Trading::lineTable(m_mode)),
-                      {{u":pfirst"_s, first}, {u":pafter"_s, after}}))
+    const SqlStatement statement = settledDocumentsStatement(prefix);
+    if (StoreError e = m_db.exec(q, statement.sql, statement.params))
         return e;
     while (q.next())
         out << DocumentListEntry{q.value(0).toString(), q.value(1).toDate(), q.value(2).toString()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database.h"
 #include "sharedstate.h"
 #include "storeerror.h"
 #include "tradingmode.h"
@@ -10,7 +11,6 @@
 
 #include <functional>
 
-class Database;
 class Numbering;
 
 // One line of a trading document, as stored in outstock (sales) or instock (purchases).
@@ -121,6 +121,7 @@ StoreResult<DocumentFigures> readFigures(Database& db, TradingMode mode,
                                          const QString& documentNo);
 
 // Provisional numbers are "TEMP" followed by 0..999998.
+inline const QString kProvisionalPrefix = QStringLiteral("TEMP");
 bool isProvisional(const QString& documentNo);
 
 } // namespace Trading
@@ -205,8 +206,10 @@ public:
     Settled settle(const QString& documentNo, const DocumentHeader& header, Numbering& numbering);
 
     // Edit screen: the documents of this mode whose number starts with `prefix` followed by the
-    // mode's digit, one entry per number and line date, in number order. They are read as a
-    // range of the lines' number index, not by scanning every line.
+    // mode's digit, one entry per number and line date, in number order, no provisional
+    // number: the statement (rows of bill_no, bill_date, cust_no), read as a range of the
+    // lines' number index, not by scanning every line; and the list it reads.
+    SqlStatement settledDocumentsStatement(const QString& prefix) const;
     StoreResult<QList<DocumentListEntry>> settledDocuments(const QString& prefix) const;
     // Edit screen: adds (`lineId` 0) or rewrites a line of a settled document in one
     // transaction. The id of the line written: the new one when added.

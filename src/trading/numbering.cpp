@@ -106,7 +106,7 @@ Numbering::Drawn Numbering::draw(TradingMode mode, const FirstNumber& firstNumbe
     const QString prefix = m_prefixes.value(mode);
     // A prefix of another length shifts the mode digit out of the fifth place, where the edit
     // screen and the tax reports look for it; "TEMP" would make settled numbers look open.
-    if (prefix.size() != kPrefixLength || prefix.startsWith(u"TEMP"_s)) {
+    if (prefix.size() != kPrefixLength || prefix.startsWith(Trading::kProvisionalPrefix)) {
         Ask::error(TradingText::badPrefix().arg(prefix, Trading::prefixLabel(mode),
                                                 Trading::prefixSetting(mode)));
         return {Outcome::Refused, {}};

@@ -19,10 +19,7 @@ enum class SearchMode {
 enum class SortOrder { Name, Code };
 
 // One search as one statement, to be read forward-only as its rows come.
-struct Search {
-    QString sql;
-    QVariantMap params;
-};
+using Search = SqlStatement;
 
 // The statement of the search of `mode` with `text` in `order`. Each row is a found product:
 // PRO_NO, PRO_NAME, REMAINING, PRO_UNIT, PRO_BPRICE, PRO_SPRICE (0 where the register has no

@@ -108,21 +108,30 @@ StoreResult<QList<CodeName>> projects(Database& db, ListOrder order)
 
 QList<ProductInfo> readProducts(QSqlQuery& q)
 {
+    // The fields' places are looked up once, not in every row's record.
+    const QSqlRecord fields = q.record();
+    const auto at = [&fields](const QString& name) { return fields.indexOf(name); };
+    const int code = at(u"PRO_NO"_s), name = at(u"PRO_NAME"_s), kind = at(u"PRO_TYPE"_s),
+              extraText = at(u"ATTRIB"_s), stockTracking = at(u"CUT_STOCK"_s),
+              unit = at(u"PRO_UNIT"_s), group = at(u"PRO_GROUP"_s), taxRate = at(u"TAX_RATE"_s),
+              buyPrice = at(u"PRO_BPRICE"_s), salePrice = at(u"PRO_SPRICE"_s),
+              openingQty = at(u"PRO_TOTAL"_s);
+    // A field the statement lacks reads as nothing.
+    const auto value = [&q](int field) { return field >= 0 ? q.value(field) : QVariant(); };
     QList<ProductInfo> out;
     while (q.next()) {
-        const QSqlRecord r = q.record();
         ProductInfo p;
-        p.code = r.value(u"PRO_NO"_s).toString();
-        p.name = r.value(u"PRO_NAME"_s).toString();
-        p.kind = r.value(u"PRO_TYPE"_s).toString();
-        p.extraText = r.value(u"ATTRIB"_s).toString();
-        p.stockTracking = r.value(u"CUT_STOCK"_s).toString();
-        p.unit = r.value(u"PRO_UNIT"_s).toString();
-        p.group = r.value(u"PRO_GROUP"_s).toString();
-        p.taxRate = r.value(u"TAX_RATE"_s).toDouble();
-        p.buyPrice = r.value(u"PRO_BPRICE"_s).toDouble();
-        p.salePrice = r.value(u"PRO_SPRICE"_s).toDouble();
-        p.openingQty = r.value(u"PRO_TOTAL"_s).toDouble();
+        p.code = value(code).toString();
+        p.name = value(name).toString();
+        p.kind = value(kind).toString();
+        p.extraText = value(extraText).toString();
+        p.stockTracking = value(stockTracking).toString();
+        p.unit = value(unit).toString();
+        p.group = value(group).toString();
+        p.taxRate = value(taxRate).toDouble();
+        p.buyPrice = value(buyPrice).toDouble();
+        p.salePrice = value(salePrice).toDouble();
+        p.openingQty = value(openingQty).toDouble();
         out << p;
     }
     return out;

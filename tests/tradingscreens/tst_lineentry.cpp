@@ -11,6 +11,7 @@
 #include "screenharness.h"
 #include "settleddocumenteditor.h"
 #include "sharedstate.h"
+#include "streamwait.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -65,7 +66,8 @@ public:
         if (!makeScreen(kind == LineEntryPanel::Kind::Open ? u"Tfill"_s : u"Tedit_fill"_s))
             return false;
         QSignalSpy activated(screen->findChild<ScreenActivation*>(), &ScreenActivation::activated);
-        if (!open() || (activated.isEmpty() && !activated.wait()))
+        // The edit screen reads its document list on a stream: the line goes to the first.
+        if (!open() || (activated.isEmpty() && !activated.wait()) || !waitForStreams(screen))
             return false;
         linesBefore = linesWritten();
         if (kind == LineEntryPanel::Kind::Open) {

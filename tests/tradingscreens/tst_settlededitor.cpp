@@ -9,6 +9,7 @@
 #include "settleddocumenteditor.h"
 #include "sharedstate.h"
 #include "stock.h"
+#include "streamwait.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -141,7 +142,7 @@ bool tst_SettledEditor::open(TradingMode mode)
     m_screen = m_h->screenAs<SettledDocumentEditor>();
     m_screen->setPrintHook([](const QString&, TradingMode, QWidget*) {});
     QSignalSpy activated(m_screen->findChild<ScreenActivation*>(), &ScreenActivation::activated);
-    return m_h->open() && (!activated.isEmpty() || activated.wait());
+    return m_h->open() && (!activated.isEmpty() || activated.wait()) && waitForStreams(m_screen);
 }
 
 QVariant tst_SettledEditor::value(const QString& sql, const QVariantMap& params)
@@ -253,6 +254,7 @@ void tst_SettledEditor::findAndRefresh()
         settleDocument(m_h->db, TradingMode::SaleFlatRate, u"C0004"_s, {{u"GD-002"_s, 2, 500}});
     QCOMPARE(m_screen->documents().size(), 2);
     click(u"refreshButton"_s);
+    QVERIFY(waitForStreams(m_screen));
     QCOMPARE(m_screen->documents().size(), 3);
     QCOMPARE(m_screen->currentDocumentNo(), third);
     QTest::mouseClick(child<QToolButton>(u"firstButton"_s), Qt::LeftButton);
@@ -482,6 +484,7 @@ void tst_SettledEditor::deleteLines()
     QCOMPARE(
         value(u"SELECT COUNT(*) FROM g_sale WHERE bill_no = :p"_s, {{u":p"_s, documentNo}}).toInt(),
         0);
+    QVERIFY(waitForStreams(m_screen));
     QCOMPARE(m_screen->documents().size(), 1);
     QCOMPARE(m_screen->currentDocumentNo(), other);
     QCOMPARE(m_screen->lines().size(), 1);

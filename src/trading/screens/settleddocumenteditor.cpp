@@ -8,6 +8,7 @@
 #include "numbermask.h"
 #include "printdocument.h"
 #include "productfinderscreen.h"
+#include "rowstream.h"
 #include "rowtablemodel.h"
 #include "screenactivation.h"
 #include "screenparts.h"
@@ -251,8 +252,13 @@ QWidget* SettledDocumentEditor::buildFindPage()
     connect(m_backButton, &QPushButton::clicked, this, &SettledDocumentEditor::closeFind);
     row->addWidget(m_backButton);
     layout->addLayout(row);
-    m_documentsModel = new RowTableModel({{u"documentNo"_s, EditText::numbers()}}, page);
+    m_documentsModel = new RowTableModel({{u"bill_no"_s, EditText::numbers()}}, page);
     m_documentsView = newGrid(u"documentsView"_s, m_documentsModel, page);
+    m_documentsStream = new RowStream(m_documentsModel, this);
+    connect(m_documentsStream, &RowStream::rowsArrived, this,
+            &SettledDocumentEditor::documentsArrived);
+    connect(m_documentsStream, &RowStream::finished, this,
+            &SettledDocumentEditor::documentsListed);
     connect(m_documentsView, &QTableView::clicked, this,
             [this](const QModelIndex& index) { documentClicked(index.row()); });
     connect(m_documentsView, &QTableView::doubleClicked, this,
@@ -288,47 +294,94 @@ void SettledDocumentEditor::formActivate(bool first)
     m_vatLabel->setVisible(vat);
     m_vatValue->setVisible(vat);
 
-    loadDocuments();
-    setCurrentDocument(m_documents.isEmpty() ? -1 : 0);
+    setCurrentDocument(-1);
+    loadDocuments(Select::First);
     setState(State::Browsing);
 }
 
-void SettledDocumentEditor::loadDocuments()
+void SettledDocumentEditor::loadDocuments(Select select)
 {
-    StoreResult<QList<DocumentListEntry>> all;
-    if (!m_prefix.isEmpty())
-        all = m_model.settledDocuments(m_prefix);
-    if (!all.ok())
-        reportError(all.error);
-    // Only this mode's documents (the model reads those whose digit follows the prefix: another
-    // mode may share the prefix, and its documents have other totals and another title), and
-    // no provisional number.
-    m_documents.clear();
-    QList<RowTableModel::Row> rows;
-    for (const DocumentListEntry& d : std::as_const(all.value)) {
-        if (!Trading::isProvisional(d.documentNo)) {
-            m_documents << d;
-            rows.append({d.documentNo});
-        }
+    m_selectWhenListed = select;
+    if (m_prefix.isEmpty()) {
+        m_documentsStream->cancel();
+        m_documentsModel->clear();
+        documentsListed();
+        return;
     }
-    m_documentsModel->setRows({u"documentNo"_s}, std::move(rows));
+    const SqlStatement statement = m_model.settledDocumentsStatement(m_prefix);
+    RowStreamJob job;
+    job.location = m_db.location();
+    job.sql = statement.sql;
+    job.params = statement.params;
+    job.dateFields = {u"bill_date"_s};
+    m_documentsStream->start(std::move(job));
+}
+
+void SettledDocumentEditor::documentsArrived()
+{
+    if (m_selectWhenListed == Select::First && documentCount() > 0) {
+        m_selectWhenListed.reset();
+        setCurrentDocument(0);
+    }
+}
+
+void SettledDocumentEditor::documentsListed()
+{
+    if (m_documentsStream->lastEnd().error)
+        reportError(m_documentsStream->lastEnd().error);
+    if (!m_selectWhenListed)
+        return;
+    const Select select = *m_selectWhenListed;
+    m_selectWhenListed.reset();
+    const int last = documentCount() - 1;
+    switch (select) {
+    case Select::First:
+        setCurrentDocument(last >= 0 ? 0 : -1);
+        break;
+    case Select::Last:
+        setCurrentDocument(last);
+        break;
+    case Select::SamePlace:
+        setCurrentDocument(std::min(m_current, last));
+        break;
+    }
+}
+
+int SettledDocumentEditor::documentCount() const
+{
+    return m_documentsModel->rowCount();
+}
+
+DocumentListEntry SettledDocumentEditor::documentAt(int index) const
+{
+    return {m_documentsModel->text(index, u"bill_no"_s),
+            m_documentsModel->value(index, u"bill_date"_s).toDate(),
+            m_documentsModel->text(index, u"cust_no"_s)};
+}
+
+QList<DocumentListEntry> SettledDocumentEditor::documents() const
+{
+    QList<DocumentListEntry> all;
+    for (int i = 0; i < documentCount(); ++i)
+        all.append(documentAt(i));
+    return all;
 }
 
 QString SettledDocumentEditor::currentDocumentNo() const
 {
-    return m_current >= 0 && m_current < m_documents.size() ? m_documents.at(m_current).documentNo
-                                                            : QString();
+    return m_current >= 0 ? m_currentEntry.documentNo : QString();
 }
 
 void SettledDocumentEditor::setCurrentDocument(int index)
 {
-    m_current = index >= 0 && index < m_documents.size() ? index : -1;
+    m_current = index >= 0 && index < documentCount() ? index : -1;
     if (m_current >= 0) {
-        const DocumentListEntry& d = m_documents.at(m_current);
-        m_documentNoValue->setText(u"  "_s + d.documentNo);
-        m_dateValue->setText(u"  "_s + FormatThaiDate(d.date));
+        m_currentEntry = documentAt(m_current);
+        m_documentNoValue->setText(u"  "_s + m_currentEntry.documentNo);
+        m_dateValue->setText(u"  "_s + FormatThaiDate(m_currentEntry.date));
         m_documentsView->selectRow(m_current);
     } else {
+        m_currentEntry = {};
         m_documentNoValue->clear();
         m_dateValue->clear();
     }
@@ -443,7 +496,7 @@ double SettledDocumentEditor::available() const
 
 void SettledDocumentEditor::goFirst()
 {
-    if (!m_documents.isEmpty())
+    if (documentCount() > 0)
         setCurrentDocument(0);
 }
 
@@ -455,14 +508,14 @@ void SettledDocumentEditor::goPrior()
 
 void SettledDocumentEditor::goNext()
 {
-    if (m_current + 1 < m_documents.size())
+    if (m_current + 1 < documentCount())
         setCurrentDocument(m_current + 1);
 }
 
 void SettledDocumentEditor::goLast()
 {
-    if (!m_documents.isEmpty())
-        setCurrentDocument(int(m_documents.size()) - 1);
+    if (documentCount() > 0)
+        setCurrentDocument(documentCount() - 1);
 }
 
 void SettledDocumentEditor::openFind()
@@ -477,8 +530,8 @@ void SettledDocumentEditor::openFind()
 void SettledDocumentEditor::findDocument()
 {
     const QString text = m_findEdit->text();
-    for (int i = 0; i < m_documents.size(); ++i) {
-        if (m_documents.at(i).documentNo.startsWith(text, Qt::CaseInsensitive)) {
+    for (int i = 0; i < documentCount(); ++i) {
+        if (m_documentsModel->text(i, u"bill_no"_s).startsWith(text, Qt::CaseInsensitive)) {
             setCurrentDocument(i);
             m_backButton->setFocus();
             return;
@@ -488,9 +541,9 @@ void SettledDocumentEditor::findDocument()
 
 void SettledDocumentEditor::documentClicked(int row)
 {
-    if (row < 0 || row >= m_documents.size())
+    if (row < 0 || row >= documentCount())
         return;
-    m_findEdit->setText(m_documents.at(row).documentNo);
+    m_findEdit->setText(m_documentsModel->text(row, u"bill_no"_s));
     setCurrentDocument(row);
     m_backButton->setFocus();
 }
@@ -504,8 +557,7 @@ void SettledDocumentEditor::refresh()
 {
     if (m_state != State::Browsing)
         return;
-    loadDocuments();
-    setCurrentDocument(int(m_documents.size()) - 1);
+    loadDocuments(Select::Last);
 }
 
 // ---- lines ----
@@ -614,9 +666,8 @@ void SettledDocumentEditor::deleteLine()
     }
     if (deleted.value) {
         // The header went with its last line: the list closes up on the document.
-        const int index = m_current;
-        loadDocuments();
-        setCurrentDocument(std::min(index, int(m_documents.size()) - 1));
+        loadLines();
+        loadDocuments(Select::SamePlace);
     } else {
         loadLines();
         setCurrentLine(std::min(row, int(m_lines.size()) - 1));

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class LineEntryPanel;
 class QLabel;
@@ -17,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
+class RowStream;
 class RowTableModel;
 
 // The document edit screen: pages through the settled documents of one trading mode (or finds
@@ -26,7 +28,8 @@ class RowTableModel;
 //
 // The mode is the shared tradingMode at creation. While the screen exists the shared
 // settledEditorOpen flag is up, so the main window opens no second one. The screen reads its
-// lists when it is first activated.
+// lists when it is first activated; the document list is read on a stream of its own, the
+// first document shown as soon as it arrives.
 class SettledDocumentEditor : public QWidget
 {
     Q_OBJECT
@@ -46,8 +49,8 @@ public:
     // "add", "edit", or empty when no line is being entered.
     QString lineState() const;
 
-    // The document list and the current document (-1: none).
-    const QList<DocumentListEntry>& documents() const { return m_documents; }
+    // The document list read so far (a copy) and the current document (-1: none).
+    QList<DocumentListEntry> documents() const;
     int currentDocument() const { return m_current; }
     QString currentDocumentNo() const;
     // The current document's lines, in BILL_ID order, and the current line (-1: none).
@@ -100,7 +103,14 @@ private:
 
     // First activation: captions, prefixes, projects, products, the document list.
     void formActivate(bool first);
-    void loadDocuments();
+    // Which document is current once the list is read again: the first (as soon as it
+    // arrives), the last, or the one at the current place (or the last, when fewer remain).
+    enum class Select { First, Last, SamePlace };
+    void loadDocuments(Select select);
+    void documentsArrived();
+    void documentsListed();
+    int documentCount() const;
+    DocumentListEntry documentAt(int index) const;
     void setCurrentDocument(int index);
     void loadLines(int selectLineId = 0);
     void showCurrentLine();
@@ -120,8 +130,9 @@ private:
 
     State m_state = State::Browsing;
     QString m_prefix;
-    QList<DocumentListEntry> m_documents;
     int m_current = -1;
+    DocumentListEntry m_currentEntry; // kept while the list is read again
+    std::optional<Select> m_selectWhenListed;
     QList<DocumentLine> m_lines;
     DocumentTotals m_totals;
 
@@ -162,6 +173,7 @@ private:
     QLineEdit* m_findEdit = nullptr;
     QTableView* m_documentsView = nullptr;
     RowTableModel* m_documentsModel = nullptr;
+    RowStream* m_documentsStream = nullptr;
     QPushButton* m_backButton = nullptr;
 };
 
