@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/reporttypes.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
@@ -127,4 +129,17 @@ private:
     QStringList m_fields;
     int m_rowCount = 0;
     std::unique_ptr<RowTableValues> m_values;
+};
+
+// A model's rows as a report lays them out, each made into a map (RowTableModel::rowMap) only
+// while it is laid out.
+class RowTableRows final : public ReportRowSource
+{
+public:
+    explicit RowTableRows(const RowTableModel& model) : m_model(model) {}
+    int count() const override { return m_model.rowCount(); }
+    ReportRow row(int index) const override { return m_model.rowMap(index); }
+
+private:
+    const RowTableModel& m_model;
 };

@@ -1038,7 +1038,7 @@ LaidOutReport ReportScreen::layOutReport()
     const ReportPrintSpec spec = printSpec();
     ReportDefinition layout = standardReportLayout(spec);
     adjustLayout(layout, spec);
-    return layout.layOut(rows());
+    return layout.layOut(RowTableRows(*m_model));
 }
 
 void ReportScreen::print()

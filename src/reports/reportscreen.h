@@ -262,8 +262,8 @@ public:
     bool isActivated() const { return m_activated; }
 
     // The result rows: how many, a value (invalid when there is no such row or field), a row as
-    // a record (empty when there is none), and all of them as records (a copy, as a print lays
-    // them out).
+    // a record (empty when there is none), and all of them as records (a copy; a print lays
+    // them out one at a time from the grid's rows).
     int rowCount() const;
     QVariant value(int row, const QString& field) const;
     ReportRow record(int row) const;

@@ -230,7 +230,8 @@ public:
     bool setTagVisible(const QString& tag, bool visible);
 
     // Lays the rows out on pages.
-    LaidOutReport layOut(const ReportRows& rows) const;
+    LaidOutReport layOut(const ReportRowSource& rows) const;
+    LaidOutReport layOut(const ReportRows& rows) const { return layOut(ReportRowList(rows)); }
 
 private:
     friend class ReportLayouter;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTextBoundaryFinder>
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -77,7 +78,7 @@ constexpr double kFitTolerance = 1e-6;
 class ReportLayouter
 {
 public:
-    ReportLayouter(const ReportDefinition& definition, const ReportRows& rows);
+    ReportLayouter(const ReportDefinition& definition, const ReportRowSource& rows);
     LaidOutReport run();
 
 private:
@@ -105,10 +106,12 @@ private:
         QList<std::pair<int, const ReportElement*>> pageCountItems;
     };
 
-    const ReportRow& rowAt(int row) const { return row >= 0 ? m_rows.at(row) : m_noRow; }
-    int rowCount() const { return int(m_rows.size()); }
+    // The row `row` (none for -1). A band's elements and the page bands ask for the same few
+    // rows again and again: the last ones made are kept (a map is shared, not copied).
+    ReportRow rowAt(int row) const;
+    int rowCount() const { return m_rowCount; }
     // The row the page bands print for when the page has no rows of its own.
-    int fallbackRow() const { return m_rows.isEmpty() ? -1 : qMin(m_done, rowCount() - 1); }
+    int fallbackRow() const { return m_rowCount == 0 ? -1 : qMin(m_done, rowCount() - 1); }
     double heightOf(const ReportBand& band, int row) const;
     bool printsFor(const ReportBand& band, int row) const;
     int breakLevel(int row) const;
@@ -124,8 +127,10 @@ private:
     double sum(const ReportElement& element, int begin, int end);
 
     const ReportDefinition& m_def;
-    const ReportRows& m_rows;
-    const ReportRow m_noRow;
+    const ReportRowSource& m_rows;
+    const int m_rowCount;
+    mutable std::array<std::pair<int, ReportRow>, 4> m_recentRows; // index -1: empty
+    mutable size_t m_nextRecent = 0;
     LaidOutReport m_out;
     QDateTime m_printedAt;
 
@@ -164,9 +169,10 @@ private:
     std::unordered_map<const ReportElement*, SumCache> m_sums;
 };
 
-ReportLayouter::ReportLayouter(const ReportDefinition& definition, const ReportRows& rows)
-    : m_def(definition), m_rows(rows)
+ReportLayouter::ReportLayouter(const ReportDefinition& definition, const ReportRowSource& rows)
+    : m_def(definition), m_rows(rows), m_rowCount(rows.count())
 {
+    m_recentRows.fill({-1, ReportRow()});
     m_printedAt = m_def.m_printDateTime.isValid() ? m_def.m_printDateTime
                                                    : QDateTime::currentDateTime();
 
@@ -232,14 +238,34 @@ ReportLayouter::ReportLayouter(const ReportDefinition& definition, const ReportR
         }
     }
 
+    // One pass over the rows: each group's key, and the value each summed element adds up.
     m_keys.resize(levels);
-    for (int level = 0; level < levels; ++level) {
-        const ReportValueFn& key = m_def.m_groups.at(level).key;
-        m_keys[level].reserve(rows.size());
-        for (const ReportRow& row : rows)
-            m_keys[level].push_back(key ? key(row) : QVariant());
+    for (int level = 0; level < levels; ++level)
+        m_keys[level].reserve(m_rowCount);
+    std::vector<std::pair<const ReportElement*, SumCache*>> summed;
+    for (const ReportBand& band : m_def.m_bands) {
+        for (const ReportElement& element : band.m_elements) {
+            if (!element.m_sumValue)
+                continue;
+            SumCache& cache = m_sums[&element];
+            cache.values.reserve(m_rowCount);
+            cache.prefix.reserve(m_rowCount + 1);
+            cache.prefix.push_back(0);
+            summed.emplace_back(&element, &cache);
+        }
     }
-    m_breakLevel.assign(rows.size(), 0);
+    for (int row = 0; row < m_rowCount && (levels > 0 || !summed.empty()); ++row) {
+        const ReportRow values = m_rows.row(row);
+        for (int level = 0; level < levels; ++level) {
+            const ReportValueFn& key = m_def.m_groups.at(level).key;
+            m_keys[level].push_back(key ? key(values) : QVariant());
+        }
+        for (const auto& [element, cache] : summed) {
+            cache->values.push_back(element->m_sumValue(values));
+            cache->prefix.push_back(cache->prefix.back() + cache->values.back());
+        }
+    }
+    m_breakLevel.assign(m_rowCount, 0);
     for (int row = 1; row < rowCount(); ++row) {
         int level = 0;
         while (level < levels && m_keys[level][row] == m_keys[level][row - 1])
@@ -281,12 +307,12 @@ LaidOutReport ReportLayouter::run()
             placeFlow(*band, row, -1, true);
         m_done = row + 1;
     }
-    if (!m_rows.isEmpty()) {
+    if (m_rowCount > 0) {
         for (int inner = levels - 1; inner >= 0; --inner)
             closeGroup(inner);
     }
     for (const ReportBand* band : m_summaries)
-        placeFlow(*band, m_rows.isEmpty() ? -1 : rowCount() - 1, -1, false);
+        placeFlow(*band, rowCount() - 1, -1, false);
     finishPage();
 
     const QString pageCount = QString::number(m_out.pages.size());
@@ -534,7 +560,7 @@ QString ReportLayouter::textOf(const ReportElement& element, const ReportBand& b
         switch (scope) {
         case ReportSumScope::Group: {
             const int level = context.group >= 0 ? context.group : int(m_groupBegin.size()) - 1;
-            if (level >= 0 && !m_rows.isEmpty()) {
+            if (level >= 0 && m_rowCount > 0) {
                 begin = m_groupBegin[level];
                 end = m_groupEnd[level];
             }
@@ -560,16 +586,12 @@ QString ReportLayouter::textOf(const ReportElement& element, const ReportBand& b
 
 double ReportLayouter::sum(const ReportElement& element, int begin, int end)
 {
+    // An element without a value of its own to add up sums to 0.
     auto [it, added] = m_sums.try_emplace(&element);
     SumCache& cache = it->second;
     if (added) {
-        cache.values.reserve(m_rows.size());
-        cache.prefix.reserve(m_rows.size() + 1);
-        cache.prefix.push_back(0);
-        for (const ReportRow& row : m_rows) {
-            cache.values.push_back(element.m_sumValue ? element.m_sumValue(row) : 0);
-            cache.prefix.push_back(cache.prefix.back() + cache.values.back());
-        }
+        cache.values.assign(m_rowCount, 0);
+        cache.prefix.assign(m_rowCount + 1, 0);
     }
     if (end <= begin)
         return 0;
@@ -583,7 +605,21 @@ double ReportLayouter::sum(const ReportElement& element, int begin, int end)
     return total;
 }
 
-LaidOutReport ReportDefinition::layOut(const ReportRows& rows) const
+ReportRow ReportLayouter::rowAt(int row) const
+{
+    if (row < 0)
+        return {};
+    for (const auto& [index, made] : m_recentRows) {
+        if (index == row)
+            return made;
+    }
+    auto& slot = m_recentRows[m_nextRecent];
+    m_nextRecent = (m_nextRecent + 1) % m_recentRows.size();
+    slot = {row, m_rows.row(row)};
+    return slot.second;
+}
+
+LaidOutReport ReportDefinition::layOut(const ReportRowSource& rows) const
 {
     return ReportLayouter(*this, rows).run();
 }

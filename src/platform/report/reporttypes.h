@@ -17,6 +17,30 @@ class QSqlRecord;
 using ReportRow = QVariantMap;
 using ReportRows = QList<ReportRow>;
 
+// The rows a report lays out, handed over one at a time: a list of rows held as maps, or a list
+// model's rows, each made into a map only while the layout needs it (so that a long list is
+// not copied whole to be printed).
+class ReportRowSource
+{
+public:
+    virtual ~ReportRowSource() = default;
+    virtual int count() const = 0;
+    // The row `index` (0 <= index < count()).
+    virtual ReportRow row(int index) const = 0;
+};
+
+// Rows held as maps.
+class ReportRowList final : public ReportRowSource
+{
+public:
+    explicit ReportRowList(const ReportRows& rows) : m_rows(rows) {}
+    int count() const override { return int(m_rows.size()); }
+    ReportRow row(int index) const override { return m_rows.at(index); }
+
+private:
+    const ReportRows& m_rows;
+};
+
 // The value of `field` in `row`: the exact name first, then the name ignoring case (drivers
 // differ in the case they give column names). Invalid when the row has no such field.
 QVariant reportField(const ReportRow& row, const QString& field);

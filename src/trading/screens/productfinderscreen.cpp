@@ -155,7 +155,7 @@ ProductFinderReport::ProductFinderReport()
         .setFont(kText);
 }
 
-LaidOutReport ProductFinderReport::layOut(const ReportRows& rows) const
+LaidOutReport ProductFinderReport::layOut(const ReportRowSource& rows) const
 {
     return m_def.layOut(rows);
 }
@@ -331,7 +331,7 @@ void ProductFinderScreen::rowDoubleClicked(const QModelIndex& index)
 
 LaidOutReport ProductFinderScreen::layOutReport() const
 {
-    return ProductFinderReport().layOut(m_model->rowMaps());
+    return ProductFinderReport().layOut(RowTableRows(*m_model));
 }
 
 void ProductFinderScreen::printList()

@@ -27,7 +27,7 @@ public:
     ProductFinderReport();
 
     // `rows` as the finder lists them (PRO_NO, PRO_NAME, REMAINING, PRO_BPRICE, PRO_SPRICE).
-    LaidOutReport layOut(const ReportRows& rows) const;
+    LaidOutReport layOut(const ReportRowSource& rows) const;
     const ReportDefinition& definition() const { return m_def; }
 
 private:
