@@ -9,8 +9,8 @@
 // statistics on both as the upgrade step does; then measures, each figure as a ratio to its
 // reference taken in the same run:
 // - the two-year sales list: the window's run (first rows on screen, the longest pause of its
-//   event loop, the whole list, peak memory), the same run without a window (streamRows), its
-//   export to CSV and to Excel as the command line writes them (TableExport::exportRows),
+//   event loop, the whole list, peak memory), the same run without a window (streamRows: the
+//   rows held; read and dropped; packed as the window gets them and dropped), its export to CSV and to Excel as the command line writes them (TableExport::exportRows),
 //   the floor (one forward-only scan of the same statement through the SQLite C API, every
 //   value formatted as text) and a plain QSqlQueryModel holding every row; each in a process
 //   of its own so that its peak memory is its own;
@@ -346,6 +346,18 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
         f.rows = held.size();
         if (end.error)
             out() << end.error.text << Qt::endl;
+    } else if (mode == u"pack") {
+        // As the window's reader packs the rows, without a window to take them.
+        const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
+            if (f.rows == 0)
+                f.firstMs = t.nsecsElapsed() / 1e6;
+            f.rows += chunk.rows.size();
+            const RowBlock block = RowTableModel::pack(chunk.fields.size(), std::move(chunk.rows));
+            return block.rowCount() >= 0;
+        });
+        f.ms = t.nsecsElapsed() / 1e6;
+        if (end.error)
+            out() << end.error.text << Qt::endl;
     } else if (mode == u"count") {
         // The rows read and dropped: what the run itself holds.
         const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
@@ -554,6 +566,8 @@ int main(int argc, char* argv[])
         const Figures floor = inChild(u"floor"_s, big, u"sales"_s, kFirstDay, kLastDay);
         const Figures plain = inChild(u"plain"_s, big, u"sales"_s, kFirstDay, kLastDay);
         const Figures stream = inChild(u"stream"_s, big, u"sales"_s, kFirstDay, kLastDay);
+        const Figures counted = inChild(u"count"_s, big, u"sales"_s, kFirstDay, kLastDay);
+        const Figures packed = inChild(u"pack"_s, big, u"sales"_s, kFirstDay, kLastDay);
         const Figures window = inChild(u"screen"_s, big, u"sales"_s, kFirstDay, kLastDay);
         const Figures csv = inChild(u"csv"_s, big, u"sales"_s, kFirstDay, kLastDay);
         const Figures xlsx = inChild(u"xlsx"_s, big, u"sales"_s, kFirstDay, kLastDay);
@@ -568,13 +582,18 @@ int main(int argc, char* argv[])
         line(u"floor: SQLite C API, forward-only, values as text"_s, floor, false);
         line(u"plain QSqlQueryModel, every row fetched"_s, plain, false);
         line(u"streamRows without a window (rows held)"_s, stream, false);
+        line(u"streamRows, rows read and worked out, then dropped"_s, counted, false);
+        line(u"streamRows, rows packed as the window gets them, then dropped"_s, packed, false);
         line(u"report window (PurchaseSaleReport)"_s, window, true);
         line(u"CSV export (TableExport::exportRows)"_s, csv, false);
         line(u"Excel export (TableExport::exportRows)"_s, xlsx, false);
         out() << Qt::endl
-              << u"- window / floor: %1x (goal at most 1.5x); without a window / floor: %2x"_s
+              << u"- window / floor: %1x (goal at most 1.5x); without a window / floor: %2x; "
+                 "read and dropped / floor: %3x; packed and dropped / floor: %4x"_s
                      .arg(window.ms / floor.ms, 0, 'f', 2)
                      .arg(stream.ms / floor.ms, 0, 'f', 2)
+                     .arg(counted.ms / floor.ms, 0, 'f', 2)
+                     .arg(packed.ms / floor.ms, 0, 'f', 2)
               << Qt::endl
               << u"- CSV export / floor: %1x (goal at most 2x); Excel export / floor: %2x (goal at "
                  "most 4x)"_s.arg(csv.ms / floor.ms, 0, 'f', 2)

@@ -16,6 +16,8 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -195,9 +197,9 @@ public:
                 // A text like the one above it in its column (a document's number, date,
                 // party) shares that one's value.
                 Last& last = m_last[size_t(i)];
-                const QByteArrayView view(text, bytes);
+                const std::string_view view(text, size_t(bytes));
                 if (!last.value.isValid() || last.bytes != view) {
-                    last.bytes = view.toByteArray();
+                    last.bytes.assign(view); // in the room the last text had
                     last.value = isDate.at(i) ? dateOf(text, bytes)
                                               : QVariant(QString::fromUtf8(text, bytes));
                 }
@@ -294,7 +296,7 @@ private:
 
     // The last text of a column and its value.
     struct Last {
-        QByteArray bytes;
+        std::string bytes;
         QVariant value;
     };
 

@@ -197,7 +197,12 @@ void ValueColumn::appendPlain(const QVariant& value, TextTable& texts)
     }
     case Kind::Text: {
         const QString& text = *static_cast<const QString*>(value.constData());
-        if (m_lastText == 0 || texts.text(m_lastText) != text || text.isNull())
+        // A reader hands a run of one text as one shared string: the same data is the same text.
+        const QString& last = texts.text(m_lastText);
+        const bool same = m_lastText != 0 && !text.isNull()
+                          && ((last.constData() == text.constData() && last.size() == text.size())
+                              || last == text);
+        if (!same)
             m_lastText = texts.idOf(text);
         m_narrow.append(m_lastText);
         break;
