@@ -428,11 +428,11 @@ QVariant exportCell(const QVariant& stored, const Column& column, ShownText show
 {
     if (column.kind == Kind::Text)
         return shown();
+    if (isEmpty(stored))
+        return stored;
     double number = 0;
     const bool fits =
         column.kind == Kind::Number ? numberOf(stored, &number) : dateOf(stored).isValid();
-    if (isEmpty(stored))
-        return stored;
     if (!fits)
         return shown();
     if (!column.mask.isEmpty())

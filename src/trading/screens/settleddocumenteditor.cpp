@@ -301,13 +301,13 @@ void SettledDocumentEditor::formActivate(bool first)
 
 void SettledDocumentEditor::loadDocuments(Select select)
 {
-    m_selectWhenListed = select;
     if (m_prefix.isEmpty()) {
-        m_documentsStream->cancel();
-        m_documentsModel->clear();
-        documentsListed();
+        // No numbers to list.
+        m_selectWhenListed.reset();
+        setCurrentDocument(-1);
         return;
     }
+    m_selectWhenListed = select;
     const SqlStatement statement = m_model.settledDocumentsStatement(m_prefix);
     RowStreamJob job;
     job.location = m_db.location();
