@@ -110,6 +110,16 @@ struct RowStreamJob
     int firstChunkMs = 20;
     int chunkRows = 1000;
     int chunkMs = 50;
+
+    // A job reading `statement` in the store at `location`, everything else as above.
+    static RowStreamJob reading(const StoreLocation& location, const SqlStatement& statement)
+    {
+        RowStreamJob job;
+        job.location = location;
+        job.sql = statement.sql;
+        job.params = statement.params;
+        return job;
+    }
 };
 
 // A chunk of rows and the field names of the run so far (a calculated field added later

@@ -191,9 +191,8 @@ int employees(const Request& request, QTextStream& err)
         }
         return writePdf(pages.value, request.file, err);
     }
-    RowStreamJob job;
-    job.location = StoreLocation::ofFolder(QDir::currentPath());
-    job.sql = EmployeeListReport::statement();
+    const RowStreamJob job = RowStreamJob::reading(StoreLocation::ofFolder(QDir::currentPath()),
+                                                   {EmployeeListReport::statement(), {}});
     return writeTable(request, job, EmployeeListReport::columns(),
                       u"รายงานพนักงานขาย"_s, err);
 }

@@ -830,9 +830,7 @@ bool ReportScreen::streamJob(RowStreamJob* job)
         return false;
     query.params = textsNotNull(query.params);
     m_lastQuery = query;
-    job->location = m_db.location();
-    job->sql = query.sql;
-    job->params = query.params;
+    *job = RowStreamJob::reading(m_db.location(), query);
     job->dateFields = m_dateFields;
     job->grouping = grouping();
     // Names as the registers hold them when the run starts, read on the run's connection.

@@ -247,11 +247,7 @@ class ReportScreen : public QWidget
     Q_OBJECT
 
 public:
-    struct ReportQuery
-    {
-        QString sql;
-        QVariantMap params;
-    };
+    using ReportQuery = SqlStatement;
 
     explicit ReportScreen(ReportScreenDefinition definition, QWidget* parent = nullptr);
     ~ReportScreen() override;

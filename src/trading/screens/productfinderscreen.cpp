@@ -274,14 +274,9 @@ ProductFinder::SortOrder ProductFinderScreen::sortOrder() const
 
 void ProductFinderScreen::search()
 {
-    const ProductFinder::Search found =
-        ProductFinder::search(searchMode(), m_searchEdit->text(), sortOrder());
-    RowStreamJob job;
-    job.location = m_db.location();
-    job.sql = found.sql;
-    job.params = found.params;
     // A search still reading is stopped and its rows dropped.
-    m_stream->start(std::move(job));
+    m_stream->start(RowStreamJob::reading(
+        m_db.location(), ProductFinder::search(searchMode(), m_searchEdit->text(), sortOrder())));
     setWindowTitle(Text::searched);
     // The list shows it is still being read; the window stays free meanwhile.
     m_view->viewport()->setCursor(Qt::BusyCursor);

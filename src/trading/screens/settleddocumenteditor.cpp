@@ -308,11 +308,8 @@ void SettledDocumentEditor::loadDocuments(Select select)
         return;
     }
     m_selectWhenListed = select;
-    const SqlStatement statement = m_model.settledDocumentsStatement(m_prefix);
-    RowStreamJob job;
-    job.location = m_db.location();
-    job.sql = statement.sql;
-    job.params = statement.params;
+    RowStreamJob job =
+        RowStreamJob::reading(m_db.location(), m_model.settledDocumentsStatement(m_prefix));
     job.dateFields = {u"bill_date"_s};
     m_documentsStream->start(std::move(job));
 }
