@@ -339,7 +339,7 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
         const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
             if (held.isEmpty())
                 f.firstMs = t.nsecsElapsed() / 1e6;
-            held.append(std::move(chunk.rows));
+            held.append(chunk.toRows());
             return true;
         });
         f.ms = t.nsecsElapsed() / 1e6;
@@ -351,9 +351,8 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
         const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
             if (f.rows == 0)
                 f.firstMs = t.nsecsElapsed() / 1e6;
-            f.rows += chunk.rows.size();
-            const RowBlock block = RowTableModel::pack(chunk.fields.size(), std::move(chunk.rows));
-            return block.rowCount() >= 0;
+            f.rows += chunk.rowCount();
+            return true;
         });
         f.ms = t.nsecsElapsed() / 1e6;
         if (end.error)
@@ -363,7 +362,7 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
         const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
             if (f.rows == 0)
                 f.firstMs = t.nsecsElapsed() / 1e6;
-            f.rows += chunk.rows.size();
+            f.rows += chunk.rowCount();
             return true;
         });
         f.ms = t.nsecsElapsed() / 1e6;
@@ -625,7 +624,7 @@ int main(int argc, char* argv[])
                 times[i] = medianMs(9, [&] {
                     qsizetype rows = 0;
                     (void)streamRows(job, [&](RowChunk&& chunk) {
-                        rows += chunk.rows.size();
+                        rows += chunk.rowCount();
                         return true;
                     });
                 });

@@ -1,5 +1,6 @@
 #include "rowstream.h"
 
+#include "rowvalues.h"
 #include "schema.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,10 @@ int StreamRow::indexOf(const QString& field) const
 QVariant StreamRow::value(const QString& field) const
 {
     const int i = indexOf(field);
-    return i >= 0 && i < m_row->size() ? m_row->at(i) : QVariant();
+    if (i < 0 || size_t(i) >= m_rows->columns.size())
+        return {};
+    const ValueColumn& column = m_rows->columns[size_t(i)];
+    return m_row < column.size() ? column.at(m_row, m_rows->texts) : QVariant();
 }
 
 void StreamRow::set(const QString& field, const QVariant& value)
@@ -46,9 +50,9 @@ void StreamRow::set(const QString& field, const QVariant& value)
         m_index->insert(field, i);
         m_index->insert(field.toLower(), i);
     }
-    if (m_row->size() <= i)
-        m_row->resize(i + 1);
-    (*m_row)[i] = value;
+    if (m_rows->columns.size() <= size_t(i))
+        m_rows->columns.resize(size_t(i) + 1);
+    m_rows->columns[size_t(i)].set(m_row, value, m_rows->texts);
 }
 
 void StreamRow::fail(const StoreError& error)
@@ -61,15 +65,44 @@ void StreamRow::fail(const StoreError& error)
 
 StreamRow& StreamRows::at(qsizetype i)
 {
-    m_row->m_row = &(*m_rows)[i];
+    m_row->m_row = m_first + i;
     return *m_row;
 }
 
 void StreamRows::keepFirst(qsizetype count)
 {
-    if (count < m_rows->size())
-        m_rows->resize(std::max<qsizetype>(count, 0));
-    m_row->m_row = nullptr;
+    count = std::max<qsizetype>(count, 0);
+    if (count < m_count) {
+        ReadRows& rows = *m_row->m_rows;
+        for (ValueColumn& column : rows.columns)
+            column.erase(m_first + count, m_first + m_count);
+        rows.count -= m_count - count;
+        m_count = count;
+    }
+    m_row->m_row = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QVariant RowChunk::value(int row, int field) const
+{
+    if (!rows.m_data || field < 0 || size_t(field) >= rows.m_data->columns.size())
+        return {};
+    const ValueColumn& column = rows.m_data->columns[size_t(field)];
+    return row < column.size() ? column.at(row, *texts) : QVariant();
+}
+
+QList<RowTableModel::Row> RowChunk::toRows() const
+{
+    QList<RowTableModel::Row> list;
+    list.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r) {
+        RowTableModel::Row row;
+        for (int f = 0; f < fields.size(); ++f)
+            row.append(value(r, f));
+        list.append(std::move(row));
+    }
+    return list;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -83,9 +116,9 @@ class Cursor
 public:
     virtual ~Cursor() = default;
     virtual QStringList fields() const = 0;
-    // The next row's values into `row` (dates of `isDate` columns as QDate); false at the end
-    // or on a failure (error()).
-    virtual bool next(RowTableModel::Row& row, const QList<bool>& isDate) = 0;
+    // Appends the next row's values to the first columns of `rows` (dates of `isDate` columns
+    // as QDate); false at the end or on a failure (error()).
+    virtual bool next(ReadRows& rows, const QList<bool>& isDate) = 0;
     virtual StoreError error() const = 0;
 };
 
@@ -111,13 +144,14 @@ public:
             names.append(m_record.fieldName(i));
         return names;
     }
-    bool next(RowTableModel::Row& row, const QList<bool>& isDate) override
+    bool next(ReadRows& rows, const QList<bool>& isDate) override
     {
         if (!m_q.next())
             return false;
         const int columns = m_record.count();
         for (int i = 0; i < columns; ++i)
-            row.append(isDate.at(i) ? dateValue(m_q.value(i)) : m_q.value(i));
+            rows.columns[size_t(i)].append(isDate.at(i) ? dateValue(m_q.value(i)) : m_q.value(i),
+                                           rows.texts);
         return true;
     }
     StoreError error() const override
@@ -165,7 +199,7 @@ public:
         return names;
     }
 
-    bool next(RowTableModel::Row& row, const QList<bool>& isDate) override
+    bool next(ReadRows& rows, const QList<bool>& isDate) override
     {
         const int step = sqlite3_step(m_statement);
         if (step != SQLITE_ROW) {
@@ -174,36 +208,47 @@ public:
             return false;
         }
         const int columns = sqlite3_column_count(m_statement);
+        TextTable& texts = rows.texts;
         for (int i = 0; i < columns; ++i) {
+            ValueColumn& column = rows.columns[size_t(i)];
             switch (sqlite3_column_type(m_statement, i)) {
             case SQLITE_INTEGER:
-                row.append(QVariant(qlonglong(sqlite3_column_int64(m_statement, i))));
+                column.appendWhole(sqlite3_column_int64(m_statement, i), texts);
                 break;
             case SQLITE_FLOAT:
-                row.append(QVariant(sqlite3_column_double(m_statement, i)));
+                column.appendReal(sqlite3_column_double(m_statement, i), texts);
                 break;
             case SQLITE_NULL:
-                row.append(QVariant(QMetaType::fromType<QString>()));
+                column.append(QVariant(QMetaType::fromType<QString>()), texts);
                 break;
             case SQLITE_BLOB:
-                row.append(QVariant(QByteArray(
-                    static_cast<const char*>(sqlite3_column_blob(m_statement, i)),
-                    sqlite3_column_bytes(m_statement, i))));
+                column.append(QVariant(QByteArray(
+                                  static_cast<const char*>(sqlite3_column_blob(m_statement, i)),
+                                  sqlite3_column_bytes(m_statement, i))),
+                              texts);
                 break;
             default: {
                 const char* text =
                     reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
                 const int bytes = sqlite3_column_bytes(m_statement, i);
                 // A text like the one above it in its column (a document's number, date,
-                // party) shares that one's value.
+                // party) is not looked up again.
                 Last& last = m_last[size_t(i)];
                 const std::string_view view(text, size_t(bytes));
-                if (!last.value.isValid() || last.bytes != view) {
+                if (!last.valid || last.bytes != view) {
+                    last.valid = true;
                     last.bytes.assign(view); // in the room the last text had
-                    last.value = isDate.at(i) ? dateOf(text, bytes)
-                                              : QVariant(QString::fromUtf8(text, bytes));
+                    if (isDate.at(i))
+                        last.date = dateOf(text, bytes);
+                    else
+                        last.id = m_ids[size_t(i)].idOf(view, texts);
                 }
-                row.append(last.value);
+                if (!isDate.at(i))
+                    column.appendText(last.id, texts);
+                else if (last.date.isNull())
+                    column.append(last.date, texts);
+                else
+                    column.appendDate(last.date.toDate(), texts);
                 break;
             }
             }
@@ -215,7 +260,8 @@ public:
 
 private:
     SqliteCursor(sqlite3* db, sqlite3_stmt* statement)
-        : m_db(db), m_statement(statement), m_last(size_t(sqlite3_column_count(statement)))
+        : m_db(db), m_statement(statement), m_last(size_t(sqlite3_column_count(statement))),
+          m_ids(m_last.size())
     {
     }
 
@@ -294,15 +340,18 @@ private:
         return dateValue(QVariant(QString::fromUtf8(text, bytes)));
     }
 
-    // The last text of a column and its value.
+    // The last text of a column and its id in the run's texts, or its date.
     struct Last {
+        bool valid = false;
         std::string bytes;
-        QVariant value;
+        quint32 id = 0;
+        QVariant date;
     };
 
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
     std::vector<Last> m_last;
+    std::vector<Utf8TextIds> m_ids; // each column's
     StoreError m_error;
 };
 
@@ -330,6 +379,9 @@ public:
 RowStreamEnd RowReader::run(const RowStreamJob& job, const RowSink& sink,
                             const std::atomic<bool>* cancel)
 {
+    // Each run's texts have ids of their own, which a model follows block by block.
+    static std::atomic<quint64> runs{0};
+    const quint64 run = ++runs;
     RowStreamEnd end;
     Database db(job.location);
     {
@@ -359,64 +411,83 @@ RowStreamEnd RowReader::run(const RowStreamJob& job, const RowSink& sink,
             isDate.append(job.dateFields.contains(name.toLower()));
         }
         StoreError calculationError;
-        StreamRow streamRow(db, fields, index, calculationError);
+        ReadRows read;
+        read.columns.resize(size_t(columns));
+        StreamRow streamRow(db, fields, index, calculationError, read);
 
-        QList<RowTableModel::Row> chunk;
-        // The rows of the group being read (grouped jobs only).
-        QList<RowTableModel::Row> group;
+        // The texts of the run handed on so far.
+        qsizetype textsHandedOn = 1;
+        // Where the group being read begins (grouped jobs only); rows before it are complete.
+        qsizetype groupStart = 0;
         QString groupKey;
         QElapsedTimer sinceChunk;
         sinceChunk.start();
         bool first = true;
-        auto handOn = [&]() {
-            end.rows += chunk.size();
-            const bool more = sink(RowChunk{fields, std::move(chunk)});
-            chunk = {};
+        // Hands on the first `count` rows; the rest stay for the next chunk.
+        auto handOn = [&](qsizetype count) {
+            auto data = std::make_unique<RowBlockData>();
+            data->columns.resize(size_t(fields.size()));
+            read.columns.resize(size_t(fields.size()));
+            for (size_t f = 0; f < read.columns.size(); ++f) {
+                ValueColumn& column = read.columns[f];
+                if (column.size() > count) {
+                    data->columns[f].appendColumn(column, count, column.size() - count,
+                                                  read.texts, nullptr);
+                    column.truncate(count);
+                } else {
+                    column.appendMissing(count - column.size(), read.texts);
+                }
+            }
+            std::swap(data->columns, read.columns);
+            data->run = run;
+            data->firstNewText = textsHandedOn;
+            data->newTexts = read.texts.textsFrom(textsHandedOn);
+            textsHandedOn = read.texts.size();
+            RowChunk chunk{fields, RowBlock(), &read.texts};
+            chunk.rows.m_data = std::move(data);
+            chunk.rows.m_rows = int(count);
+            read.count -= count;
+            groupStart -= std::min(groupStart, count);
+            end.rows += count;
+            const bool more = sink(std::move(chunk));
             first = false;
             sinceChunk.restart();
             return more;
         };
-        auto closeGroup = [&]() {
-            if (group.isEmpty())
+        // Works out the group's rows up to `groupEnd` (a row after them may be read already).
+        auto closeGroup = [&](qsizetype groupEnd) {
+            if (groupEnd == groupStart)
                 return;
-            StreamRows rows(streamRow, group);
+            StreamRows rows(streamRow, groupStart, groupEnd - groupStart);
             job.grouping.calculate(rows);
-            streamRow.m_row = nullptr;
-            chunk.append(std::move(group));
-            group = {};
+            streamRow.m_row = -1;
+            groupStart += rows.size();
         };
         const bool grouped = !job.grouping.field.isEmpty() && job.grouping.calculate;
-        const int rowSize = columns + 4; // room for a few calculated values
         while (true) {
             if (cancel && cancel->load(std::memory_order_relaxed)) {
                 end.cancelled = true;
                 break;
             }
-            RowTableModel::Row row;
-            row.reserve(rowSize);
-            if (!cursor->next(row, isDate))
+            if (!cursor->next(read, isDate))
                 break;
-            if (job.calculate) {
-                streamRow.m_row = &row;
+            const qsizetype row = read.count++;
+            streamRow.m_row = row;
+            if (job.calculate)
                 job.calculate(streamRow);
-                streamRow.m_row = nullptr;
-            }
             if (grouped) {
-                streamRow.m_row = &row;
                 QString key = streamRow.text(job.grouping.field);
-                streamRow.m_row = nullptr;
-                if (key != groupKey || group.isEmpty()) {
-                    closeGroup();
+                if (key != groupKey || row == groupStart) {
+                    closeGroup(row);
                     groupKey = std::move(key);
                 }
-                group.append(std::move(row));
-            } else {
-                chunk.append(std::move(row));
             }
+            streamRow.m_row = -1;
+            const qsizetype complete = grouped ? groupStart : read.count;
             const int rowLimit = first ? job.firstChunkRows : job.chunkRows;
             const int msLimit = first ? job.firstChunkMs : job.chunkMs;
-            if ((chunk.size() >= rowLimit || (!chunk.isEmpty() && sinceChunk.elapsed() >= msLimit))
-                && !handOn()) {
+            if ((complete >= rowLimit || (complete > 0 && sinceChunk.elapsed() >= msLimit))
+                && !handOn(complete)) {
                 end.cancelled = true;
                 break;
             }
@@ -424,8 +495,8 @@ RowStreamEnd RowReader::run(const RowStreamJob& job, const RowSink& sink,
         if (!end.cancelled) {
             end.error = cursor->error();
             if (grouped)
-                closeGroup();
-            if (!chunk.isEmpty() && !handOn())
+                closeGroup(read.count);
+            if (read.count > 0 && !handOn(read.count))
                 end.cancelled = true;
         }
         cursor.reset();
@@ -503,9 +574,7 @@ void RowStream::start(RowStreamJob job)
                 inFlight->release();
                 return false;
             }
-            // Packed here, so that the window only copies plain values.
-            auto block = std::make_shared<RowBlock>(
-                RowTableModel::pack(chunk.fields.size(), std::move(chunk.rows)));
+            auto block = std::make_shared<RowBlock>(std::move(chunk.rows));
             QMetaObject::invokeMethod(
                 self, [self, run, inFlight, fields = std::move(chunk.fields), block]() {
                     inFlight->release();
@@ -539,8 +608,13 @@ void RowStream::deliver(quint64 run, const QStringList& fields, RowBlock&& rows)
         return;
     if (fields.size() != m_model->fields().size())
         m_model->addFields(fields.mid(m_model->fields().size()));
-    m_rowsRead += rows.rowCount();
-    m_model->appendRows(std::move(rows));
+    const qsizetype count = rows.rowCount();
+    // A model whose rows were replaced under the run cannot take its later rows.
+    if (!m_model->appendRows(std::move(rows))) {
+        cancel();
+        return;
+    }
+    m_rowsRead += count;
     Q_EMIT rowsArrived(m_rowsRead);
 }
 

@@ -16,19 +16,22 @@
 #include <memory>
 
 class QThread;
+class TextTable;
+struct ReadRows;
 
 // Reading a long list without holding up the window: a statement read forward-only on a
 // connection of its own (on a SQLite working folder straight through the engine's own
-// interface, the values as Qt SQL gives them), its rows turned into compact value lists (RowTableModel::Row) under
+// interface, the values as Qt SQL gives them), its values packed as they are read into the
+// columns a RowTableModel holds (RowBlock: texts by their ids in one table of the run) under
 // one list of field names, calculated columns added on the way, and the rows handed on in
 // chunks as they are read.
 //
 // Two ways to run it:
 // - streamRows(): on the calling thread, the chunks handed to a callback. For tools without a
 //   window (reports on the command line) and for benchmarks.
-// - RowStream: on a thread of its own, the chunks packed there (RowBlock) and appended to a
-//   RowTableModel on the window's thread, the reader at most two chunks ahead; the first rows
-//   show at once, the count read so far is signalled, and the run can be cancelled at any row.
+// - RowStream: on a thread of its own, the chunks appended to a RowTableModel on the window's
+//   thread, the reader at most two chunks ahead; the first rows show at once, the count read
+//   so far is signalled, and the run can be cancelled at any row.
 
 // A row while it is read, on the reading thread: its values by field name (the exact name
 // first, then ignoring case), calculated values added by set() (a new field name joins the
@@ -48,8 +51,9 @@ public:
 private:
     friend class RowReader;
     friend class StreamRows;
-    StreamRow(Database& db, QStringList& fields, QHash<QString, int>& index, StoreError& error)
-        : m_db(&db), m_fields(&fields), m_index(&index), m_error(&error)
+    StreamRow(Database& db, QStringList& fields, QHash<QString, int>& index, StoreError& error,
+              ReadRows& rows)
+        : m_db(&db), m_fields(&fields), m_index(&index), m_error(&error), m_rows(&rows)
     {
     }
     int indexOf(const QString& field) const;
@@ -58,7 +62,8 @@ private:
     QStringList* m_fields;
     QHash<QString, int>* m_index; // exact and lower-case names -> position
     StoreError* m_error;
-    RowTableModel::Row* m_row = nullptr;
+    ReadRows* m_rows;             // the rows being read
+    qsizetype m_row = -1;         // the row in them
 };
 
 // Calculated columns of one row; runs on the reading thread, so it uses only what it was
@@ -70,7 +75,7 @@ using RowCalculation = std::function<void(StreamRow&)>;
 class StreamRows
 {
 public:
-    qsizetype size() const { return m_rows->size(); }
+    qsizetype size() const { return m_count; }
     // The row `i` of the group (0 <= i < size()); the one StreamRow, pointed at that row.
     StreamRow& at(qsizetype i);
     // Keeps the group's first `count` rows and drops the others; 0 drops the whole group. For
@@ -79,10 +84,14 @@ public:
 
 private:
     friend class RowReader;
-    StreamRows(StreamRow& row, QList<RowTableModel::Row>& rows) : m_row(&row), m_rows(&rows) {}
+    StreamRows(StreamRow& row, qsizetype first, qsizetype count)
+        : m_row(&row), m_first(first), m_count(count)
+    {
+    }
 
     StreamRow* m_row;
-    QList<RowTableModel::Row>* m_rows;
+    qsizetype m_first;
+    qsizetype m_count;
 };
 
 // Calculated columns worked out over a group of rows at once (a document's lines); the same
@@ -127,7 +136,16 @@ struct RowStreamJob
 struct RowChunk
 {
     QStringList fields;
-    QList<RowTableModel::Row> rows;
+    RowBlock rows;
+    // The run's texts, which the values are read with: valid while the sink has the chunk.
+    const TextTable* texts = nullptr;
+
+    int rowCount() const { return rows.rowCount(); }
+    // The value of field `field` (an index in `fields`) in row `row`; invalid when the row
+    // lacks it.
+    QVariant value(int row, int field) const;
+    // The rows as value lists (for a model of a few rows, or a test).
+    QList<RowTableModel::Row> toRows() const;
 };
 
 // Gets each chunk; false stops the run (as a cancel does).

@@ -2,6 +2,7 @@
 
 #include "numbermask.h"
 #include "report/reporttypes.h"
+#include "rowvalues.h"
 #include "thaitext.h"
 
 #include <QDate>
@@ -9,295 +10,8 @@
 #include <QSet>
 #include <QSqlRecord>
 
-#include <bit>
 #include <memory>
 #include <vector>
-
-namespace
-{
-
-// Values in blocks of a fixed size: growing never copies what is held, nor reserves as much
-// again as it holds.
-template <typename T> class BlockList
-{
-public:
-    void append(const T& value)
-    {
-        if (m_size % kBlock == 0)
-            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
-        m_blocks.back()[m_size % kBlock] = value;
-        ++m_size;
-    }
-    const T& operator[](qsizetype i) const { return m_blocks[i / kBlock][i % kBlock]; }
-    qsizetype size() const { return m_size; }
-
-private:
-    static constexpr qsizetype kBlock = 2048;
-    std::vector<std::unique_ptr<T[]>> m_blocks;
-    qsizetype m_size = 0;
-};
-
-// The distinct texts of a model, each held once; 0 stands for the null QString.
-class TextTable
-{
-public:
-    quint32 idOf(const QString& text)
-    {
-        if (text.isNull())
-            return 0;
-        const auto found = m_ids.constFind(text);
-        if (found != m_ids.cend())
-            return *found;
-        const auto id = quint32(m_texts.size());
-        m_texts.append(text);
-        m_ids.insert(text, id);
-        return id;
-    }
-    const QString& text(quint32 id) const { return m_texts.at(id); }
-    qsizetype size() const { return m_texts.size(); }
-
-private:
-    QList<QString> m_texts{QString()};
-    QHash<QString, quint32> m_ids;
-};
-
-// The values of one field. A column holds one kind of value as long as every value given is
-// of that type (or a null of one type); the first value of another type turns it into a column
-// of QVariants.
-class ValueColumn
-{
-public:
-    void append(const QVariant& value, TextTable& texts);
-    // `count` missing values (invalid QVariants), for rows read before the field existed.
-    void appendMissing(qsizetype count, TextTable& texts)
-    {
-        for (qsizetype i = 0; i < count; ++i)
-            append(QVariant(), texts);
-    }
-    QVariant at(qsizetype row, const TextTable& texts) const;
-    // Appends the values of `other` (whose texts are in `otherTexts`; `textIds` gives the id
-    // in `texts` of each of them).
-    void appendColumn(const ValueColumn& other, const TextTable& otherTexts, TextTable& texts,
-                      const std::vector<quint32>& textIds);
-
-private:
-    enum class Kind : quint8 {
-        Nulls, // nothing but nulls so far
-        Whole, // qlonglong, in m_wide
-        Int,   // int, in m_narrow
-        Real,  // double, in m_wide
-        Day,   // QDate as its Julian day (kNoDay: the invalid date), in m_narrow
-        Text,  // QString as its id in the model's text table, in m_narrow
-        Any,   // QVariant, in m_any
-    };
-    static constexpr quint32 kNoDay = 0xffffffffu;
-
-    static Kind kindOf(const QVariant& value);
-    void becomeAny(const TextTable& texts);
-    void appendPlain(const QVariant& value, TextTable& texts);
-
-    Kind m_kind = Kind::Nulls;
-    bool m_nullTypeSet = false;
-    QMetaType m_nullType;
-    qsizetype m_size = 0;
-    BlockList<quint64> m_wide;
-    BlockList<quint32> m_narrow;
-    BlockList<QVariant> m_any;
-    std::vector<bool> m_nulls; // empty while the column has no null (Nulls and Any: unused)
-    quint32 m_lastText = 0;    // the text id appended last (runs of one text are common)
-};
-
-ValueColumn::Kind ValueColumn::kindOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-        return Kind::Whole;
-    case QMetaType::Int:
-        return Kind::Int;
-    case QMetaType::Double:
-        return Kind::Real;
-    case QMetaType::QDate: {
-        const QDate date = value.toDate();
-        const qint64 day = date.isValid() ? date.toJulianDay() : 0;
-        return day >= 0 && day < qint64(kNoDay) ? Kind::Day : Kind::Any;
-    }
-    case QMetaType::QString:
-        return Kind::Text;
-    default:
-        return Kind::Any;
-    }
-}
-
-void ValueColumn::append(const QVariant& value, TextTable& texts)
-{
-    if (value.isNull()) {
-        if (!m_nullTypeSet) {
-            m_nullTypeSet = true;
-            m_nullType = value.metaType();
-        } else if (m_kind != Kind::Any && value.metaType() != m_nullType) {
-            becomeAny(texts); // nulls of two types: each kept as given
-        }
-        if (m_kind == Kind::Any) {
-            m_any.append(value);
-        } else if (m_kind != Kind::Nulls) {
-            if (m_nulls.empty())
-                m_nulls.resize(size_t(m_size), false);
-            m_nulls.push_back(true);
-            if (m_kind == Kind::Whole || m_kind == Kind::Real)
-                m_wide.append(0);
-            else
-                m_narrow.append(0);
-        }
-        ++m_size;
-        return;
-    }
-    const Kind kind = kindOf(value);
-    if (m_kind == Kind::Nulls && kind != Kind::Any) {
-        // The nulls so far keep their places.
-        m_kind = kind;
-        if (m_size > 0) {
-            m_nulls.assign(size_t(m_size), true);
-            for (qsizetype i = 0; i < m_size; ++i) {
-                if (m_kind == Kind::Whole || m_kind == Kind::Real)
-                    m_wide.append(0);
-                else
-                    m_narrow.append(0);
-            }
-        }
-    } else if (m_kind != kind) {
-        becomeAny(texts);
-    }
-    if (m_kind == Kind::Any) {
-        m_any.append(value);
-        ++m_size;
-        return;
-    }
-    appendPlain(value, texts);
-    if (!m_nulls.empty())
-        m_nulls.push_back(false);
-    ++m_size;
-}
-
-void ValueColumn::appendPlain(const QVariant& value, TextTable& texts)
-{
-    switch (m_kind) {
-    case Kind::Whole:
-        m_wide.append(quint64(value.toLongLong()));
-        break;
-    case Kind::Real:
-        m_wide.append(std::bit_cast<quint64>(value.toDouble()));
-        break;
-    case Kind::Int:
-        m_narrow.append(quint32(value.toInt()));
-        break;
-    case Kind::Day: {
-        const QDate date = value.toDate();
-        m_narrow.append(date.isValid() ? quint32(date.toJulianDay()) : kNoDay);
-        break;
-    }
-    case Kind::Text: {
-        const QString& text = *static_cast<const QString*>(value.constData());
-        // A reader hands a run of one text as one shared string: the same data is the same text.
-        const QString& last = texts.text(m_lastText);
-        const bool same = m_lastText != 0 && !text.isNull()
-                          && ((last.constData() == text.constData() && last.size() == text.size())
-                              || last == text);
-        if (!same)
-            m_lastText = texts.idOf(text);
-        m_narrow.append(m_lastText);
-        break;
-    }
-    case Kind::Nulls:
-    case Kind::Any:
-        break;
-    }
-}
-
-void ValueColumn::becomeAny(const TextTable& texts)
-{
-    BlockList<QVariant> values;
-    for (qsizetype i = 0; i < m_size; ++i)
-        values.append(at(i, texts));
-    m_any = std::move(values);
-    m_wide = {};
-    m_narrow = {};
-    m_nulls = {};
-    m_kind = Kind::Any;
-}
-
-QVariant ValueColumn::at(qsizetype row, const TextTable& texts) const
-{
-    if (m_kind == Kind::Any)
-        return m_any[row];
-    if (m_kind == Kind::Nulls || (!m_nulls.empty() && m_nulls[size_t(row)]))
-        return QVariant(m_nullType);
-    switch (m_kind) {
-    case Kind::Whole:
-        return QVariant(qlonglong(m_wide[row]));
-    case Kind::Real:
-        return QVariant(std::bit_cast<double>(m_wide[row]));
-    case Kind::Int:
-        return QVariant(int(m_narrow[row]));
-    case Kind::Day: {
-        const quint32 day = m_narrow[row];
-        return QVariant(day == kNoDay ? QDate() : QDate::fromJulianDay(day));
-    }
-    case Kind::Text:
-        return QVariant(texts.text(m_narrow[row]));
-    case Kind::Nulls:
-    case Kind::Any:
-        break;
-    }
-    return {};
-}
-
-void ValueColumn::appendColumn(const ValueColumn& other, const TextTable& otherTexts,
-                               TextTable& texts, const std::vector<quint32>& textIds)
-{
-    if (m_size == 0 && m_kind == Kind::Nulls && other.m_kind != Kind::Any)
-        m_kind = other.m_kind;
-    const bool nullsAgree =
-        !other.m_nullTypeSet || !m_nullTypeSet || other.m_nullType == m_nullType;
-    if (other.m_kind != m_kind || m_kind == Kind::Any || !nullsAgree) {
-        for (qsizetype i = 0; i < other.m_size; ++i)
-            append(other.at(i, otherTexts), texts);
-        return;
-    }
-    // One kind: the plain values are copied, texts by their ids here.
-    if (!m_nullTypeSet && other.m_nullTypeSet) {
-        m_nullTypeSet = true;
-        m_nullType = other.m_nullType;
-    }
-    if (m_kind != Kind::Nulls) {
-        if (!other.m_nulls.empty() || !m_nulls.empty()) {
-            if (m_nulls.empty())
-                m_nulls.resize(size_t(m_size), false);
-            if (other.m_nulls.empty())
-                m_nulls.resize(size_t(m_size + other.m_size), false);
-            else
-                m_nulls.insert(m_nulls.end(), other.m_nulls.begin(), other.m_nulls.end());
-        }
-        for (qsizetype i = 0; i < other.m_size; ++i) {
-            switch (m_kind) {
-            case Kind::Whole:
-            case Kind::Real:
-                m_wide.append(other.m_wide[i]);
-                break;
-            case Kind::Text:
-                m_narrow.append(textIds[other.m_narrow[i]]);
-                break;
-            default:
-                m_narrow.append(other.m_narrow[i]);
-                break;
-            }
-        }
-        if (m_kind == Kind::Text && other.m_size > 0)
-            m_lastText = m_narrow[m_narrow.size() - 1];
-    }
-    m_size += other.m_size;
-}
-
-} // namespace
 
 // The columns of a model's rows and the texts they share.
 class RowTableValues
@@ -319,6 +33,13 @@ public:
 
     std::vector<ValueColumn> columns;
     TextTable texts;
+    // The reading run whose blocks were appended last, how many of its texts are held, and
+    // their ids here by the run's ids once they differ (while the texts are the run's alone,
+    // they keep its ids).
+    quint64 run = 0;
+    qsizetype runTexts = 0;
+    bool runIdsSame = true;
+    std::vector<quint32> runIds;
 };
 
 RowBlock::RowBlock() = default;
@@ -361,36 +82,52 @@ void RowTableModel::appendValues(QList<Row>&& rows)
     m_values->append(std::move(rows));
 }
 
-RowBlock RowTableModel::pack(qsizetype fields, QList<Row>&& rows)
+bool RowTableModel::appendRows(RowBlock&& block)
 {
-    RowBlock block;
-    block.m_values = std::make_unique<RowTableValues>();
-    block.m_values->columns.resize(size_t(fields));
-    block.m_rows = int(rows.size());
-    block.m_values->append(std::move(rows));
-    return block;
-}
+    if (block.m_rows == 0 || !block.m_data)
+        return true;
+    RowBlockData& from = *block.m_data;
+    RowTableValues& values = *m_values;
+    TextTable& texts = values.texts;
+    // The block's texts are ids in its run's table, whose texts come with the blocks in turn.
+    if (values.run != from.run) {
+        if (from.firstNewText != 1)
+            return false;
+        values.run = from.run;
+        values.runTexts = 1;
+        values.runIdsSame = true;
+        values.runIds.clear();
+    }
+    Q_ASSERT(from.firstNewText == values.runTexts);
+    for (const QString& text : std::as_const(from.newTexts)) {
+        const qsizetype id = values.runTexts++;
+        if (values.runIdsSame && texts.size() == id) {
+            texts.appendNew(text);
+            continue;
+        }
+        if (values.runIdsSame) {
+            values.runIdsSame = false;
+            values.runIds.resize(size_t(id));
+            for (size_t i = 0; i < size_t(id); ++i)
+                values.runIds[i] = quint32(i);
+        }
+        values.runIds.push_back(texts.idOf(text));
+    }
 
-void RowTableModel::appendRows(RowBlock&& block)
-{
-    if (block.m_rows == 0 || !block.m_values)
-        return;
     const int first = m_rowCount;
     beginInsertRows({}, first, first + block.m_rows - 1);
-    const RowTableValues& from = *block.m_values;
-    std::vector<quint32> textIds(size_t(from.texts.size()), 0);
-    for (qsizetype i = 1; i < from.texts.size(); ++i)
-        textIds[size_t(i)] = m_values->texts.idOf(from.texts.text(quint32(i)));
-    std::vector<ValueColumn>& columns = m_values->columns;
+    std::vector<ValueColumn>& columns = values.columns;
     for (size_t f = 0; f < columns.size(); ++f) {
         if (f < from.columns.size())
-            columns[f].appendColumn(from.columns[f], from.texts, m_values->texts, textIds);
+            columns[f].appendColumn(from.columns[f], 0, block.m_rows, texts,
+                                    values.runIdsSame ? nullptr : &values.runIds);
         else
-            columns[f].appendMissing(block.m_rows, m_values->texts);
+            columns[f].appendMissing(block.m_rows, texts);
     }
     m_rowCount += block.m_rows;
     block = {};
     endInsertRows();
+    return true;
 }
 
 QVariant RowTableModel::at(int row, int f) const

@@ -12,10 +12,11 @@
 
 class QSqlRecord;
 class RowTableValues;
+struct RowBlockData;
 
-// Rows packed column by column, as a RowTableModel holds them, on any thread; appended to a
-// model at once (RowTableModel::appendRows). Packing a reader's rows on its own thread leaves
-// the window only the copying of plain values.
+// Rows packed column by column, as a RowTableModel holds them, by a reader on its own thread
+// (RowStream), appended to a model at once (RowTableModel::appendRows): the window only copies
+// plain values.
 class RowBlock
 {
 public:
@@ -28,7 +29,9 @@ public:
 
 private:
     friend class RowTableModel;
-    std::unique_ptr<RowTableValues> m_values;
+    friend class RowReader;
+    friend struct RowChunk;
+    std::unique_ptr<RowBlockData> m_data;
     int m_rows = 0;
 };
 
@@ -77,10 +80,10 @@ public:
     void setRowMaps(const QList<QVariantMap>& rows);
     // Adds rows under the field names already set (streaming); the grid shows them at once.
     void appendRows(QList<Row> rows);
-    void appendRows(RowBlock&& block);
-    // `rows` packed under `fields` field names (values past them dropped, missing ones
-    // invalid), for appendRows() on the model's thread.
-    static RowBlock pack(qsizetype fields, QList<Row>&& rows);
+    // A reader's blocks, in the order it made them (fields it lacks are missing). False, and
+    // nothing added, for a block whose run's earlier texts this model no longer holds (its
+    // rows were replaced since the run's first block).
+    bool appendRows(RowBlock&& block);
     // Adds field names after the ones set (a calculated field first met while streaming);
     // rows appended before hold no value there.
     void addFields(const QStringList& fields);

@@ -478,7 +478,7 @@ bool exportRows(const RowStreamJob& job, const QList<RowTableModel::Column>& sho
     const auto begin = [&](const RowChunk& first) {
         begun = true;
         RowTableModel firstRows(shown);
-        firstRows.setRows(first.fields, first.rows);
+        firstRows.setRows(first.fields, first.toRows());
         columns = columnsOf(firstRows);
         return writer.begin(columns);
     };
@@ -494,19 +494,18 @@ bool exportRows(const RowStreamJob& job, const QList<RowTableModel::Column>& sho
                 fieldOf.append(RowTableModel::fieldIndex(read.fields, column.field));
             fieldsResolved = read.fields.size();
         }
-        for (const RowTableModel::Row& row : std::as_const(read.rows)) {
+        for (int r = 0; r < read.rowCount(); ++r) {
             if (!written)
                 break;
             for (qsizetype c = 0; c < shown.size(); ++c) {
-                const int f = fieldOf.at(c);
-                const QVariant stored = f >= 0 && f < row.size() ? row.at(f) : QVariant();
+                const QVariant stored = read.value(r, fieldOf.at(c));
                 cells[c] = exportCell(stored, columns.at(c), [&] {
                     return QVariant(RowTableModel::displayText(shown.at(c), stored));
                 });
             }
             written = writer.writeRow(cells);
         }
-        rows += read.rows.size();
+        rows += read.rowCount();
         if (written && progress)
             progress(rows);
         return written;

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void cancelMidway();
     void valuesAsQtSqlReadsThem();
     void groupsCalculatedWhole();
+    void modelChangedMidRun();
 };
 
 namespace {
@@ -113,7 +114,7 @@ void tst_RowStream::rowsArriveInChunks()
     const RowStreamEnd end = streamRows(recordsJob(folder), [&](RowChunk&& chunk) {
         if (headless.fields().isEmpty())
             headless.setRows(chunk.fields, {});
-        headless.appendRows(std::move(chunk.rows));
+        headless.appendRows(chunk.toRows());
         return true;
     });
     QVERIFY(!end.error);
@@ -142,7 +143,7 @@ void tst_RowStream::failureAndStop()
     // A sink that says stop ends the headless run after that chunk.
     qsizetype received = 0;
     const RowStreamEnd end = streamRows(recordsJob(folder), [&](RowChunk&& chunk) {
-        received += chunk.rows.size();
+        received += chunk.rowCount();
         return false;
     });
     QVERIFY(end.cancelled);
@@ -234,6 +235,9 @@ void tst_RowStream::valuesAsQtSqlReadsThem()
               "from dead where dead_id >= :pfirst order by dead_id"_s;
     job.params = {{u":pfirst"_s, 1}};
     job.dateFields = schemaDateFields();
+    // Blocks of one and two rows: a text's id given in one block is read in the next.
+    job.firstChunkRows = 1;
+    job.chunkRows = 2;
 
     // What Qt SQL reads, the dates made dates as a stream makes them.
     QList<QVariantMap> expected;
@@ -259,8 +263,7 @@ void tst_RowStream::valuesAsQtSqlReadsThem()
     const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
         if (model.fields().isEmpty())
             model.setRows(chunk.fields, {});
-        model.appendRows(std::move(chunk.rows));
-        return true;
+        return model.appendRows(std::move(chunk.rows));
     });
     QVERIFY(!end.error);
     QCOMPARE(model.rowCount(), expected.size());
@@ -299,13 +302,58 @@ void tst_RowStream::groupsCalculatedWhole()
     };
     QStringList got;
     const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
-        for (const RowTableModel::Row& row : std::as_const(chunk.rows))
-            got << row.at(0).toString() + u' ' + row.value(1).toString();
+        for (int r = 0; r < chunk.rowCount(); ++r)
+            got << chunk.value(r, 0).toString() + u' ' + chunk.value(r, 1).toString();
         return true;
     });
     QVERIFY(!end.error);
     QCOMPARE(got, (QStringList{u"A 1 of 2"_s, u"A 2 of 2"_s, u"B 1 of 3"_s, u"B 2 of 3"_s,
                                u"B 3 of 3"_s, u"C 1 of 1"_s}));
+}
+
+void tst_RowStream::modelChangedMidRun()
+{
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    {
+        Database db;
+        QVERIFY(addRecords(db));
+    }
+    // Rows of the model's own between a run's blocks (chunks of 2, 3 and 2 rows): the run's
+    // later texts still read as read, one the model holds already ("A4") among them.
+    RowTableModel model({});
+    const RowStreamEnd end = streamRows(recordsJob(folder), [&](RowChunk&& chunk) {
+        const bool first = model.fields().isEmpty();
+        if (first)
+            model.setRows(chunk.fields, {});
+        const bool taken = model.appendRows(std::move(chunk.rows));
+        if (first)
+            model.appendRows({{u"X1"_s, QDate(2026, 6, 1), 1.0, 0.0}, {u"A4"_s}});
+        return taken;
+    });
+    QVERIFY(!end.error);
+    QCOMPARE(texts(model), (QStringList{u"A1 2026-05-01 2"_s, u"A2 2026-05-02 4"_s,
+                                        u"X1 2026-06-01 0"_s, u"A4  "_s, u"A3 2026-05-03 6"_s,
+                                        u"A4 2026-05-04 8"_s, u"A5 2026-05-05 10"_s,
+                                        u"A6 2026-05-06 12"_s, u"A7 2026-05-07 14"_s}));
+
+    // A model emptied under a run cannot take the run's later rows: the run stops there, and
+    // the next one reads every row.
+    RowTableModel grid({{u"accessory_no"_s, u"code"_s}});
+    RowStream stream(&grid, &grid);
+    QObject::connect(&stream, &RowStream::rowsArrived, &grid, [&grid](qsizetype total) {
+        if (total == 2)
+            grid.setRows(grid.fields(), {});
+    });
+    stream.start(recordsJob(folder));
+    QVERIFY(waitForStreams(&grid));
+    QVERIFY(stream.lastEnd().cancelled);
+    QCOMPARE(grid.rowCount(), 0);
+    QObject::disconnect(&stream, &RowStream::rowsArrived, &grid, nullptr);
+    stream.start(recordsJob(folder));
+    QVERIFY(waitForStreams(&grid));
+    QVERIFY(!stream.lastEnd().cancelled);
+    QCOMPARE(texts(grid).last(), u"A7 2026-05-07 14"_s);
 }
 
 QTEST_MAIN(tst_RowStream)
