@@ -10,8 +10,8 @@
 // reference taken in the same run:
 // - the two-year sales list: the window's run (first rows on screen, the longest pause of its
 //   event loop, the whole list, peak memory), the same run without a window (streamRows: the
-//   rows held; read and dropped; packed as the window gets them and dropped), its export to CSV and to Excel as the command line writes them (TableExport::exportRows),
-//   the floor (one forward-only scan of the same statement through the SQLite C API, every
+//   rows held in a model; read, packed and dropped), its export to CSV and to Excel as the
+//   command line writes them (TableExport::exportRows), the floor (one forward-only scan of the same statement through the SQLite C API, every
 //   value formatted as text) and a plain QSqlQueryModel holding every row; each in a process
 //   of its own so that its peak memory is its own;
 // - one week of the sales list, the tax report and the profit statement on both histories;
@@ -335,30 +335,23 @@ Figures measure(const QString& mode, const QString& dir, const QString& report, 
         if (chars < 0)
             out() << chars;
     } else if (mode == u"stream") {
-        QList<RowTableModel::Row> held;
+        // Every row held in a grid's model, on the reading thread, without a window.
+        RowTableModel held({});
         const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
-            if (held.isEmpty())
+            if (held.rowCount() == 0)
                 f.firstMs = t.nsecsElapsed() / 1e6;
-            held.append(chunk.toRows());
-            return true;
+            if (held.fields().isEmpty())
+                held.setRows(chunk.fields, {});
+            else if (chunk.fields.size() > held.fields().size())
+                held.addFields(chunk.fields.mid(held.fields().size()));
+            return held.appendRows(std::move(chunk.rows));
         });
         f.ms = t.nsecsElapsed() / 1e6;
-        f.rows = held.size();
-        if (end.error)
-            out() << end.error.text << Qt::endl;
-    } else if (mode == u"pack") {
-        // As the window's reader packs the rows, without a window to take them.
-        const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
-            if (f.rows == 0)
-                f.firstMs = t.nsecsElapsed() / 1e6;
-            f.rows += chunk.rowCount();
-            return true;
-        });
-        f.ms = t.nsecsElapsed() / 1e6;
+        f.rows = held.rowCount();
         if (end.error)
             out() << end.error.text << Qt::endl;
     } else if (mode == u"count") {
-        // The rows read and dropped: what the run itself holds.
+        // The rows read and packed, then dropped: what the run itself holds.
         const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
             if (f.rows == 0)
                 f.firstMs = t.nsecsElapsed() / 1e6;
@@ -566,7 +559,6 @@ int main(int argc, char* argv[])
         const Figures plain = inChild(u"plain"_s, big, u"sales"_s, kFirstDay, kLastDay);
         const Figures stream = inChild(u"stream"_s, big, u"sales"_s, kFirstDay, kLastDay);
         const Figures counted = inChild(u"count"_s, big, u"sales"_s, kFirstDay, kLastDay);
-        const Figures packed = inChild(u"pack"_s, big, u"sales"_s, kFirstDay, kLastDay);
         const Figures window = inChild(u"screen"_s, big, u"sales"_s, kFirstDay, kLastDay);
         const Figures csv = inChild(u"csv"_s, big, u"sales"_s, kFirstDay, kLastDay);
         const Figures xlsx = inChild(u"xlsx"_s, big, u"sales"_s, kFirstDay, kLastDay);
@@ -580,19 +572,17 @@ int main(int argc, char* argv[])
         };
         line(u"floor: SQLite C API, forward-only, values as text"_s, floor, false);
         line(u"plain QSqlQueryModel, every row fetched"_s, plain, false);
-        line(u"streamRows without a window (rows held)"_s, stream, false);
-        line(u"streamRows, rows read and worked out, then dropped"_s, counted, false);
-        line(u"streamRows, rows packed as the window gets them, then dropped"_s, packed, false);
+        line(u"streamRows into a model, without a window"_s, stream, false);
+        line(u"streamRows, rows read, worked out and packed, then dropped"_s, counted, false);
         line(u"report window (PurchaseSaleReport)"_s, window, true);
         line(u"CSV export (TableExport::exportRows)"_s, csv, false);
         line(u"Excel export (TableExport::exportRows)"_s, xlsx, false);
         out() << Qt::endl
-              << u"- window / floor: %1x (goal at most 1.5x); without a window / floor: %2x; "
-                 "read and dropped / floor: %3x; packed and dropped / floor: %4x"_s
+              << u"- window / floor: %1x (goal at most 1.5x); into a model without a window / "
+                 "floor: %2x; read and dropped / floor: %3x"_s
                      .arg(window.ms / floor.ms, 0, 'f', 2)
                      .arg(stream.ms / floor.ms, 0, 'f', 2)
                      .arg(counted.ms / floor.ms, 0, 'f', 2)
-                     .arg(packed.ms / floor.ms, 0, 'f', 2)
               << Qt::endl
               << u"- CSV export / floor: %1x (goal at most 2x); Excel export / floor: %2x (goal at "
                  "most 4x)"_s.arg(csv.ms / floor.ms, 0, 'f', 2)
