@@ -105,7 +105,7 @@ Table party(const QString& name)
 
 Table lines(const QString& name)
 {
-    return {name,
+    Table t{name,
             {of(u"BILL_ID"_s, Type::AutoIncrement), text(u"BILL_NO"_s, 11),
              of(u"BILL_DATE"_s, Type::Date), text(u"CUST_NO"_s, 10),
              text(u"ACCESSORY_NO"_s, 15), text(u"ACCESSORY_NAME"_s, 45),
@@ -123,6 +123,10 @@ Table lines(const QString& name)
              // covering index of the stock sums
              {name + u"_stock"_s, {u"ACCESSORY_NO"_s, u"STK_POST"_s, u"PROJ_NO"_s, u"QTY"_s}},
              {name + u"_proj"_s, {u"PROJ_NO"_s, u"PROJ_TYPE"_s}}}};
+    // The products bought for each project, in project order (the stock per project).
+    if (name == u"instock")
+        t.indexes.append({name + u"_project_product"_s, {u"PROJ_NO"_s, u"ACCESSORY_NO"_s}});
+    return t;
 }
 
 Table header(const QString& name, bool full)

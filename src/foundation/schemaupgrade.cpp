@@ -93,6 +93,9 @@ QList<Step> build()
                     {u"vacine"_s, u"vacine_date"_s},
                     {u"ill"_s, u"ill_date"_s},
                     {u"dead"_s, u"dead_date"_s}}),
+        addIndexes(u"an index of the purchase lines by project and product, for the stock per "
+                   "project in project order"_s,
+                   {{u"instock"_s, u"instock_project_product"_s}}),
     };
 }
 

@@ -272,7 +272,9 @@ ProjectStockReport::ProjectStockReport(QWidget* parent)
            {u"2"_s, u"รายงานทะเบียนสินค้า อื่น ๆ"_s}},
           {{Text::sortCode, u" order by pro_no, proj_no"_s},
            {Text::sortName, u" order by name_order, pro_no, proj_no"_s},
-           {Text::sortProject, u" order by proj_no, pro_no"_s}},
+           // The same order as by product code, which the project index of the purchase
+           // lines gives as it is read.
+           {Text::sortProject, u" order by instock.proj_no, instock.accessory_no"_s}},
           parent)
 {
     setSortKeepsForm(true);
@@ -289,10 +291,11 @@ ProjectStockReport::ProjectStockReport(QWidget* parent)
 bool ProjectStockReport::buildQuery(ReportQuery& query)
 {
     // One row per product of the class and project it was bought for (any purchase line,
-    // posted or not), listed in the chosen order first: the products in their order, each
-    // one's projects through the lines' index, so that in code order the first rows come at
-    // once. A store orders a distinct list only by what it selects, so the Thai order of the
-    // names is selected too (name_order).
+    // posted or not), listed in the chosen order first, so that in code order (the products
+    // in their order, each one's projects through the lines' index) and in project order (the
+    // lines' project index) the first rows come at once; the Thai order of the names has no
+    // index, so the pairs of the class are gathered first. A store orders a distinct list
+    // only by what it selects, so the Thai order of the names is selected too (name_order).
     //
     // Each row then gets its own sums, in that order, each a search of a covering index: what
     // came in (posted 2), went out (posted 1) and died in the project, those booked to no
