@@ -131,9 +131,11 @@ Table lines(const QString& name)
 
 Table header(const QString& name, bool full)
 {
-    // The date index serves the reports of a period (documents dated from..to).
+    // The period index serves the reports of a period (documents dated from..to), which read
+    // the documents' dates, numbers and discounts from it alone.
     Table t{name, {text(u"bill_no"_s, 11), of(u"bill_date"_s, Type::Date)},
-            {{name + u"_bill_no"_s, {u"bill_no"_s}}, {name + u"_date"_s, {u"bill_date"_s}}}};
+            {{name + u"_bill_no"_s, {u"bill_no"_s}},
+             {name + u"_period"_s, {u"bill_date"_s, u"bill_no"_s, u"discount"_s}}}};
     if (full)
         t.columns << text(u"credit_rate"_s, 20) << of(u"due_date"_s, Type::Date)
                   << of(u"total"_s, Type::Float);

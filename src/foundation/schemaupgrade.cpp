@@ -57,12 +57,13 @@ Step addColumns(const QString& what, const QList<std::pair<QString, QString>>& c
 }
 
 // A step that adds indexes of the definition to existing tables (an index already there is
-// left as it is) and then gathers the statistics the planner uses to choose between indexes:
-// without them a date index is taken even for a period of years, where reading the whole
-// table in order is faster.
-Step addIndexes(const QString& what, const QList<std::pair<QString, QString>>& indexes)
+// left as it is), then drops the ones `dropped` names that the new ones take the place of, and
+// gathers the statistics the planner uses to choose between indexes: without them a date
+// index is taken even for a period of years, where reading the whole table in order is faster.
+Step addIndexes(const QString& what, const QList<std::pair<QString, QString>>& indexes,
+                const QStringList& dropped = {})
 {
-    return {what, [indexes](Database& db) -> StoreError {
+    return {what, [indexes, dropped](Database& db) -> StoreError {
                 for (const auto& [tableName, indexName] : indexes) {
                     const Schema::Table* table = Schema::table(tableName);
                     const auto index =
@@ -71,6 +72,10 @@ Step addIndexes(const QString& what, const QList<std::pair<QString, QString>>& i
                     QString statement = Schema::indexStatement(*table, *index);
                     statement.replace(u"INDEX "_s, u"INDEX IF NOT EXISTS "_s);
                     if (StoreError e = db.exec(statement))
+                        return e;
+                }
+                for (const QString& indexName : dropped) {
+                    if (StoreError e = db.exec(u"DROP INDEX IF EXISTS %1"_s.arg(indexName)))
                         return e;
                 }
                 return db.exec(u"ANALYZE"_s);
@@ -88,14 +93,18 @@ QList<Step> build()
                     {u"orbitsys"_s, u"OF_BRANCH"_s}}),
         addIndexes(u"date indexes of the document headers and the farm records, and the "
                    "statistics the planner weighs them by"_s,
-                   {{u"g_buy"_s, u"g_buy_date"_s},
-                    {u"g_sale"_s, u"g_sale_date"_s},
+                   {{u"g_buy"_s, u"g_buy_period"_s},
+                    {u"g_sale"_s, u"g_sale_period"_s},
                     {u"vacine"_s, u"vacine_date"_s},
                     {u"ill"_s, u"ill_date"_s},
                     {u"dead"_s, u"dead_date"_s}}),
         addIndexes(u"an index of the purchase lines by project and product, for the stock per "
                    "project in project order"_s,
                    {{u"instock"_s, u"instock_project_product"_s}}),
+        addIndexes(u"the document headers' date indexes with their numbers and discounts, "
+                   "which the reports of a period read from them alone"_s,
+                   {{u"g_buy"_s, u"g_buy_period"_s}, {u"g_sale"_s, u"g_sale_period"_s}},
+                   {u"g_buy_date"_s, u"g_sale_date"_s}),
     };
 }
 
