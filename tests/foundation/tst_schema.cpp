@@ -376,6 +376,12 @@ static void makeEarlierFile(Database& db)
         for (const QString& column : columns)
             QVERIFY(!db.exec(u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, column)));
     }
+    // The indexes the upgrade adds are not there yet; the headers' plain date indexes are.
+    for (const QString& index : {u"g_buy_period"_s, u"g_sale_period"_s, u"vacine_date"_s,
+                                 u"ill_date"_s, u"dead_date"_s, u"instock_project_product"_s})
+        QVERIFY(!db.exec(u"DROP INDEX %1"_s.arg(index)));
+    for (const QString& header : {u"g_buy"_s, u"g_sale"_s})
+        QVERIFY(!db.exec(u"CREATE INDEX %1_date ON %1 (bill_date)"_s.arg(header)));
     QVERIFY(!db.exec(u"PRAGMA user_version = 0"_s));
     QVERIFY(!db.exec(u"INSERT INTO customer (CUST_NO, CUST_NAME, CUST_CARD, CUST_DISC) "
                      "VALUES ('C0001', 'ร้านเก่า', '1234', 2.5)"_s));
@@ -434,6 +440,17 @@ void tst_Schema::upgradeOfAnEarlierFile()
     QVERIFY(q.value(4).isNull());
     q.finish();
     QCOMPARE(db.value(u"SELECT count(*) FROM market"_s).toInt(), 1);
+    // The indexes a fresh file has, and no other.
+    QStringList indexes;
+    for (const Schema::Table& t : Schema::tables()) {
+        for (const Schema::Index& i : t.indexes)
+            indexes << i.name;
+    }
+    indexes.sort();
+    QCOMPARE(db.value(u"SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                      "WHERE type = 'index' AND name NOT LIKE 'sqlite_%' ORDER BY name)"_s)
+                 .toString(),
+             indexes.join(u','));
     db.close();
 
     // A second run finds nothing to do and keeps no further copy.
