@@ -133,16 +133,14 @@ StoreResult<QHash<QString, double>> productBalances(Database& db, const QString&
         QSqlQuery q = db.newQuery();
         if (StoreError e = execForKind(
                 db, q,
-                u"SELECT pro_no, pro_total FROM product%1 ORDER BY rowid"_s.arg(
+                u"SELECT pro_no, pro_total FROM product%1 ORDER BY rowid DESC"_s.arg(
                     kind.isEmpty() ? QString() : u" WHERE pro_type = :mpro_type"_s),
                 kind))
             return e;
-        while (q.next()) {
-            // A duplicated code: the first product row counts, as for one balance.
-            const QString code = q.value(0).toString();
-            if (!held.contains(code))
-                held.insert(code, {q.value(1).toDouble(), {}});
-        }
+        // A duplicated code: the first product row counts, as for one balance (the rows are
+        // read last first, so that it is the one put in last).
+        while (q.next())
+            held.insert(q.value(0).toString(), {q.value(1).toDouble(), {}});
         q.finish();
     }
     const QString ofKind = kind.isEmpty()
