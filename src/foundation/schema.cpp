@@ -191,7 +191,10 @@ QList<Table> build()
                 text(u"WARN_TERM"_s, 10),     of(u"PRO_TOTAL"_s, Type::Float),
                 text(u"PRO_PACK"_s, 15),      of(u"PRO_RORDER"_s, Type::Float),
                 text(u"FP"_s, 1),             of(u"PRO_MEMO"_s, Type::LongText)},
-               {{u"product_no"_s, {u"PRO_NO"_s}, true}, {u"product_type"_s, {u"PRO_TYPE"_s}}}};
+               // A class's products in code order with their opening quantities, which the
+               // stock balances read from it alone.
+               {{u"product_no"_s, {u"PRO_NO"_s}, true},
+                {u"product_class"_s, {u"PRO_TYPE"_s, u"PRO_NO"_s, u"PRO_TOTAL"_s}}}};
     t << lines(u"instock"_s) << lines(u"outstock"_s) << header(u"g_buy"_s, true)
       << header(u"g_sale"_s, false);
     t << Table{u"vacine"_s,

@@ -105,6 +105,9 @@ QList<Step> build()
                    "which the reports of a period read from them alone"_s,
                    {{u"g_buy"_s, u"g_buy_period"_s}, {u"g_sale"_s, u"g_sale_period"_s}},
                    {u"g_buy_date"_s, u"g_sale_date"_s}),
+        addIndexes(u"the products' class index with their codes and opening quantities, which "
+                   "the stock balances read from it alone"_s,
+                   {{u"product"_s, u"product_class"_s}}, {u"product_type"_s}),
     };
 }
 

@@ -54,6 +54,7 @@ namespace
 struct Holding {
     double openingQty = 0;
     Movements moved;
+    qint64 row = -1; // the register's row of openingQty (-1: none)
     double balance() const { return openingQty + moved.net(); }
 };
 
@@ -127,20 +128,24 @@ StoreResult<double> projectBalance(Database& db, const QString& product, const Q
 StoreResult<QHash<QString, double>> productBalances(Database& db, const QString& kind)
 {
     // The register's opening quantities, then the three grouped sums, each as its covering
-    // index gives it; a class is applied to the lines before they are grouped.
+    // index gives it (the register's class index for the first); a class is applied to the
+    // lines before they are grouped.
     QHash<QString, Holding> held;
     {
         QSqlQuery q = db.newQuery();
         if (StoreError e = execForKind(
                 db, q,
-                u"SELECT pro_no, pro_total FROM product%1 ORDER BY rowid DESC"_s.arg(
+                u"SELECT pro_no, pro_total, rowid FROM product%1"_s.arg(
                     kind.isEmpty() ? QString() : u" WHERE pro_type = :mpro_type"_s),
                 kind))
             return e;
-        // A duplicated code: the first product row counts, as for one balance (the rows are
-        // read last first, so that it is the one put in last).
-        while (q.next())
-            held.insert(q.value(0).toString(), {q.value(1).toDouble(), {}});
+        // A duplicated code: the first product row counts, as for one balance.
+        while (q.next()) {
+            Holding& h = held[q.value(0).toString()];
+            const qint64 row = q.value(2).toLongLong();
+            if (h.row < 0 || row < h.row)
+                h = {q.value(1).toDouble(), {}, row};
+        }
         q.finish();
     }
     const QString ofKind = kind.isEmpty()

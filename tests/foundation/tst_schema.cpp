@@ -376,12 +376,14 @@ static void makeEarlierFile(Database& db)
         for (const QString& column : columns)
             QVERIFY(!db.exec(u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, column)));
     }
-    // The indexes the upgrade adds are not there yet; the headers' plain date indexes are.
+    // The indexes the upgrade adds are not there yet; the ones they replace are.
     for (const QString& index : {u"g_buy_period"_s, u"g_sale_period"_s, u"vacine_date"_s,
-                                 u"ill_date"_s, u"dead_date"_s, u"instock_project_product"_s})
+                                 u"ill_date"_s, u"dead_date"_s, u"instock_project_product"_s,
+                                 u"product_class"_s})
         QVERIFY(!db.exec(u"DROP INDEX %1"_s.arg(index)));
     for (const QString& header : {u"g_buy"_s, u"g_sale"_s})
         QVERIFY(!db.exec(u"CREATE INDEX %1_date ON %1 (bill_date)"_s.arg(header)));
+    QVERIFY(!db.exec(u"CREATE INDEX product_type ON product (PRO_TYPE)"_s));
     QVERIFY(!db.exec(u"PRAGMA user_version = 0"_s));
     QVERIFY(!db.exec(u"INSERT INTO customer (CUST_NO, CUST_NAME, CUST_CARD, CUST_DISC) "
                      "VALUES ('C0001', 'ร้านเก่า', '1234', 2.5)"_s));
