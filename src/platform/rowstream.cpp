@@ -120,6 +120,8 @@ public:
     // as QDate); false at the end or on a failure (error()).
     virtual bool next(ReadRows& rows, const QList<bool>& isDate) = 0;
     virtual StoreError error() const = 0;
+    // The table of texts was replaced: ids kept from the one before are void.
+    virtual void textsReplaced() {}
 };
 
 // Dates are stored as yyyy-MM-dd; anything after the day is ignored.
@@ -173,8 +175,10 @@ public:
     ~SqliteCursor() override { sqlite3_finalize(m_statement); }
 
     // Null when the statement cannot be prepared or bound here (Qt SQL then runs it).
+    // `lookUpTexts`: each text is found among the texts of its column so far; else only the
+    // one above it is compared.
     static std::unique_ptr<SqliteCursor> open(sqlite3* db, const QString& sql,
-                                              const QVariantMap& params)
+                                              const QVariantMap& params, bool lookUpTexts)
     {
         sqlite3_stmt* statement = nullptr;
         const QByteArray text = sql.toUtf8();
@@ -185,6 +189,8 @@ public:
             return nullptr;
         }
         auto cursor = std::unique_ptr<SqliteCursor>(new SqliteCursor(db, statement));
+        if (lookUpTexts)
+            cursor->m_ids.resize(cursor->m_last.size());
         if (!cursor->bind(params))
             return nullptr;
         return cursor;
@@ -241,7 +247,8 @@ public:
                     if (isDate.at(i))
                         last.date = dateOf(text, bytes);
                     else
-                        last.id = m_ids[size_t(i)].idOf(view, texts);
+                        last.id = m_ids.empty() ? texts.appendNew(QString::fromUtf8(text, bytes))
+                                                : m_ids[size_t(i)].idOf(view, texts);
                 }
                 if (!isDate.at(i))
                     column.appendText(last.id, texts);
@@ -258,10 +265,15 @@ public:
 
     StoreError error() const override { return m_error; }
 
+    void textsReplaced() override
+    {
+        for (Last& last : m_last)
+            last.valid = false;
+    }
+
 private:
     SqliteCursor(sqlite3* db, sqlite3_stmt* statement)
-        : m_db(db), m_statement(statement), m_last(size_t(sqlite3_column_count(statement))),
-          m_ids(m_last.size())
+        : m_db(db), m_statement(statement), m_last(size_t(sqlite3_column_count(statement)))
     {
     }
 
@@ -351,7 +363,7 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
     std::vector<Last> m_last;
-    std::vector<Utf8TextIds> m_ids; // each column's
+    std::vector<Utf8TextIds> m_ids; // each column's, when texts are looked up
     StoreError m_error;
 };
 
@@ -387,7 +399,7 @@ RowStreamEnd RowReader::run(const RowStreamJob& job, const RowSink& sink,
     {
         std::unique_ptr<Cursor> cursor;
         if (sqlite3* handle = sqliteHandle(db))
-            cursor = SqliteCursor::open(handle, job.sql, job.params);
+            cursor = SqliteCursor::open(handle, job.sql, job.params, job.shareTexts);
         if (!cursor) {
             QSqlQuery q = db.newQuery();
             q.setForwardOnly(true);
@@ -425,25 +437,40 @@ RowStreamEnd RowReader::run(const RowStreamJob& job, const RowSink& sink,
         bool first = true;
         // Hands on the first `count` rows; the rest stay for the next chunk.
         auto handOn = [&](qsizetype count) {
+            // Unshared, the rest move to a table of texts of their own.
+            TextTable handed;
+            TextTable& restTexts = job.shareTexts ? read.texts : handed;
             auto data = std::make_unique<RowBlockData>();
             data->columns.resize(size_t(fields.size()));
             read.columns.resize(size_t(fields.size()));
             for (size_t f = 0; f < read.columns.size(); ++f) {
                 ValueColumn& column = read.columns[f];
-                if (column.size() > count) {
+                if (column.size() > count && job.shareTexts) {
                     data->columns[f].appendColumn(column, count, column.size() - count,
                                                   read.texts, nullptr);
-                    column.truncate(count);
                 } else {
-                    column.appendMissing(count - column.size(), read.texts);
+                    for (qsizetype r = count; r < column.size(); ++r)
+                        data->columns[f].append(column.at(r, read.texts), restTexts);
                 }
+                if (column.size() > count)
+                    column.truncate(count);
+                else
+                    column.appendMissing(count - column.size(), read.texts);
             }
             std::swap(data->columns, read.columns);
-            data->run = run;
-            data->firstNewText = textsHandedOn;
-            data->newTexts = read.texts.textsFrom(textsHandedOn);
-            textsHandedOn = read.texts.size();
-            RowChunk chunk{fields, RowBlock(), &read.texts};
+            if (!job.shareTexts) {
+                std::swap(handed, read.texts);
+                cursor->textsReplaced();
+            }
+            // Unshared, each chunk stands as a run of its own.
+            const TextTable& texts = job.shareTexts ? read.texts : handed;
+            const qsizetype firstNew = job.shareTexts ? textsHandedOn : 1;
+            data->run = job.shareTexts ? run : ++runs;
+            data->firstNewText = firstNew;
+            data->newTexts = texts.textsFrom(firstNew);
+            if (job.shareTexts)
+                textsHandedOn = texts.size();
+            RowChunk chunk{fields, RowBlock(), &texts};
             chunk.rows.m_data = std::move(data);
             chunk.rows.m_rows = int(count);
             read.count -= count;

@@ -113,6 +113,11 @@ struct RowStreamJob
     RowCalculation calculate;
     // Runs after `calculate` of each row of a group.
     RowGrouping grouping;
+    // Each text is found among all of the run's texts, so that a model holding the rows keeps
+    // it once (RowStream). A reader that only passes each chunk on (an export) sets false: each
+    // chunk then has a table of texts of its own, and a text is compared only with the one
+    // above it.
+    bool shareTexts = true;
     // The first chunk is handed on after this many rows (or firstChunkMs), so that the first
     // rows show at once; later chunks after at most chunkRows rows or chunkMs.
     int firstChunkRows = 64;

@@ -70,8 +70,12 @@ public:
     qsizetype size() const { return m_texts.size(); }
     // The texts from id `from` on.
     QList<QString> textsFrom(qsizetype from) const { return m_texts.mid(from); }
-    // Appends a text known to be new here, without looking it up; its id is the old size().
-    void appendNew(const QString& text) { m_texts.append(text); }
+    // Appends a text without looking it up (known to be new here, or to be held twice); its id.
+    quint32 appendNew(const QString& text)
+    {
+        m_texts.append(text);
+        return quint32(m_texts.size() - 1);
+    }
 
 private:
     QList<QString> m_texts{QString()};

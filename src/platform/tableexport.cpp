@@ -486,7 +486,10 @@ bool exportRows(const RowStreamJob& job, const QList<RowTableModel::Column>& sho
     QList<int> fieldOf;
     qsizetype fieldsResolved = -1;
     QList<QVariant> cells(shown.size());
-    const RowStreamEnd end = streamRows(job, [&](RowChunk&& read) {
+    // Each chunk is written and dropped: no text needs to be kept for the ones after it.
+    RowStreamJob reading = job;
+    reading.shareTexts = false;
+    const RowStreamEnd end = streamRows(reading, [&](RowChunk&& read) {
         written = begun || begin(read);
         if (read.fields.size() != fieldsResolved) {
             fieldOf.clear();

@@ -27,12 +27,23 @@ private Q_SLOTS:
     void rowsArriveInChunks();
     void failureAndStop();
     void cancelMidway();
+    void valuesAsQtSqlReadsThem_data();
     void valuesAsQtSqlReadsThem();
+    void groupsCalculatedWhole_data();
     void groupsCalculatedWhole();
     void modelChangedMidRun();
 };
 
 namespace {
+
+// A run's texts in one table (as a window's model gets them) or in one table per chunk (as an
+// export reads them).
+void textsSharedOrNot()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("texts of the run") << true;
+    QTest::newRow("texts of each chunk") << false;
+}
 
 // Seven death records, dated 1 to 7 May 2026, quantity n for the n-th.
 bool addRecords(Database& db)
@@ -205,6 +216,11 @@ void tst_RowStream::cancelMidway()
     QCOMPARE(model.rowCount(), 7);
 }
 
+void tst_RowStream::valuesAsQtSqlReadsThem_data()
+{
+    textsSharedOrNot();
+}
+
 void tst_RowStream::valuesAsQtSqlReadsThem()
 {
     // On a SQLite folder the stream reads through the engine itself; the server's values come
@@ -230,7 +246,9 @@ void tst_RowStream::valuesAsQtSqlReadsThem()
                          r));
     RowStreamJob job;
     job.location = folder.location();
-    job.sql = u"select dead_id, accessory_no, dead_date, dead_qty, dead_qty * 2 as twice, "
+    // A text the same on every row ("steady") goes on across the chunks.
+    job.sql = u"select dead_id, accessory_no, 'คงที่' as steady, dead_date, dead_qty, "
+              "dead_qty * 2 as twice, "
               "case when dead_id % 2 = 1 then dead_qty else accessory_no end as mixed "
               "from dead where dead_id >= :pfirst order by dead_id"_s;
     job.params = {{u":pfirst"_s, 1}};
@@ -238,6 +256,8 @@ void tst_RowStream::valuesAsQtSqlReadsThem()
     // Blocks of one and two rows: a text's id given in one block is read in the next.
     job.firstChunkRows = 1;
     job.chunkRows = 2;
+    QFETCH(bool, shared);
+    job.shareTexts = shared;
 
     // What Qt SQL reads, the dates made dates as a stream makes them.
     QList<QVariantMap> expected;
@@ -280,6 +300,11 @@ void tst_RowStream::valuesAsQtSqlReadsThem()
     }
 }
 
+void tst_RowStream::groupsCalculatedWhole_data()
+{
+    textsSharedOrNot();
+}
+
 void tst_RowStream::groupsCalculatedWhole()
 {
     TestFolder folder;
@@ -296,6 +321,8 @@ void tst_RowStream::groupsCalculatedWhole()
     job.sql = u"select accessory_no from dead order by dead_id"_s;
     job.firstChunkRows = job.chunkRows = 1;
     job.grouping.field = u"ACCESSORY_NO"_s;
+    QFETCH(bool, shared);
+    job.shareTexts = shared;
     job.grouping.calculate = [](StreamRows& rows) {
         for (qsizetype i = 0; i < rows.size(); ++i)
             rows.at(i).set(u"m_group"_s, u"%1 of %2"_s.arg(i + 1).arg(rows.size()));
