@@ -396,6 +396,12 @@ RowStreamEnd RowReader::run(const RowStreamJob& job, const RowSink& sink,
     const quint64 run = ++runs;
     RowStreamEnd end;
     Database db(job.location);
+    for (const SqlStatement& first : job.before) {
+        if (StoreError e = db.exec(first.sql, first.params)) {
+            end.error = e;
+            return end;
+        }
+    }
     {
         std::unique_ptr<Cursor> cursor;
         if (sqlite3* handle = sqliteHandle(db))

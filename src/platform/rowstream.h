@@ -106,6 +106,8 @@ struct RowGrouping
 struct RowStreamJob
 {
     StoreLocation location;
+    // Run in turn on the reading connection before the statement (a temporary table it reads).
+    QList<SqlStatement> before;
     QString sql;
     QVariantMap params;
     // Lower-case field names whose stored text (yyyy-MM-dd...) is read as a QDate.

@@ -1,6 +1,7 @@
 #include "productreports.h"
 
 #include "numbermask.h"
+#include "schema.h"
 #include "storeerror.h"
 
 #include <QButtonGroup>
@@ -271,7 +272,7 @@ ProjectStockReport::ProjectStockReport(QWidget* parent)
            {u"1"_s, u"รายงานทะเบียนอาหารสัตว์-พืช"_s},
            {u"2"_s, u"รายงานทะเบียนสินค้า อื่น ๆ"_s}},
           {{Text::sortCode, u" order by pro_no, proj_no"_s},
-           {Text::sortName, u" order by name_order, pro_no, proj_no"_s},
+           {Text::sortName, u" order by name_ranks.name_rank, instock.proj_no"_s},
            // The same order as by product code, which the project index of the purchase
            // lines gives as it is read.
            {Text::sortProject, u" order by instock.proj_no, instock.accessory_no"_s}},
@@ -291,11 +292,13 @@ ProjectStockReport::ProjectStockReport(QWidget* parent)
 bool ProjectStockReport::buildQuery(ReportQuery& query)
 {
     // One row per product of the class and project it was bought for (any purchase line,
-    // posted or not), listed in the chosen order first, so that in code order (the products
-    // in their order, each one's projects through the lines' index) and in project order (the
-    // lines' project index) the first rows come at once; the Thai order of the names has no
-    // index, so the pairs of the class are gathered first. A store orders a distinct list
-    // only by what it selects, so the Thai order of the names is selected too (name_order).
+    // posted or not), listed in the chosen order first, so that the first rows come at once:
+    // in code order the products in their order, each one's projects through the lines'
+    // index; in project order the lines' project index; in name order the class's products
+    // ranked in the Thai order of their names first (a temporary table of the reading
+    // connection, indexed by the rank; one rank for identical rows, which the list shows
+    // once), each one's projects sorted on their own. A store orders a distinct list only by
+    // what it selects, so the name order is selected too (name_order, name_rank).
     //
     // Each row then gets its own sums, in that order, each a search of a covering index: what
     // came in (posted 2), went out (posted 1) and died in the project, those booked to no
@@ -309,17 +312,39 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
                                         u" and pro_name like :mspr_name"_s,
                                         u" and instock.proj_no like :mspr_name"_s};
     const QString match = listsAll() ? QString() : matches.value(choice(u"sort"_s), matches.first());
+    QString pairs = u"select distinct instock.accessory_no, instock.proj_no, product.*, "
+                    "product.pro_name collate thai as name_order "_s;
+    if (choice(u"sort"_s) == 1) {
+        QStringList columns;
+        for (const Schema::Column& c : Schema::table(u"product"_s)->columns)
+            columns << c.name;
+        // The table made apart from its rows: the server takes no parameter in a table's
+        // definition.
+        query.before = {
+            {u"CREATE TEMP TABLE name_ranks (name_rank BIGINT, first_row BIGINT)"_s, {}},
+            {u"INSERT INTO name_ranks SELECT row_number() OVER (ORDER BY pro_name COLLATE thai, "
+             "pro_no), first_row FROM (SELECT min(rowid) AS first_row, pro_name, pro_no "
+             "FROM product WHERE pro_type = :mpro_type GROUP BY %1) distinct_rows"_s.arg(
+                 columns.join(u", "_s)),
+             {{u":mpro_type"_s, variant()}}},
+            {u"CREATE INDEX name_ranks_rank ON name_ranks (name_rank)"_s, {}},
+            // Without its statistics the planner builds an index of the lines for the join.
+            {u"ANALYZE name_ranks"_s, {}}};
+        pairs += u", name_ranks.name_rank from name_ranks "
+                 "join product on product.rowid = name_ranks.first_row "
+                 "join instock on instock.accessory_no = product.pro_no where 1 = 1"_s;
+    } else {
+        pairs += u"from product join instock on instock.accessory_no = product.pro_no "
+                 "where pro_type = :mpro_type"_s;
+    }
     query.sql =
         u"select bought.*, %1 as s_in, %2 as s_in_none, %3 as s_out, %4 as s_out_none, "
         "%5 as s_dead, %6 as s_dead_none"_s.arg(own.receipts, none.receipts, own.issues,
                                                   none.issues, own.deaths, none.deaths)
         + u", (select f.pro_total from product f where f.pro_no = bought.accessory_no and "
           "f.pro_type = :mpro_type order by f.rowid limit 1) as s_opening "
-          "from (select distinct instock.accessory_no, instock.proj_no, product.*, "
-          "product.pro_name collate thai as name_order "
-          "from product join instock on instock.accessory_no = product.pro_no "
-          "where pro_type = :mpro_type"_s
-        + match + sortOrder() + u") bought"_s;
+          "from ("_s
+        + pairs + match + sortOrder() + u") bought"_s;
     query.params = {{u":mpro_type"_s, variant()}};
     if (!listsAll())
         query.params.insert(u":mspr_name"_s, searchPattern());

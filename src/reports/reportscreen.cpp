@@ -831,6 +831,9 @@ bool ReportScreen::streamJob(RowStreamJob* job)
     query.params = textsNotNull(query.params);
     m_lastQuery = query;
     *job = RowStreamJob::reading(m_db.location(), query);
+    job->before = query.before;
+    for (SqlStatement& first : job->before)
+        first.params = textsNotNull(first.params);
     job->dateFields = m_dateFields;
     job->grouping = grouping();
     // Names as the registers hold them when the run starts, read on the run's connection.

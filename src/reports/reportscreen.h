@@ -247,7 +247,10 @@ class ReportScreen : public QWidget
     Q_OBJECT
 
 public:
-    using ReportQuery = SqlStatement;
+    // A report's statement, and the ones run on its connection first (a temporary table).
+    struct ReportQuery : SqlStatement {
+        QList<SqlStatement> before;
+    };
 
     explicit ReportScreen(ReportScreenDefinition definition, QWidget* parent = nullptr);
     ~ReportScreen() override;

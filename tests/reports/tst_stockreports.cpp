@@ -313,29 +313,45 @@ void tst_StockReports::productDetail_data()
     QTest::addColumn<QString>("search"); // empty: "ดูรายการทั้งหมด"
     QTest::addColumn<int>("sort");
     QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("heldTwice"); // COW-0002's register row twice, as an old file may
 
     // One row per product and project bought for; the opening quantity counts in each project;
     // the line posted 5 neither adds a row nor moves stock.
     QTest::newRow("animals, all, by code")
         << u"0"_s << QString() << 0
         << QStringList{u"COW-0001|P2569-01|15|3|1|11"_s, u"COW-0002|P2569-01|6|0|0|6"_s,
-                       u"COW-0002|P2569-02|7|1|0|6"_s, u"MGO-0001|P2569-03|-|-|-|-"_s};
+                       u"COW-0002|P2569-02|7|1|0|6"_s, u"MGO-0001|P2569-03|-|-|-|-"_s}
+        << false;
     // In Thai order a leading vowel sorts by the consonant after it: "โค..." before "ต้น...".
     QTest::newRow("animals, all, by name")
         << u"0"_s << QString() << 1
         << QStringList{u"COW-0002|P2569-01|6|0|0|6"_s, u"COW-0002|P2569-02|7|1|0|6"_s,
-                       u"COW-0001|P2569-01|15|3|1|11"_s, u"MGO-0001|P2569-03|-|-|-|-"_s};
+                       u"COW-0001|P2569-01|15|3|1|11"_s, u"MGO-0001|P2569-03|-|-|-|-"_s}
+        << false;
+    // Identical register rows are one product: listed once in every order.
+    const QString cow1 = u"COW-0001|P2569-01|15|3|1|11"_s;
+    const QString cow2a = u"COW-0002|P2569-01|6|0|0|6"_s;
+    const QString cow2b = u"COW-0002|P2569-02|7|1|0|6"_s;
+    const QString mango = u"MGO-0001|P2569-03|-|-|-|-"_s;
+    QTest::newRow("animals, a product held twice, by code")
+        << u"0"_s << QString() << 0 << QStringList{cow1, cow2a, cow2b, mango} << true;
+    QTest::newRow("animals, a product held twice, by name")
+        << u"0"_s << QString() << 1 << QStringList{cow2a, cow2b, cow1, mango} << true;
+    QTest::newRow("animals, a product held twice, by project")
+        << u"0"_s << QString() << 2 << QStringList{cow1, cow2a, cow2b, mango} << true;
     QTest::newRow("animals, by project code")
-        << u"0"_s << u"-02"_s << 2 << QStringList{u"COW-0002|P2569-02|7|1|0|6"_s};
+        << u"0"_s << u"-02"_s << 2 << QStringList{u"COW-0002|P2569-02|7|1|0|6"_s} << false;
     QTest::newRow("animals, by code")
         << u"0"_s << u"COW-0002"_s << 0
-        << QStringList{u"COW-0002|P2569-01|6|0|0|6"_s, u"COW-0002|P2569-02|7|1|0|6"_s};
+        << QStringList{u"COW-0002|P2569-01|6|0|0|6"_s, u"COW-0002|P2569-02|7|1|0|6"_s}
+        << false;
     QTest::newRow("feed, by project")
         << u"1"_s << QString() << 2
         << QStringList{u"FD-001|P2569-01|10|4|0|6"_s, u"FD-002|P2569-01|1|0|0|1"_s,
-                       u"FZ-001|P2569-01|2|0|0|2"_s, u"FD-002|P2569-02|5|0|0|5"_s};
+                       u"FZ-001|P2569-01|2|0|0|2"_s, u"FD-002|P2569-02|5|0|0|5"_s}
+        << false;
     QTest::newRow("other goods, no stock kept")
-        << u"2"_s << QString() << 0 << QStringList{u"GD-002|P2569-01|0|0|0|0"_s};
+        << u"2"_s << QString() << 0 << QStringList{u"GD-002|P2569-01|0|0|0|0"_s} << false;
 }
 
 void tst_StockReports::productDetail()
@@ -344,10 +360,16 @@ void tst_StockReports::productDetail()
     QFETCH(QString, search);
     QFETCH(int, sort);
     QFETCH(QStringList, rows);
+    QFETCH(bool, heldTwice);
 
     TestFolder folder(true);
     QVERIFY(folder.isValid());
     addStock();
+    if (heldTwice) {
+        Database db;
+        QVERIFY(!db.exec(u"DROP INDEX product_no"_s));
+        QVERIFY(!db.exec(u"INSERT INTO product SELECT * FROM product WHERE pro_no = 'COW-0002'"_s));
+    }
     ScriptedDialogs dialogs;
     auto screen = openScreen<ProjectStockReport>(kind);
     QVERIFY(screen);
