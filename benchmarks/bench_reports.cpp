@@ -456,9 +456,14 @@ double medianMs(int runs, const std::function<void()>& work)
     return medianMicros(runs, work) / 1000;
 }
 
-QString plan(const QString& dir, const QString& sql, const QVariantMap& params)
+QString plan(const QString& dir, const QString& sql, const QVariantMap& params,
+             const QList<SqlStatement>& before = {})
 {
     Database db(dir);
+    for (const SqlStatement& first : before) {
+        if (StoreError e = db.exec(first.sql, first.params))
+            return e.text;
+    }
     return HistoryData::queryPlan(db, sql, params);
 }
 
@@ -756,7 +761,7 @@ int main(int argc, char* argv[])
                 ProductFinder::search(ProductFinder::SearchMode::All, QString(), order);
             out() << u"- product finder, every product by "_s
                   << (order == ProductFinder::SortOrder::Name ? u"name"_s : u"code"_s) << u": `"_s
-                  << plan(big, search.sql, search.params) << u"`"_s << Qt::endl;
+                  << plan(big, search.sql, search.params, search.before) << u"`"_s << Qt::endl;
         }
         out() << u"- deaths, one week: `"_s
               << plan(big, u"select * from dead where dead_date between :mbegin and :mend"_s,

@@ -25,6 +25,12 @@ struct SqlStatement {
     QVariantMap params;
 };
 
+// A statement that reads rows, and the ones run on its connection before it (a temporary table
+// it reads).
+struct ReadStatement : SqlStatement {
+    QList<SqlStatement> before;
+};
+
 class Database
 {
 public:

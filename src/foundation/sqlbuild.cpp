@@ -31,3 +31,15 @@ QString deleteStatement(const QString& table, const QString& key)
 {
     return u"delete from %1 where %2 = %3"_s.arg(table, key, sqlParameter(key));
 }
+
+QList<SqlStatement> placesTable(const QString& table, const QString& select,
+                                const QVariantMap& params)
+{
+    // The table is made apart from its rows: the server takes no parameter in a table's
+    // definition. Without its statistics the planner would build an index of its own for the
+    // join rather than follow the places.
+    return {{u"CREATE TEMP TABLE %1 (place BIGINT, row_key BIGINT)"_s.arg(table), {}},
+            {u"INSERT INTO %1 %2"_s.arg(table, select), params},
+            {u"CREATE INDEX %1_place ON %1 (place)"_s.arg(table), {}},
+            {u"ANALYZE %1"_s.arg(table), {}}};
+}

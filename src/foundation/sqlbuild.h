@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,3 +21,11 @@ QString updateStatement(const QString& table, const QStringList& columns, const 
 
 // "delete from TABLE where KEY = :pKEY".
 QString deleteStatement(const QString& table, const QString& key);
+
+// Statements that fill the temporary table `table` (place BIGINT, row_key BIGINT) with the rows
+// of `select` (each row's place in an order, and its key), indexed by place and with its
+// statistics: a statement joining it and ordered by place reads the rows in that order as they
+// come, without gathering and sorting them first. Run on the reading connection before that
+// statement (ReadStatement::before); the table goes with the connection.
+QList<SqlStatement> placesTable(const QString& table, const QString& select,
+                                const QVariantMap& params);

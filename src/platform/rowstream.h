@@ -127,14 +127,21 @@ struct RowStreamJob
     int chunkRows = 1000;
     int chunkMs = 50;
 
-    // A job reading `statement` in the store at `location`, everything else as above.
-    static RowStreamJob reading(const StoreLocation& location, const SqlStatement& statement)
+    // A job reading `statement` in the store at `location` (after `before`), everything else
+    // as above.
+    static RowStreamJob reading(const StoreLocation& location, const SqlStatement& statement,
+                                const QList<SqlStatement>& before = {})
     {
         RowStreamJob job;
         job.location = location;
+        job.before = before;
         job.sql = statement.sql;
         job.params = statement.params;
         return job;
+    }
+    static RowStreamJob reading(const StoreLocation& location, const ReadStatement& statement)
+    {
+        return reading(location, statement, statement.before);
     }
 };
 

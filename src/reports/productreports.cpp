@@ -2,6 +2,7 @@
 
 #include "numbermask.h"
 #include "schema.h"
+#include "sqlbuild.h"
 #include "storeerror.h"
 
 #include <QButtonGroup>
@@ -272,7 +273,7 @@ ProjectStockReport::ProjectStockReport(QWidget* parent)
            {u"1"_s, u"รายงานทะเบียนอาหารสัตว์-พืช"_s},
            {u"2"_s, u"รายงานทะเบียนสินค้า อื่น ๆ"_s}},
           {{Text::sortCode, u" order by pro_no, proj_no"_s},
-           {Text::sortName, u" order by name_ranks.name_rank, instock.proj_no"_s},
+           {Text::sortName, u" order by name_places.place, instock.proj_no"_s},
            // The same order as by product code, which the project index of the purchase
            // lines gives as it is read.
            {Text::sortProject, u" order by instock.proj_no, instock.accessory_no"_s}},
@@ -295,10 +296,10 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
     // posted or not), listed in the chosen order first, so that the first rows come at once:
     // in code order the products in their order, each one's projects through the lines'
     // index; in project order the lines' project index; in name order the class's products
-    // ranked in the Thai order of their names first (a temporary table of the reading
-    // connection, indexed by the rank; one rank for identical rows, which the list shows
-    // once), each one's projects sorted on their own. A store orders a distinct list only by
-    // what it selects, so the name order is selected too (name_order, name_rank).
+    // placed in the Thai order of their names first (placesTable(); one place for identical
+    // rows, which the list shows once), each one's projects sorted on their own. A store
+    // orders a distinct list only by what it selects, so the name order is selected too
+    // (name_order, name_place).
     //
     // Each row then gets its own sums, in that order, each a search of a covering index: what
     // came in (posted 2), went out (posted 1) and died in the project, those booked to no
@@ -318,20 +319,14 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
         QStringList columns;
         for (const Schema::Column& c : Schema::table(u"product"_s)->columns)
             columns << c.name;
-        // The table made apart from its rows: the server takes no parameter in a table's
-        // definition.
-        query.before = {
-            {u"CREATE TEMP TABLE name_ranks (name_rank BIGINT, first_row BIGINT)"_s, {}},
-            {u"INSERT INTO name_ranks SELECT row_number() OVER (ORDER BY pro_name COLLATE thai, "
-             "pro_no), first_row FROM (SELECT min(rowid) AS first_row, pro_name, pro_no "
-             "FROM product WHERE pro_type = :mpro_type GROUP BY %1) distinct_rows"_s.arg(
-                 columns.join(u", "_s)),
-             {{u":mpro_type"_s, variant()}}},
-            {u"CREATE INDEX name_ranks_rank ON name_ranks (name_rank)"_s, {}},
-            // Without its statistics the planner builds an index of the lines for the join.
-            {u"ANALYZE name_ranks"_s, {}}};
-        pairs += u", name_ranks.name_rank from name_ranks "
-                 "join product on product.rowid = name_ranks.first_row "
+        query.before = placesTable(
+            u"name_places"_s,
+            u"SELECT row_number() OVER (ORDER BY pro_name COLLATE thai, pro_no), first_row "
+            "FROM (SELECT min(rowid) AS first_row, pro_name, pro_no FROM product "
+            "WHERE pro_type = :mpro_type GROUP BY %1) distinct_rows"_s.arg(columns.join(u", "_s)),
+            {{u":mpro_type"_s, variant()}});
+        pairs += u", name_places.place as name_place from name_places "
+                 "join product on product.rowid = name_places.row_key "
                  "join instock on instock.accessory_no = product.pro_no where 1 = 1"_s;
     } else {
         pairs += u"from product join instock on instock.accessory_no = product.pro_no "

@@ -192,7 +192,7 @@ int employees(const Request& request, QTextStream& err)
         return writePdf(pages.value, request.file, err);
     }
     const RowStreamJob job = RowStreamJob::reading(StoreLocation::ofFolder(QDir::currentPath()),
-                                                   {EmployeeListReport::statement(), {}});
+                                                   SqlStatement{EmployeeListReport::statement(), {}});
     return writeTable(request, job, EmployeeListReport::columns(),
                       u"รายงานพนักงานขาย"_s, err);
 }

@@ -829,11 +829,10 @@ bool ReportScreen::streamJob(RowStreamJob* job)
     if (!buildQuery(query))
         return false;
     query.params = textsNotNull(query.params);
+    for (SqlStatement& first : query.before)
+        first.params = textsNotNull(first.params);
     m_lastQuery = query;
     *job = RowStreamJob::reading(m_db.location(), query);
-    job->before = query.before;
-    for (SqlStatement& first : job->before)
-        first.params = textsNotNull(first.params);
     job->dateFields = m_dateFields;
     job->grouping = grouping();
     // Names as the registers hold them when the run starts, read on the run's connection.

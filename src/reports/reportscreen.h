@@ -247,10 +247,7 @@ class ReportScreen : public QWidget
     Q_OBJECT
 
 public:
-    // A report's statement, and the ones run on its connection first (a temporary table).
-    struct ReportQuery : SqlStatement {
-        QList<SqlStatement> before;
-    };
+    using ReportQuery = ReadStatement;
 
     explicit ReportScreen(ReportScreenDefinition definition, QWidget* parent = nullptr);
     ~ReportScreen() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -18,14 +20,15 @@ enum class SearchMode {
 
 enum class SortOrder { Name, Code };
 
-// One search as one statement, to be read forward-only as its rows come.
-using Search = SqlStatement;
+// One search as one statement (and, in name order, the ones that place the products found
+// first), to be read forward-only as its rows come.
+using Search = ReadStatement;
 
 // The statement of the search of `mode` with `text` in `order`. Each row is a found product:
 // PRO_NO, PRO_NAME, REMAINING, PRO_UNIT, PRO_BPRICE, PRO_SPRICE (0 where the register has no
 // price), PRO_GROUP. REMAINING is 0 when the product is not stock-tracked (CUT_STOCK "0"), its
 // balance (Stock::productBalance) when it is ("1"), and NULL for any other CUT_STOCK; each
-// balance is worked out for its row alone, so rows in code order come at once.
+// balance is worked out for its row alone, so rows come at once in either order.
 Search search(SearchMode mode, const QString& text, SortOrder order);
 
 } // namespace ProductFinder
