@@ -15,6 +15,10 @@ namespace
 
 const QString kPartyColumns =
     u"cust_no, cust_name, cust_add1, cust_add2, cust_add4, cust_zip, cust_tel, cust_fax"_s;
+// The register's fields a product is read with (readProducts()): its other fields are not
+// read at all, which counts in a list of every product.
+const QString kProductColumns = u"PRO_NO, PRO_NAME, PRO_TYPE, ATTRIB, CUT_STOCK, PRO_UNIT, "
+                                "PRO_GROUP, TAX_RATE, PRO_BPRICE, PRO_SPRICE, PRO_TOTAL"_s;
 
 // Every row of a statement, each read by `read`; nothing when the statement fails.
 template <typename Row, typename Read>
@@ -139,7 +143,7 @@ QList<ProductInfo> readProducts(QSqlQuery& q)
 
 StoreResult<QList<ProductInfo>> products(Database& db, const QString& kind, ListOrder order)
 {
-    QString sql = u"SELECT * FROM product"_s;
+    QString sql = u"SELECT %1 FROM product"_s.arg(kProductColumns);
     QVariantMap params;
     if (!kind.isEmpty()) {
         sql += u" WHERE pro_type = :qpro_type"_s;
@@ -161,14 +165,16 @@ StoreResult<QList<ProductInfo>> products(Database& db, const QString& kind, List
 
 StoreResult<std::optional<ProductInfo>> productByCode(Database& db, const QString& code)
 {
-    return first(readProductRows(db, u"SELECT * FROM product WHERE pro_no = :p_accessory LIMIT 1"_s,
-                                 {{u":p_accessory"_s, code}}));
+    return first(readProductRows(
+        db, u"SELECT %1 FROM product WHERE pro_no = :p_accessory LIMIT 1"_s.arg(kProductColumns),
+        {{u":p_accessory"_s, code}}));
 }
 
 StoreResult<std::optional<ProductInfo>> productByName(Database& db, const QString& name)
 {
     return first(readProductRows(
-        db, u"SELECT * FROM product WHERE pro_name = :p_accessory ORDER BY pro_no LIMIT 1"_s,
+        db, u"SELECT %1 FROM product WHERE pro_name = :p_accessory ORDER BY pro_no LIMIT 1"_s.arg(
+                kProductColumns),
         {{u":p_accessory"_s, name}}));
 }
 
