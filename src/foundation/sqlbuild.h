@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-// Statement text for the screens that write one row of a table from a list of its columns.
-// Values go in as named parameters, one per column: ":p" + column.
+// Statement text built from its parts.
+//
+// For the screens that write one row of a table from a list of its columns, values go in as
+// named parameters, one per column: ":p" + column.
 
 // The named parameter that carries `column` ("vac_date" -> ":pvac_date").
 QString sqlParameter(const QString& column);
