@@ -298,8 +298,8 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
     // index; in project order the lines' project index; in name order the class's products
     // placed in the Thai order of their names first (placesTable(); one place for identical
     // rows, which the list shows once), each one's projects sorted on their own. A store
-    // orders a distinct list only by what it selects, so the name order is selected too
-    // (name_order, name_place).
+    // orders a distinct list only by what it selects, so the place is selected too
+    // (name_place).
     //
     // Each row then gets its own sums, in that order, each a search of a covering index: what
     // came in (posted 2), went out (posted 1) and died in the project, those booked to no
@@ -313,8 +313,7 @@ bool ProjectStockReport::buildQuery(ReportQuery& query)
                                         u" and pro_name like :mspr_name"_s,
                                         u" and instock.proj_no like :mspr_name"_s};
     const QString match = listsAll() ? QString() : matches.value(choice(u"sort"_s), matches.first());
-    QString pairs = u"select distinct instock.accessory_no, instock.proj_no, product.*, "
-                    "product.pro_name collate thai as name_order "_s;
+    QString pairs = u"select distinct instock.accessory_no, instock.proj_no, product.* "_s;
     if (choice(u"sort"_s) == 1) {
         QStringList columns;
         for (const Schema::Column& c : Schema::table(u"product"_s)->columns)

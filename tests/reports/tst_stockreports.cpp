@@ -315,24 +315,20 @@ void tst_StockReports::productDetail_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<bool>("heldTwice"); // COW-0002's register row twice, as an old file may
 
-    // One row per product and project bought for; the opening quantity counts in each project;
-    // the line posted 5 neither adds a row nor moves stock.
-    QTest::newRow("animals, all, by code")
-        << u"0"_s << QString() << 0
-        << QStringList{u"COW-0001|P2569-01|15|3|1|11"_s, u"COW-0002|P2569-01|6|0|0|6"_s,
-                       u"COW-0002|P2569-02|7|1|0|6"_s, u"MGO-0001|P2569-03|-|-|-|-"_s}
-        << false;
-    // In Thai order a leading vowel sorts by the consonant after it: "โค..." before "ต้น...".
-    QTest::newRow("animals, all, by name")
-        << u"0"_s << QString() << 1
-        << QStringList{u"COW-0002|P2569-01|6|0|0|6"_s, u"COW-0002|P2569-02|7|1|0|6"_s,
-                       u"COW-0001|P2569-01|15|3|1|11"_s, u"MGO-0001|P2569-03|-|-|-|-"_s}
-        << false;
-    // Identical register rows are one product: listed once in every order.
+    // The animals' rows.
     const QString cow1 = u"COW-0001|P2569-01|15|3|1|11"_s;
     const QString cow2a = u"COW-0002|P2569-01|6|0|0|6"_s;
     const QString cow2b = u"COW-0002|P2569-02|7|1|0|6"_s;
     const QString mango = u"MGO-0001|P2569-03|-|-|-|-"_s;
+
+    // One row per product and project bought for; the opening quantity counts in each project;
+    // the line posted 5 neither adds a row nor moves stock.
+    QTest::newRow("animals, all, by code")
+        << u"0"_s << QString() << 0 << QStringList{cow1, cow2a, cow2b, mango} << false;
+    // In Thai order a leading vowel sorts by the consonant after it: "โค..." before "ต้น...".
+    QTest::newRow("animals, all, by name")
+        << u"0"_s << QString() << 1 << QStringList{cow2a, cow2b, cow1, mango} << false;
+    // Identical register rows are one product: listed once in every order.
     QTest::newRow("animals, a product held twice, by code")
         << u"0"_s << QString() << 0 << QStringList{cow1, cow2a, cow2b, mango} << true;
     QTest::newRow("animals, a product held twice, by name")
@@ -340,11 +336,9 @@ void tst_StockReports::productDetail_data()
     QTest::newRow("animals, a product held twice, by project")
         << u"0"_s << QString() << 2 << QStringList{cow1, cow2a, cow2b, mango} << true;
     QTest::newRow("animals, by project code")
-        << u"0"_s << u"-02"_s << 2 << QStringList{u"COW-0002|P2569-02|7|1|0|6"_s} << false;
+        << u"0"_s << u"-02"_s << 2 << QStringList{cow2b} << false;
     QTest::newRow("animals, by code")
-        << u"0"_s << u"COW-0002"_s << 0
-        << QStringList{u"COW-0002|P2569-01|6|0|0|6"_s, u"COW-0002|P2569-02|7|1|0|6"_s}
-        << false;
+        << u"0"_s << u"COW-0002"_s << 0 << QStringList{cow2a, cow2b} << false;
     QTest::newRow("feed, by project")
         << u"1"_s << QString() << 2
         << QStringList{u"FD-001|P2569-01|10|4|0|6"_s, u"FD-002|P2569-01|1|0|0|1"_s,
