@@ -51,7 +51,7 @@ AnimalAgeReport::AnimalAgeReport(const ReportScreenDefinition& definition, int i
 
     PickListDefinition projects;
     projects.name = kProjects;
-    projects.sql = u"select distinct(proj_no) from instock order by proj_no"_s;
+    projects.sql = u"select distinct proj_no as code from instock order by code"_s;
     projects.names = NameLookup::project(QString(), QString());
     projects.codeHeading = Text::projectCode;
     projects.nameHeading = Text::projectName;
@@ -216,7 +216,7 @@ VaccinationByAgeReport::VaccinationByAgeReport(QWidget* parent)
     PickListDefinition vaccines;
     vaccines.name = kVaccines;
     // The vaccines found in the vaccination records.
-    vaccines.sql = u"select distinct(vac_no), vac_name from vacine order by vac_no"_s;
+    vaccines.sql = u"select distinct vac_no as code, vac_name as name from vacine order by code"_s;
     vaccines.codeHeading = u"รหัส"_s;
     vaccines.nameHeading = u"ชื่อวัคซีน / ปุ๋ย"_s;
     vaccines.searchLabel = u"รหัสวัคซีน / ปุ๋ย ที่ต้องการค้นหา"_s;

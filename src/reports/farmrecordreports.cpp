@@ -114,8 +114,8 @@ FarmRecordReport::FarmRecordReport(const Setup& setup, QWidget* parent)
     PickListDefinition animals;
     animals.name = kAnimals;
     // Every animal or plant bought into stock at least once, each once.
-    animals.sql = u"select distinct(accessory_no) from instock where proj_type = '0' "
-                  "order by accessory_no"_s;
+    animals.sql = u"select distinct accessory_no as code from instock where proj_type = '0' "
+                  "order by code"_s;
     animals.names = NameLookup::product(QString(), QString());
     animals.codeHeading = Text::animalCode;
     animals.nameHeading = Text::animalName;
@@ -125,7 +125,7 @@ FarmRecordReport::FarmRecordReport(const Setup& setup, QWidget* parent)
     PickListDefinition projects;
     projects.name = kProjects;
     // Every project code found on a purchase line, each once.
-    projects.sql = u"select distinct(proj_no) from instock order by proj_no"_s;
+    projects.sql = u"select distinct proj_no as code from instock order by code"_s;
     projects.names = NameLookup::project(QString(), QString());
     projects.codeHeading = Text::projectCode;
     projects.nameHeading = Text::projectName;

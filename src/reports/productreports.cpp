@@ -418,7 +418,7 @@ FeedUseReport::FeedUseReport(QWidget* parent)
     PickListDefinition projects;
     projects.name = kProjects;
     // The whole project register.
-    projects.sql = u"select proj_no, proj_name from project order by proj_no"_s;
+    projects.sql = u"select proj_no as code, proj_name as name from project order by proj_no"_s;
     projects.codeHeading = Text::projectCode;
     projects.nameHeading = Text::projectName;
     projects.searchLabel = Text::found;

@@ -538,7 +538,7 @@ ProjectTradeReport::ProjectTradeReport(QWidget* parent)
 
     PickListDefinition projects;
     projects.name = kProjects;
-    projects.sql = u"select distinct(proj_no) from "_s + lineTable() + u" order by proj_no"_s;
+    projects.sql = u"select distinct proj_no as code from "_s + lineTable() + u" order by code"_s;
     projects.names = NameLookup::project(QString(), QString());
     projects.codeHeading = Text::projectCode;
     projects.nameHeading = Text::projectName;
