@@ -74,6 +74,11 @@ double lineAmount(double quantity, double price, double discountRate)
     return PlainNumber(gross - discount).toDouble();
 }
 
+bool amountFits(double amount)
+{
+    return std::isfinite(amount) && std::abs(amount) <= kLargestAmount;
+}
+
 double roundToSatang(double amount)
 {
     // Noise below a ten-thousandth of a satang is dropped first, so a half stays a half.

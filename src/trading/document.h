@@ -84,6 +84,10 @@ namespace Trading
 // decimal form of up to 15 significant digits, read back).
 double lineAmount(double quantity, double price, double discountRate);
 
+// The largest amount a line may come to: the widest figure the documents print.
+inline constexpr double kLargestAmount = 999999999.99;
+bool amountFits(double amount);
+
 // A sum of money rounded to the satang, halves away from zero.
 double roundToSatang(double amount);
 

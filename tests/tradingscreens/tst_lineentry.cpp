@@ -162,6 +162,7 @@ void tst_LineEntry::lineFigures_data()
     const QString quantityNotPositive = u"จำนวนต้องมากกว่า 0"_s;
     const QString priceNegative = u"ราคาหน่วยละต้องไม่ติดลบ"_s;
     const QString discountOutOfRange = u"ลด % ต้องอยู่ระหว่าง 0 ถึง 100"_s;
+    const QString amountTooLarge = u"เป็นเงินต้องไม่เกิน 999,999,999.99"_s;
     const auto q = Field::Quantity;
     const auto p = Field::Price;
     const auto d = Field::Discount;
@@ -189,6 +190,10 @@ void tst_LineEntry::lineFigures_data()
         {"discount inf", u"1"_s, u"100"_s, u"inf"_s, notANumber(u"ลด %"_s, u"inf"_s), d, 0},
         {"discount nan", u"1"_s, u"100"_s, u"nan"_s, notANumber(u"ลด %"_s, u"nan"_s), d, 0},
         {"empty discount", u"1"_s, u"100"_s, u""_s, notANumber(u"ลด %"_s, u""_s), d, 0},
+        {"largest amount written", u"1"_s, u"999999999.99"_s, u"0"_s, {}, q, 999999999.99},
+        {"amount a satang over the largest", u"1"_s, u"1000000000"_s, u"0"_s, amountTooLarge, q, 0},
+        {"1e200 x 1e200", u"1e200"_s, u"1e200"_s, u"0"_s, amountTooLarge, q, 0},
+        {"1e200 x 1e200 less 100 %", u"1e200"_s, u"1e200"_s, u"100"_s, amountTooLarge, q, 0},
     };
     const QList<std::pair<const char*, LineEntryPanel::Kind>> screens = {
         {"entry", LineEntryPanel::Kind::Open}, {"edit", LineEntryPanel::Kind::Settled}};

@@ -729,6 +729,10 @@ std::optional<LineEntryPanel::Figures> LineEntryPanel::checkedFigures()
         refuse(LineText::discountOutOfRange(), m_discount);
         return std::nullopt;
     }
+    if (!Trading::amountFits(Trading::lineAmount(*quantity, *price, *discount))) {
+        refuse(LineText::amountTooLarge(), m_quantity);
+        return std::nullopt;
+    }
     return Figures{*quantity, *price, *discount};
 }
 

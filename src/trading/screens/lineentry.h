@@ -25,8 +25,9 @@ class RowTableModel;
 // screen, which writes it; nothing is written here.
 //
 // Every line is checked by one rule before it is handed on: the figures are finite numbers,
-// the quantity above 0, the price 0 or more and the discount from 0 to 100. A refusal names
-// the field, puts the cursor back into it, and hands nothing on.
+// the quantity above 0, the price 0 or more, the discount from 0 to 100 and the amount they come
+// to no more than the largest the documents print. A refusal names the field (the quantity for
+// the amount), puts the cursor back into it, and hands nothing on.
 //
 // The two screens differ in what the panel shows (captions, the code and name fields of the
 // edit screen) and in how it finds products and checks stock; `Kind` chooses.

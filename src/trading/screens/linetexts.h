@@ -33,6 +33,10 @@ inline QString discountOutOfRange()
 {
     return QStringLiteral("ลด % ต้องอยู่ระหว่าง 0 ถึง 100");
 }
+inline QString amountTooLarge()
+{
+    return QStringLiteral("เป็นเงินต้องไม่เกิน 999,999,999.99");
+}
 inline QString noProduct()
 {
     return QStringLiteral("ยังไม่ได้เลือกสินค้า กรุณาค้นหาหรือเลือกสินค้าจากรายการก่อนบันทึก");
