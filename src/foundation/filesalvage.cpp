@@ -205,6 +205,7 @@ QList<FileSalvage::Cell> FileSalvage::leafCells(int number, qint64* bad)
         const int offset = int(u16(p + pointers + 2 * i));
         QByteArray payload;
         Cell cell;
+        cell.index = i;
         if (offset < pointers + 2 * count || offset >= m_usable
             || !readPayload(p, offset, m_usable, &payload, &cell.rowid)
             || !decodeRecord(payload, &cell.values)) {
@@ -216,45 +217,74 @@ QList<FileSalvage::Cell> FileSalvage::leafCells(int number, qint64* bad)
     return cells;
 }
 
-void FileSalvage::walk(int root, bool table, QList<int>* leaves, QList<int>* unreadable)
+void FileSalvage::walk(int root, bool table, QList<Reached>* leaves, QList<int>* unreadable,
+                       QSet<int>* contested)
 {
-    QList<int> pending{root};
+    QList<Reached> pending{{root, 0, {}, {}}};
     while (!pending.isEmpty()) {
-        const int number = pending.takeLast();
+        const Reached at = pending.takeLast();
+        const int number = at.page;
         const uchar* p = page(number);
-        if (!p || m_used.contains(number)) {
-            if (!p && unreadable)
+        if (!p) {
+            if (unreadable)
                 unreadable->append(number);
             continue;
         }
+        if (m_used.contains(number)) {
+            // A page this tree reaches twice is its own damage; one that belongs elsewhere
+            // proves neither tree.
+            if (contested && m_treeOf.value(number) != root) {
+                contested->insert(number);
+                if (unreadable)
+                    unreadable->append(number);
+            }
+            continue;
+        }
         m_used.insert(number);
+        if (table) {
+            m_treeOf.insert(number, root);
+            m_parentOf.insert(number, at.parent);
+        }
         const int hdr = number == 1 ? 100 : 0;
         const int type = p[hdr];
         const int interior = table ? kInteriorTable : kInteriorIndex;
         const int leaf = table ? kLeafTable : kLeafIndex;
         if (type == leaf) {
             if (leaves)
-                leaves->append(number);
+                leaves->append(at);
             continue;
         }
         if (type != interior) {
             m_used.remove(number); // what it holds may belong elsewhere
+            m_treeOf.remove(number);
+            m_parentOf.remove(number);
             if (unreadable)
                 unreadable->append(number);
             continue;
         }
+        // Child i holds the row ids above key i-1 up to key i; the right-most child those
+        // above the last key.
         const int count = int(u16(p + hdr + 3));
-        QList<int> children;
+        std::optional<qint64> low = at.low;
         for (int i = 0; i < count && hdr + 12 + 2 * i + 2 <= m_usable; ++i) {
             const int offset = int(u16(p + hdr + 12 + 2 * i));
-            if (offset + 4 <= m_usable && offset >= hdr + 12)
-                children.append(int(u32(p + offset)));
-        }
-        children.append(int(u32(p + hdr + 8)));
-        for (int child : children) {
+            if (offset + 4 > m_usable || offset < hdr + 12)
+                continue;
+            const int child = int(u32(p + offset));
+            qint64 key = 0;
+            const bool keyed =
+                table && varint(p + offset + 4, p + m_usable, &key) > 0 && (!low || key >= *low);
+            std::optional<qint64> high = keyed ? std::optional<qint64>(key) : at.high;
+            if (high && at.high && *high > *at.high)
+                high = at.high;
             if (child >= 2 && child <= m_pageCount)
-                pending.append(child);
+                pending.append({child, number, low, high});
+            if (keyed)
+                low = key;
         }
+        const int right = int(u32(p + hdr + 8));
+        if (right >= 2 && right <= m_pageCount)
+            pending.append({right, number, low, at.high});
     }
 }
 
@@ -264,11 +294,13 @@ QList<FileSalvage::SchemaRow> FileSalvage::schemaRows()
     if (std::memcmp(m_data.constData(), "SQLite format 3", 16) != 0)
         return rows;
     const QSet<int> used = m_used;
-    QList<int> leaves;
-    walk(1, true, &leaves, nullptr);
-    for (int leaf : leaves) {
+    const QHash<int, int> trees = m_treeOf;
+    const QHash<int, int> parents = m_parentOf;
+    QList<Reached> leaves;
+    walk(1, true, &leaves, nullptr, nullptr);
+    for (const Reached& leaf : leaves) {
         qint64 bad = 0;
-        for (const Cell& c : leafCells(leaf, &bad)) {
+        for (const Cell& c : leafCells(leaf.page, &bad)) {
             if (c.values.size() < 5)
                 continue;
             rows.append({c.values.at(0).toString(), c.values.at(1).toString(),
@@ -276,13 +308,17 @@ QList<FileSalvage::SchemaRow> FileSalvage::schemaRows()
         }
     }
     m_used = used;
+    m_treeOf = trees;
+    m_parentOf = parents;
     return rows;
 }
 
-QMap<QString, FileSalvage::TableRows> FileSalvage::salvage(const QList<TableShape>& tables,
-                                                           const QList<int>& indexRoots)
+FileSalvage::Result FileSalvage::salvage(const QList<TableShape>& tables,
+                                         const QList<int>& indexRoots)
 {
     m_used.clear();
+    m_treeOf.clear();
+    m_parentOf.clear();
     // Free pages: what they hold was deleted.
     if (std::memcmp(m_data.constData(), "SQLite format 3", 16) == 0) {
         const auto* h = reinterpret_cast<const uchar*>(m_data.constData());
@@ -297,12 +333,12 @@ QMap<QString, FileSalvage::TableRows> FileSalvage::salvage(const QList<TableShap
                 m_used.insert(int(u32(t + 8 + 4 * i)));
             trunk = u32(t);
         }
-        walk(1, true, nullptr, nullptr);
+        walk(1, true, nullptr, nullptr, nullptr);
     }
     for (int root : indexRoots)
-        walk(root, false, nullptr, nullptr);
+        walk(root, false, nullptr, nullptr, nullptr);
 
-    QMap<QString, TableRows> out;
+    Result out;
     const auto toRow = [](const TableShape& t, const Cell& c, QVariantList* row) {
         if (c.values.size() > t.columns.size())
             return false;
@@ -316,79 +352,50 @@ QMap<QString, FileSalvage::TableRows> FileSalvage::salvage(const QList<TableShap
         }
         return true;
     };
-    QHash<QString, QList<int>> leavesOf;
+    const auto unplace = [&out](int page, const Cell& c) {
+        out.unplaced.append({page, c.index, c.rowid, c.values});
+    };
+    QHash<QString, QList<Reached>> leavesOf;
+    QSet<int> contested;
     for (const TableShape& t : tables) {
-        TableRows& r = out[t.name];
+        TableRows& r = out.tables[t.name];
         if (t.rootPage > 0)
-            walk(t.rootPage, true, &leavesOf[t.name], &r.unreadablePages);
+            walk(t.rootPage, true, &leavesOf[t.name], &r.unreadablePages, &contested);
+    }
+    // A page two trees reach proves neither, nor anything the first reached through it.
+    QSet<int> unproven = contested;
+    for (const QList<Reached>& leaves : std::as_const(leavesOf)) {
+        for (const Reached& leaf : leaves) {
+            for (int pg = leaf.page; pg != 0; pg = m_parentOf.value(pg)) {
+                if (contested.contains(pg)) {
+                    unproven.insert(leaf.page);
+                    break;
+                }
+            }
+        }
     }
     for (const TableShape& t : tables) {
-        TableRows& r = out[t.name];
-        for (int leaf : leavesOf.value(t.name)) {
-            for (const Cell& c : leafCells(leaf, &r.lostCells)) {
+        TableRows& r = out.tables[t.name];
+        for (const Reached& leaf : leavesOf.value(t.name)) {
+            if (unproven.contains(leaf.page))
+                continue;
+            for (const Cell& c : leafCells(leaf.page, &r.lostCells)) {
                 QVariantList row;
-                if (toRow(t, c, &row))
+                if (leaf.holds(c.rowid) && !r.rows.contains(c.rowid) && toRow(t, c, &row))
                     r.rows.insert(c.rowid, row);
                 else
-                    ++r.lostCells;
+                    unplace(leaf.page, c);
             }
         }
     }
 
-    // Leaf pages no tree reached: their parent is damaged. Each goes to the table its rows fit
-    // best, among the damaged tables when one of them fits.
+    // Leaf pages no tree reached (their parent is damaged), or not proven to one.
     for (int number = 2; number <= m_pageCount; ++number) {
         const uchar* p = page(number);
-        if (m_used.contains(number) || p[0] != kLeafTable)
+        if (p[0] != kLeafTable || (m_used.contains(number) && !unproven.contains(number)))
             continue;
-        qint64 bad = 0;
-        const QList<Cell> cells = leafCells(number, &bad);
-        if (cells.isEmpty())
-            continue;
-        const TableShape* best = nullptr;
-        qint64 bestScore = 0;
-        bool bestDamaged = false;
-        for (const TableShape& t : tables) {
-            qint64 score = 0;
-            bool fits = true;
-            for (const Cell& c : cells) {
-                QVariantList row;
-                if (!toRow(t, c, &row)) {
-                    fits = false;
-                    break;
-                }
-                score += c.values.size() == t.columns.size() ? 2 : 0;
-                for (qsizetype i = 0; i < c.values.size(); ++i) {
-                    const QVariant& v = c.values.at(i);
-                    if (v.isNull() || i == t.rowidColumn)
-                        continue;
-                    const QString& a = t.affinities.at(i);
-                    const bool number = v.typeId() == QMetaType::LongLong
-                                        || v.typeId() == QMetaType::Double;
-                    if (a == QLatin1String("BLOB"))
-                        continue;
-                    score += (a == QLatin1String("TEXT")) != number ? 1 : -1;
-                }
-            }
-            if (!fits)
-                continue;
-            const TableRows& r = out[t.name];
-            const bool damaged = t.rootPage == 0 || !r.unreadablePages.isEmpty();
-            if (!best || (damaged && !bestDamaged) || (damaged == bestDamaged && score > bestScore)) {
-                best = &t;
-                bestScore = score;
-                bestDamaged = damaged;
-            }
-        }
-        if (!best)
-            continue;
-        TableRows& r = out[best->name];
-        r.lostCells += bad;
-        for (const Cell& c : cells) {
-            QVariantList row;
-            if (toRow(*best, c, &row) && !r.rows.contains(c.rowid))
-                r.rows.insert(c.rowid, row);
-        }
+        for (const Cell& c : leafCells(number, &out.unplacedLost))
+            unplace(number, c);
     }
     return out;
 }

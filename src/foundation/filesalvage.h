@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -8,10 +9,16 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 // Reads the rows of a damaged SQLite database file page by page, without the engine: every
-// table b-tree is walked from its root, damaged pages and cells are stepped over, and leaf pages
-// that no readable tree reaches (their parent page is damaged) are given to the table whose
-// columns their rows fit. Pages of the free list are never read, so deleted rows stay deleted.
+// table b-tree is walked from its root and damaged pages and cells are stepped over. A row is
+// given to a table only when its page is reached from that table's root page alone and its row
+// id lies in the range the parent pages give that page. Every other row on a table leaf page
+// (a page no tree reaches because its parent is damaged, a page two trees point to, a row out
+// of its range) is handed back unplaced, with its page and cell: two tables may have the same
+// columns, so what a row holds never tells its table. Pages of the free list are never read,
+// so deleted rows stay deleted.
 class FileSalvage
 {
 public:
@@ -20,7 +27,6 @@ public:
         QString name;
         int rootPage = 0;    // 0 when the schema record of the file could not be read
         QStringList columns; // declared order
-        QStringList affinities; // "INTEGER", "REAL", "NUMERIC", "TEXT", "BLOB" per column
         int rowidColumn = -1;   // the INTEGER PRIMARY KEY column, stored as NULL in the record
     };
 
@@ -46,14 +52,43 @@ public:
     };
     QList<SchemaRow> schemaRows();
 
+    // A row whose table cannot be proven.
+    struct UnplacedRow
+    {
+        int page = 0;
+        int cell = 0; // its place in the page's cell list, from 0
+        qint64 rowid = 0;
+        QVariantList values;
+    };
+
+    struct Result
+    {
+        QMap<QString, TableRows> tables;
+        QList<UnplacedRow> unplaced;
+        qint64 unplacedLost = 0; // cells of unplaced rows' pages that could not be read
+    };
+
     // Reads every table of `tables`; `indexRoots` are walked only to know their pages.
-    QMap<QString, TableRows> salvage(const QList<TableShape>& tables, const QList<int>& indexRoots);
+    Result salvage(const QList<TableShape>& tables, const QList<int>& indexRoots);
 
 private:
     struct Cell
     {
         qint64 rowid = 0;
+        int index = 0;
         QVariantList values;
+    };
+    // A page reached in a tree, with the range of row ids its parents give it: above `low`,
+    // up to `high` (open where absent).
+    struct Reached
+    {
+        int page = 0;
+        int parent = 0; // 0 for the root
+        std::optional<qint64> low, high;
+        bool holds(qint64 rowid) const
+        {
+            return (!low || rowid > *low) && (!high || rowid <= *high);
+        }
     };
     const uchar* page(int number) const;
     bool decodeRecord(const QByteArray& payload, QVariantList* values) const;
@@ -61,7 +96,10 @@ private:
                      qint64* rowid);
     // Cells of a table leaf page; `bad` receives the count that could not be read.
     QList<Cell> leafCells(int number, qint64* bad);
-    void walk(int root, bool table, QList<int>* leaves, QList<int>* unreadable);
+    // Walks the tree of `root`; a page another walk (or the free list) took already goes to
+    // `contested`.
+    void walk(int root, bool table, QList<Reached>* leaves, QList<int>* unreadable,
+              QSet<int>* contested);
 
     QByteArray m_data;
     int m_pageSize = 0;
@@ -70,4 +108,6 @@ private:
     int m_encoding = 1;
     int m_userVersion = 0;
     QSet<int> m_used;
+    QHash<int, int> m_treeOf;   // page -> root of the table tree that reached it
+    QHash<int, int> m_parentOf; // page -> the page it was reached from in that tree
 };

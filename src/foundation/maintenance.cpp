@@ -112,21 +112,6 @@ QList<SchemaEntry> readSchema(FileSalvage& file, QList<int>* indexRoots, QString
     return entries;
 }
 
-// The storage class SQLite gives a column of the declared type.
-QString affinityOf(const QString& declared)
-{
-    const QString t = declared.toUpper();
-    if (t.contains(u"INT"_s))
-        return u"INTEGER"_s;
-    if (t.contains(u"CHAR"_s) || t.contains(u"CLOB"_s) || t.contains(u"TEXT"_s))
-        return u"TEXT"_s;
-    if (t.isEmpty() || t.contains(u"BLOB"_s))
-        return u"BLOB"_s;
-    if (t.contains(u"REAL"_s) || t.contains(u"FLOA"_s) || t.contains(u"DOUB"_s))
-        return u"REAL"_s;
-    return u"NUMERIC"_s;
-}
-
 // The shape of `table` as the rebuilt file has made it.
 StoreResult<FileSalvage::TableShape> shapeOf(Database& db, const QString& table, int rootPage)
 {
@@ -141,7 +126,6 @@ StoreResult<FileSalvage::TableShape> shapeOf(Database& db, const QString& table,
     bool integerKey = false;
     while (shape.ok() && q.next()) {
         shape.value.columns << q.value(0).toString();
-        shape.value.affinities << affinityOf(q.value(1).toString());
         if (q.value(2).toInt() > 0) {
             ++keys;
             key = int(shape.value.columns.size()) - 1;
@@ -204,6 +188,52 @@ QString writeSequences(Database& target, const FileSalvage::TableRows& rows)
                 p))
             return u"sqlite_sequence: %1"_s.arg(e.text);
     }
+    return {};
+}
+
+// Rows whose table could not be proven go into a table of their own, with the page and cell
+// they were read from and their values in the order of the record: "lost_and_found" (with a
+// number added when the file has a table of that name).
+QString writeUnplaced(Database& target, const QList<SchemaEntry>& schema,
+                      const FileSalvage::Result& salvaged, RepairResult& result)
+{
+    result.unplacedLost = salvaged.unplacedLost;
+    if (salvaged.unplaced.isEmpty())
+        return {};
+    QStringList taken;
+    for (const SchemaEntry& s : schema)
+        taken << s.name.toLower();
+    QString name = u"lost_and_found"_s;
+    for (int n = 0; taken.contains(name); ++n)
+        name = u"lost_and_found_%1"_s.arg(n);
+    qsizetype fields = 0;
+    for (const FileSalvage::UnplacedRow& row : salvaged.unplaced)
+        fields = std::max(fields, row.values.size());
+    QStringList columns{u"pgno INTEGER"_s, u"cell INTEGER"_s, u"id INTEGER"_s,
+                        u"nfield INTEGER"_s};
+    QStringList params{u":ppgno"_s, u":pcell"_s, u":pid"_s, u":pnfield"_s};
+    for (qsizetype i = 0; i < fields; ++i) {
+        columns << u"c%1"_s.arg(i);
+        params << u":pc%1"_s.arg(i);
+    }
+    if (StoreError e = target.exec(u"CREATE TABLE %1 (%2)"_s.arg(name, columns.join(u", "_s))))
+        return u"%1: %2"_s.arg(name, e.text);
+    QSqlQuery insert = target.newQuery();
+    if (!insert.prepare(u"INSERT INTO %1 VALUES (%2)"_s.arg(name, params.join(u", "_s))))
+        return u"%1: %2"_s.arg(name, insert.lastError().text());
+    for (const FileSalvage::UnplacedRow& row : salvaged.unplaced) {
+        insert.bindValue(params.at(0), row.page);
+        insert.bindValue(params.at(1), row.cell);
+        insert.bindValue(params.at(2), row.rowid);
+        insert.bindValue(params.at(3), row.values.size());
+        for (qsizetype i = 0; i < fields; ++i)
+            insert.bindValue(params.at(4 + i), i < row.values.size() ? row.values.at(i) : QVariant());
+        if (!insert.exec())
+            return u"%1: %2"_s.arg(name, insert.lastError().text());
+        ++result.unplaced;
+    }
+    insert.finish();
+    result.lostAndFound = name;
     return {};
 }
 
@@ -276,7 +306,6 @@ QString rebuild(const QString& source, const QString& path, RepairResult& result
     FileSalvage::TableShape sequences;
     sequences.name = u"sqlite_sequence"_s;
     sequences.columns = QStringList{u"name"_s, u"seq"_s};
-    sequences.affinities = QStringList{u"BLOB"_s, u"BLOB"_s};
     for (const FileSalvage::SchemaRow& row : file.schemaRows()) {
         if (row.name == sequences.name)
             sequences.rootPage = row.rootPage;
@@ -284,9 +313,9 @@ QString rebuild(const QString& source, const QString& path, RepairResult& result
     QList<FileSalvage::TableShape> all = shapes;
     if (sequences.rootPage > 0)
         all << sequences;
-    const QMap<QString, FileSalvage::TableRows> salvaged = file.salvage(all, indexRoots);
+    const FileSalvage::Result salvaged = file.salvage(all, indexRoots);
     for (const FileSalvage::TableShape& shape : std::as_const(shapes)) {
-        const FileSalvage::TableRows rows = salvaged.value(shape.name);
+        const FileSalvage::TableRows rows = salvaged.tables.value(shape.name);
         TableRecovery r;
         r.table = shape.name;
         r.lost = rows.lostCells;
@@ -298,8 +327,10 @@ QString rebuild(const QString& source, const QString& path, RepairResult& result
             return u"%1: %2"_s.arg(shape.name, failure);
         result.tables.append(r);
     }
-    if (QString failure = writeSequences(target, salvaged.value(sequences.name));
+    if (QString failure = writeSequences(target, salvaged.tables.value(sequences.name));
         !failure.isEmpty())
+        return failure;
+    if (QString failure = writeUnplaced(target, schema, salvaged, result); !failure.isEmpty())
         return failure;
     // Indexes are built afresh from the rows, never copied.
     for (const SchemaEntry& s : schema) {
@@ -397,6 +428,12 @@ QString composeLog(const RepairResult& r, const QStringList& notes, const QStrin
             line += u" (อ่านไม่ได้ %1 หน้า แถวในหน้านั้นนับไม่ได้)"_s.arg(t.unreadable.size());
         lines << line;
     }
+    if (r.unplaced > 0)
+        lines << u"  แถวที่พิสูจน์ไม่ได้ว่าเป็นของตารางใด %1 แถว เก็บไว้ในตาราง %2 "
+                 "(หน้า ช่อง และค่าของแต่ละคอลัมน์) ไม่ได้ใส่ลงตารางใด"_s.arg(r.unplaced)
+                     .arg(r.lostAndFound);
+    if (r.unplacedLost > 0)
+        lines << u"  แถวในหน้าที่ไม่รู้ว่าเป็นของตารางใดซึ่งอ่านไม่ได้ %1 แถว"_s.arg(r.unplacedLost);
     if (!r.incomplete.isEmpty()) {
         lines << u"เอกสารที่ไม่ครบ:"_s;
         for (const QString& d : r.incomplete)
@@ -522,8 +559,9 @@ RepairResult repair(Database& db, bool replaceOnLoss)
         kept += t.rows;
         r.partial = r.partial || t.lost > 0 || !t.unreadable.isEmpty();
     }
-    r.partial = r.partial || !notes.isEmpty();
-    if (failure.isEmpty() && kept == 0)
+    // Rows whose table is not proven are kept, but not where the program reads them.
+    r.partial = r.partial || !notes.isEmpty() || r.unplaced > 0 || r.unplacedLost > 0;
+    if (failure.isEmpty() && kept == 0 && r.unplaced == 0)
         failure = u"อ่านข้อมูลไม่ได้เลยแม้แต่แถวเดียว"_s;
     if (failure.isEmpty() && r.partial && !replaceOnLoss) {
         // The owner decides; until then the rebuilt file waits beside the original.

@@ -44,6 +44,12 @@ struct RepairResult
     QString originalCopy;  // the damaged file as it was, kept beside it
     QString rebuiltCopy;   // a partial rebuild not put in place yet (see adoptRebuilt)
     QList<TableRecovery> tables;
+    // Rows read whose table cannot be proven (their page is reached from no table's root, or
+    // from more than one): kept in the table `lostAndFound` of the rebuilt file, never put into
+    // a table by what they hold. `unplacedLost`: cells of such pages that could not be read.
+    qint64 unplaced = 0;
+    qint64 unplacedLost = 0;
+    QString lostAndFound;
     // Settled documents with a header and no lines, or lines and no header, after the rebuild.
     QStringList incomplete;
     // Empty when the file was found sound; otherwise what was found and what was done (Thai).

@@ -143,6 +143,25 @@ void fillDocuments(int count)
     QVERIFY(!tx.commit());
 }
 
+// Purchases as well as sales: instock and outstock have the same columns, so only the pages a
+// row was read from can tell its table.
+void fillBothDirections(int count)
+{
+    fillDocuments(count);
+    Database db;
+    QVERIFY(!db.exec(u"insert into g_buy (bill_no, bill_date, discount, vat) select 'B' || "
+                     "substr(bill_no, 2), bill_date, discount, vat from g_sale"_s));
+    QVERIFY(!db.exec(u"insert into instock select * from outstock"_s));
+    QVERIFY(!db.exec(u"update instock set bill_no = 'B' || substr(bill_no, 2), price = 99.5"_s));
+}
+
+// Writes `bytes` into the file at `offset`.
+bool patch(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.seek(offset) && f.write(bytes) == bytes.size();
+}
+
 // Where a fixture spoils the file.
 enum class Spoil { MiddleLeaf, FirstLeaf, TopPage, GarbageCell };
 
@@ -241,6 +260,8 @@ private Q_SLOTS:
     void repairOfDamagedFile();
     void repairKeepsEveryReadableRow_data();
     void repairKeepsEveryReadableRow();
+    void repairPlacesNoRowByGuess_data();
+    void repairPlacesNoRowByGuess();
     void notADatabase();
     void restoreRoundTrip();
 };
@@ -457,16 +478,17 @@ void tst_Maintenance::repairKeepsEveryReadableRow_data()
     QTest::addColumn<QString>("object");
     QTest::addColumn<int>("where");
     QTest::addColumn<bool>("lostOnPage"); // the rows of the spoilt page (or cell) are gone
+    QTest::addColumn<bool>("unplaced");   // the table's rows are all kept in lost_and_found
     QTest::addColumn<QString>("incomplete");
 
-    QTest::newRow("first data page") << u"outstock"_s << int(Spoil::FirstLeaf) << true
+    QTest::newRow("first data page") << u"outstock"_s << int(Spoil::FirstLeaf) << true << false
                                      << u"มีหัวเอกสาร แต่ไม่มีรายการ"_s;
     QTest::newRow("top page of the tree") << u"outstock"_s << int(Spoil::TopPage) << false
-                                          << QString();
+                                          << true << u"มีหัวเอกสาร แต่ไม่มีรายการ"_s;
     QTest::newRow("garbage cell in a middle page")
-        << u"outstock"_s << int(Spoil::GarbageCell) << true << QString();
+        << u"outstock"_s << int(Spoil::GarbageCell) << true << false << QString();
     QTest::newRow("document header page") << u"g_sale"_s << int(Spoil::MiddleLeaf) << true
-                                          << u"มีรายการ แต่ไม่มีหัวเอกสาร"_s;
+                                          << false << u"มีรายการ แต่ไม่มีหัวเอกสาร"_s;
 }
 
 void tst_Maintenance::repairKeepsEveryReadableRow()
@@ -474,6 +496,7 @@ void tst_Maintenance::repairKeepsEveryReadableRow()
     QFETCH(QString, object);
     QFETCH(int, where);
     QFETCH(bool, lostOnPage);
+    QFETCH(bool, unplaced);
     QFETCH(QString, incomplete);
 
     TestFolder folder(true);
@@ -506,15 +529,21 @@ void tst_Maintenance::repairKeepsEveryReadableRow()
     QVERIFY(!Maintenance::adoptRebuilt(db, r.rebuiltCopy));
     QCOMPARE(Maintenance::integrityCheck(db).value, QStringList{u"ok"_s});
 
-    const QMap<QString, QStringList> after = dump(db);
+    QMap<QString, QStringList> after = dump(db);
+    const QStringList lostAndFound = after.take(u"lost_and_found"_s);
     QCOMPARE(after.keys(), before.keys());
+    QCOMPARE(lostAndFound.size(), unplaced ? before.value(object).size() : 0);
+    QCOMPARE(r.unplaced, lostAndFound.size());
     for (const QString& table : before.keys()) {
         const QStringList kept = after.value(table);
         if (table != object) {
             QCOMPARE(kept, before.value(table));
             continue;
         }
-        const int gone = !lostOnPage ? 0 : Spoil(where) == Spoil::GarbageCell ? 1 : page.cells;
+        const int gone = unplaced                             ? before.value(table).size()
+                         : !lostOnPage                        ? 0
+                         : Spoil(where) == Spoil::GarbageCell ? 1
+                                                              : page.cells;
         QCOMPARE(kept.size(), before.value(table).size() - gone);
         for (const QString& row : kept)
             QVERIFY(before.value(table).contains(row));
@@ -540,7 +569,78 @@ void tst_Maintenance::repairKeepsEveryReadableRow()
     }
     for (const QStringList& rows : after)
         keptTotal += rows.size();
-    QVERIFY(keptTotal >= shellTotal);
+    QVERIFY(keptTotal + lostAndFound.size() >= shellTotal);
+}
+
+void tst_Maintenance::repairPlacesNoRowByGuess_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("touched"); // tables that may keep fewer rows than before
+
+    QTest::newRow("top page of instock spoilt") << u"spoilt"_s << QStringList{u"instock"_s};
+    QTest::newRow("top page of instock points into outstock")
+        << u"points elsewhere"_s << QStringList{u"instock"_s, u"outstock"_s};
+    QTest::newRow("first page zeroed") << u"first page"_s << QStringList();
+}
+
+void tst_Maintenance::repairPlacesNoRowByGuess()
+{
+    QFETCH(QString, damage);
+    QFETCH(QStringList, touched);
+
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    fillBothDirections(400);
+    const QString path = folder.databasePath();
+    const QMap<QString, QStringList> before = dumpOf(path);
+    const qint64 lines = before.value(u"instock"_s).size() + before.value(u"outstock"_s).size();
+    int cellOffset = 0;
+    const Page top = pageToSpoil(u"instock"_s, Spoil::TopPage, &cellOffset);
+    const Page saleLeaf = middleLeaf(u"outstock"_s);
+    QVERIFY(top.cells > 0 && saleLeaf.number > 0);
+    QVERIFY(!QFile::exists(path + u"-wal"_s));
+    const qint64 topAt = qint64(top.number - 1) * top.size;
+    if (damage == u"spoilt"_s) {
+        QVERIFY(spoil(path, top));
+    } else if (damage == u"points elsewhere"_s) {
+        // The right-most child of the interior page becomes a leaf of the sales lines.
+        QByteArray child(4, 0);
+        for (int i = 0; i < 4; ++i)
+            child[i] = char(saleLeaf.number >> (24 - 8 * i));
+        QVERIFY(patch(path, topAt + 8, child));
+    } else {
+        QVERIFY(patch(path, 0, QByteArray(top.size, '\0')));
+    }
+
+    Database db;
+    const Maintenance::RepairResult r = Maintenance::repair(db);
+    QVERIFY(!r.error);
+    QVERIFY(r.damaged);
+    QVERIFY2(r.partial && !r.replaced && QFileInfo::exists(r.rebuiltCopy), qPrintable(r.log));
+    db.close();
+
+    QMap<QString, QStringList> after = dumpOf(r.rebuiltCopy);
+    const QStringList lostAndFound = after.take(u"lost_and_found"_s);
+    QVERIFY(!lostAndFound.isEmpty());
+    QCOMPARE(r.unplaced, lostAndFound.size());
+    QCOMPARE(r.lostAndFound, u"lost_and_found"_s);
+    QVERIFY2(r.log.contains(u"lost_and_found"_s), qPrintable(r.log));
+    qint64 placed = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        // No row is in a table it was not in before.
+        for (const QString& row : it.value())
+            QVERIFY2(before.value(it.key()).contains(row), qPrintable(it.key() + u": "_s + row));
+        if (damage != u"first page"_s && !touched.contains(it.key()))
+            QCOMPARE(it.value().size(), before.value(it.key()).size());
+        if (it.key() == u"instock"_s || it.key() == u"outstock"_s)
+            placed += it.value().size();
+    }
+    // Only a page without rows was spoilt: every line is kept, in its table or set aside.
+    QVERIFY(placed + lostAndFound.size() >= lines);
+    if (damage == u"first page"_s) {
+        for (const QStringList& rows : std::as_const(after))
+            QVERIFY(rows.isEmpty());
+    }
 }
 
 void tst_Maintenance::notADatabase()
