@@ -5,6 +5,8 @@
 
 #include <QAtomicInt>
 #include <QCollator>
+#include <QHash>
+#include <QMutex>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <cstdio>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -26,6 +29,73 @@ std::optional<std::pair<quint64, quint64>> deviceAndInode(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return std::pair<quint64, quint64>(quint64(info.st_dev), quint64(info.st_ino));
+}
+
+// The write-ahead log and its index beside a database file. SQLite lays the log found beside a
+// file over that file's pages, whatever file the log was written for.
+const QStringList kLogSuffixes{u"-wal"_s, u"-shm"_s};
+
+// What each open SQLite connection of this program opened: the database file and the log files
+// beside it, so that the logs of a file that was replaced or deleted can be told from those of
+// the file now at the path.
+struct OpenedFile
+{
+    QString path;
+    std::optional<std::pair<quint64, quint64>> file;
+    QList<std::optional<std::pair<quint64, quint64>>> logs; // per kLogSuffixes
+    QStringList setAside; // where its logs were moved
+};
+QMutex g_openedLock;
+QHash<QString, OpenedFile> g_opened; // by connection name
+
+// Moves the logs that connections to the file `old` left beside `path` aside, under names that
+// carry the old file's device and inode and that SQLite never takes for a log; only logs that
+// are the ones those connections opened. Gives the names, for every such connection. Called with
+// g_openedLock held.
+QStringList setAsideLogsOf(const QString& path, const std::pair<quint64, quint64>& old)
+{
+    QStringList moved;
+    QList<OpenedFile*> same;
+    for (OpenedFile& f : g_opened) {
+        if (f.path != path || f.file != old)
+            continue;
+        same << &f;
+        if (moved.isEmpty())
+            moved = f.setAside;
+    }
+    if (moved.isEmpty()) {
+        for (const OpenedFile* f : std::as_const(same)) {
+            for (qsizetype i = 0; i < f->logs.size() && i < kLogSuffixes.size(); ++i) {
+                const QString log = path + kLogSuffixes.at(i);
+                if (!f->logs.at(i) || deviceAndInode(log) != f->logs.at(i))
+                    continue;
+                const QString aside =
+                    u"%1.of-file-%2-%3"_s.arg(log).arg(old.first).arg(old.second);
+                if (std::rename(QFile::encodeName(log).constData(),
+                                QFile::encodeName(aside).constData())
+                    == 0)
+                    moved << aside;
+            }
+        }
+    }
+    for (OpenedFile* f : std::as_const(same))
+        f->setAside = moved;
+    return moved;
+}
+
+// Before a connection opens `path`: the logs of other connections whose file has since been
+// replaced or deleted go aside, so that the file now at the path never gets them.
+void setAsideStaleLogs(const QString& path)
+{
+    QMutexLocker lock(&g_openedLock);
+    const auto now = deviceAndInode(path);
+    QList<std::pair<quint64, quint64>> stale;
+    for (const OpenedFile& f : std::as_const(g_opened)) {
+        if (f.path == path && f.file && f.file != now && !stale.contains(*f.file))
+            stale << *f.file;
+    }
+    for (const auto& old : std::as_const(stale))
+        setAsideLogsOf(path, old);
 }
 
 // Statements that write to the file, or begin or end a unit of work that may.
@@ -119,6 +189,7 @@ StoreError Database::tryOpen(Mode mode)
         return openServer(mode);
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
+    setAsideStaleLogs(m_path);
     // mode=rw: a missing file is an error instead of a new empty database.
     db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded) + u"?mode=rw"_s);
     db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(g_busyTimeout));
@@ -131,8 +202,8 @@ StoreError Database::tryOpen(Mode mode)
     configureHandle();
     if (const auto identity = deviceAndInode(m_path))
         m_file = {identity->first, identity->second, true};
+    QSqlQuery q(db);
     if (mode == Mode::Exclusive) {
-        QSqlQuery q(db);
         // Holds the file's lock from the first access until the connection closes.
         if (!q.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s) || !q.exec(u"BEGIN EXCLUSIVE"_s)) {
             StoreError e = StoreError::fromSql(q.lastError());
@@ -141,7 +212,16 @@ StoreError Database::tryOpen(Mode mode)
             return e;
         }
         q.exec(u"COMMIT"_s);
+    } else {
+        // A first read opens the log files, so that they are known as this file's.
+        q.exec(u"PRAGMA schema_version"_s);
     }
+    q.finish();
+    OpenedFile opened{m_path, deviceAndInode(m_path), {}, {}};
+    for (const QString& suffix : kLogSuffixes)
+        opened.logs << deviceAndInode(m_path + suffix);
+    QMutexLocker lock(&g_openedLock);
+    g_opened.insert(m_name, opened);
     return {};
 }
 
@@ -204,7 +284,11 @@ void Database::close()
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (m_inTransaction)
         rollback();
+    if (db.isOpen() && !isServer())
+        (void)checkSameFile();
     db.close();
+    QMutexLocker lock(&g_openedLock);
+    g_opened.remove(m_name);
 }
 
 QSqlDatabase Database::connection() const
@@ -285,18 +369,34 @@ void Database::checkpoint()
     (void)exec(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
 }
 
-StoreError Database::checkSameFile() const
+StoreError Database::checkSameFile()
 {
     if (!m_file.known)
         return {};
     const auto now = deviceAndInode(m_path);
     if (now && now->first == m_file.device && now->second == m_file.inode)
         return {};
+    // This connection's log belongs to the old file: no checkpoint may copy it anywhere and no
+    // close may delete the log now beside the path (the new file's) as its own, and the log
+    // files beside the path go aside while they are still the old file's.
+    if (sqlite3* handle = rawHandle(connection()))
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    QStringList setAside;
+    {
+        QMutexLocker lock(&g_openedLock);
+        setAside = setAsideLogsOf(m_path, {m_file.device, m_file.inode});
+    }
+    QString text = u"แฟ้มฐานข้อมูล %1 ถูกลบหรือถูกแทนที่ด้วยแฟ้มอื่นขณะที่โปรแกรมเปิดใช้อยู่ "
+                   "โปรแกรมหยุดบันทึกข้อมูลลงแฟ้มนี้แล้ว กรุณาปิดโปรแกรมแล้วเปิดใหม่"_s.arg(
+                       QDir::toNativeSeparators(m_path));
+    if (!setAside.isEmpty()) {
+        for (QString& name : setAside)
+            name = QDir::toNativeSeparators(name);
+        text += u" บันทึกการเปลี่ยนแปลงที่ค้างอยู่ของแฟ้มเดิมย้ายไปเก็บไว้เป็น %1 "
+                "เพื่อไม่ให้ถูกนำไปใช้กับแฟ้มใหม่"_s.arg(setAside.join(u", "_s));
+    }
     // An engine error, so that no caller takes it for a lock worth waiting for.
-    return {0, SQLITE_CANTOPEN,
-            u"แฟ้มฐานข้อมูล %1 ถูกลบหรือถูกแทนที่ด้วยแฟ้มอื่นขณะที่โปรแกรมเปิดใช้อยู่ "
-            "โปรแกรมหยุดบันทึกข้อมูลลงแฟ้มนี้แล้ว กรุณาปิดโปรแกรมแล้วเปิดใหม่"_s.arg(
-                QDir::toNativeSeparators(m_path))};
+    return {0, SQLITE_CANTOPEN, text};
 }
 
 StoreError Database::mapError(const QSqlError& error) const

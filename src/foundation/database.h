@@ -125,8 +125,11 @@ private:
     StoreError mapError(const QSqlError& error) const;
     StoreError startTransaction(const QString& statement);
     // Whether the path still names the file this connection opened: a file deleted or
-    // replaced under a running program must not take (or seem to take) any more writes.
-    StoreError checkSameFile() const;
+    // replaced under a running program must not take (or seem to take) any more writes, and
+    // its log must not meet the file now at the path. When it does not, the connection will
+    // close without a checkpoint and the old file's log files beside the path are moved aside
+    // (the message names them).
+    StoreError checkSameFile();
 
     struct FileIdentity
     {

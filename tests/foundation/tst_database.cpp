@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void storageFailuresAreNotLocks();
     void fileSwappedUnderConnection_data();
     void fileSwappedUnderConnection();
+    void replacedFileGetsNoOldLog_data();
+    void replacedFileGetsNoOldLog();
     void fullDiskIsSaid();
 
 private:
@@ -376,6 +380,87 @@ void tst_Database::fileSwappedUnderConnection()
     QVERIFY(tx.begin());
     // Reading goes on.
     QVERIFY(!db.firstValue(u"SELECT count(*) FROM customer"_s).error);
+}
+
+void tst_Database::replacedFileGetsNoOldLog_data()
+{
+    QTest::addColumn<QString>("round");
+
+    QTest::newRow("a new connection opens the new file") << u"open"_s;
+    QTest::newRow("the old connection writes first") << u"write"_s;
+    QTest::newRow("the old connection closes after the new file took writes") << u"close"_s;
+}
+
+// Another copy of the database, changed on its own, renamed over the file while a connection
+// holds committed rows in the old file's log: SQLite would lay that log over the new file's
+// pages (an index that no longer matches its table, rows of the old file).
+void tst_Database::replacedFileGetsNoOldLog()
+{
+    QFETCH(QString, round);
+    TestFolder folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.databasePath();
+    const QString copy = path + u".copy"_s;
+    QVERIFY(QFile::copy(path, copy));
+    {
+        Database other(copy);
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(!insertCustomer(other, u"N%1"_s.arg(i, 4, 10, QChar(u'0'))));
+        QVERIFY(!other.exec(u"DELETE FROM customer WHERE CUST_NO LIKE 'N%5'"_s));
+    }
+    const auto codes = [](Database& db) {
+        QStringList out;
+        QSqlQuery q = db.newQuery();
+        if (!db.exec(q, u"SELECT CUST_NO FROM customer ORDER BY CUST_NO"_s)) {
+            while (q.next())
+                out << q.value(0).toString();
+        }
+        return out;
+    };
+    QStringList expected = [&] {
+        Database other(copy);
+        return codes(other);
+    }();
+    QVERIFY(!QFile::exists(copy + u"-wal"_s));
+
+    Database old;
+    {
+        Transaction tx(old);
+        QVERIFY(!tx.begin());
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(!insertCustomer(old, u"O%1"_s.arg(i, 4, 10, QChar(u'0'))));
+        QVERIFY(!tx.commit());
+    }
+    QVERIFY(QFileInfo(path + u"-wal"_s).size() > 0);
+    struct stat info {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+    const QString oldInode = QString::number(quint64(info.st_ino));
+    QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0);
+
+    if (round == u"write"_s) {
+        const StoreError refused = insertCustomer(old, u"O9999"_s);
+        QVERIFY(refused);
+        // The message says where the old file's log went, and it is there.
+        QVERIFY2(refused.text.contains(path + u"-wal.of-file-"_s), qPrintable(refused.text));
+        QVERIFY(refused.text.contains(oldInode));
+    }
+    Database fresh;
+    if (round == u"close"_s) {
+        // Its close must neither copy its log anywhere nor delete the new file's log.
+        QVERIFY(!insertCustomer(fresh, u"C0001"_s));
+        expected << u"C0001"_s;
+        std::sort(expected.begin(), expected.end());
+        old.close();
+    }
+    Database reader;
+    QCOMPARE(reader.value(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    QCOMPARE(codes(reader), expected);
+    reader.close();
+    fresh.close();
+    old.close();
+    const QStringList aside = QDir(folder.path()).entryList({u"dat_farm.ABS-wal.of-file-*"_s});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(aside.first().endsWith(u"-"_s + oldInode));
 }
 
 // A real full disk: a small tmpfs, which only root may mount.
