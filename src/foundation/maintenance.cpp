@@ -227,7 +227,8 @@ QString writeUnplaced(Database& target, const QList<SchemaEntry>& schema,
         insert.bindValue(params.at(2), row.rowid);
         insert.bindValue(params.at(3), row.values.size());
         for (qsizetype i = 0; i < fields; ++i)
-            insert.bindValue(params.at(4 + i), i < row.values.size() ? row.values.at(i) : QVariant());
+            insert.bindValue(params.at(4 + i),
+                             i < row.values.size() ? row.values.at(i) : QVariant());
         if (!insert.exec())
             return u"%1: %2"_s.arg(name, insert.lastError().text());
         ++result.unplaced;
