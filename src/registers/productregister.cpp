@@ -58,6 +58,7 @@ QString pictureNameTooLong(int width)
 const QString kTable = u"product"_s;
 const QString kType = u"animal"_s;
 const QString kBirth = u"birth"_s;
+const QString kReorder = u"pro_rorder"_s;
 // The one field of the picture chooser's list.
 const QString kFile = u"file"_s;
 
@@ -138,11 +139,14 @@ RegisterDefinition ProductRegister::registerDefinition(const QString& kind)
          .onAdd = u"0"_s},
         {.column = u"cut_stock"_s, .label = u"ตัด Stock 0=ไม่ 1= ตัด"_s, .inputLimit = 1,
          .onAdd = u"1"_s},
+        // The balance at or below which the home screen lists the product for re-ordering.
+        {.column = kReorder, .label = u"จุดสั่งซื้อ"_s, .kind = Kind::Number,
+         .onAdd = u"0"_s},
         {.column = u"pro_memo"_s, .label = u"หมายเหตุ"_s, .kind = Kind::Memo},
     };
     d.extraSaveColumns = {u"pro_type"_s,  kType,         u"pro_pict"_s,   kBirth,
                           u"attrib"_s,    u"pro_sp2"_s,  u"pro_sp3"_s,    u"pro_sp4"_s,
-                          u"pro_sp5"_s,   u"tax_status"_s, u"pro_rorder"_s, u"warn_term"_s,
+                          u"pro_sp5"_s,   u"tax_status"_s, u"warn_term"_s,
                           u"pro_total"_s};
     d.uses = {{u"instock"_s, u"accessory_no"_s}, {u"outstock"_s, u"accessory_no"_s},
               {u"vacine"_s, u"accessory_no"_s},  {u"ill"_s, u"accessory_no"_s},
@@ -351,6 +355,9 @@ void ProductRegister::showRow(int row)
         reportError(e);
     fields()->setText(kType, typeName.toString());
     fields()->setText(kBirth, formatBirth(valueAt(row, kBirth)));
+    // A row written elsewhere may hold no reorder level: it is shown, and saved, as none (0).
+    if (valueAt(row, kReorder).isNull())
+        fields()->setText(kReorder, u"0"_s);
     setPicture(valueAt(row, u"pro_pict"_s).toString());
 
     const StoreResult<QString> quantity =
@@ -409,14 +416,13 @@ bool ProductRegister::collectSaveValues(QVariantMap& params)
     params.insert(u":panimal"_s, text(type.toString()));
     params.insert(u":ppro_pict"_s, text(m_pictureName));
     params.insert(u":pbirth"_s, birth.isValid() ? QVariant(birth) : QVariant());
-    // Every save puts these back to their plain values.
+    // Every save puts these back to their plain values (the reorder level is a field of its own).
     params.insert(u":pattrib"_s, u"-"_s);
     params.insert(u":ppro_sp2"_s, 0.0);
     params.insert(u":ppro_sp3"_s, 0.0);
     params.insert(u":ppro_sp4"_s, 0.0);
     params.insert(u":ppro_sp5"_s, 0.0);
     params.insert(u":ptax_status"_s, u"0"_s);
-    params.insert(u":ppro_rorder"_s, 0.0);
     params.insert(u":pwarn_term"_s, u"-"_s);
     params.insert(u":ppro_total"_s, 0.0);
     return true;

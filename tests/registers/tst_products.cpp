@@ -303,7 +303,7 @@ void tst_Products::saveWritesTheRow_data()
     const QVariantMap fixed{{u"ATTRIB"_s, u"-"_s},      {u"PRO_SP2"_s, 0.0},
                             {u"PRO_SP3"_s, 0.0},        {u"PRO_SP4"_s, 0.0},
                             {u"PRO_SP5"_s, 0.0},        {u"TAX_STATUS"_s, u"0"_s},
-                            {u"PRO_RORDER"_s, 0.0},     {u"WARN_TERM"_s, u"-"_s},
+                            {u"WARN_TERM"_s, u"-"_s},
                             {u"PRO_TOTAL"_s, 0.0}};
     const auto with = [&fixed](QVariantMap m) {
         for (auto it = fixed.cbegin(); it != fixed.cend(); ++it)
@@ -319,7 +319,8 @@ void tst_Products::saveWritesTheRow_data()
                        {u"mother"_s, u"พื้นเมือง 4"_s},    {u"birth"_s, u"10/06/2025"_s},
                        {u"sex"_s, u"ผู้"_s},               {u"color"_s, u"สีแดง"_s},
                        {u"pro_bprice"_s, u"18000"_s},    {u"pro_sprice"_s, u"32000.5"_s},
-                       {u"tax_rate"_s, u"7"_s},          {u"pro_memo"_s, u"คอก A"_s}}
+                       {u"tax_rate"_s, u"7"_s},          {u"pro_memo"_s, u"คอก A"_s},
+                       {u"pro_rorder"_s, u"3"_s}}
         << u"A-009"_s
         << with({{u"PRO_NAME"_s, u"โคขุนบราห์มัน"_s}, {u"PRO_TYPE"_s, u"0"_s},
                  {u"ANIMAL"_s, u"T01"_s},            {u"PRO_PICT"_s, u"temp.jpg"_s},
@@ -329,10 +330,10 @@ void tst_Products::saveWritesTheRow_data()
                  {u"COLOR"_s, u"สีแดง"_s},             {u"PRO_BPRICE"_s, 18000.0},
                  {u"PRO_SPRICE"_s, 32000.5},         {u"TAX_RATE"_s, 7.0},
                  {u"CUT_STOCK"_s, u"1"_s},           {u"PRO_MEMO"_s, u"คอก A"_s},
-                 {u"EARN"_s, QVariant()},            {u"FG_VAT"_s, QVariant()},
+                 {u"PRO_RORDER"_s, 3.0},             {u"EARN"_s, QVariant()},            {u"FG_VAT"_s, QVariant()},
                  {u"PRO_PACK"_s, QVariant()},        {u"FP"_s, QVariant()}});
 
-    QTest::newRow("editing feed resets the levels, minimum order, warranty and ATTRIB")
+    QTest::newRow("editing feed resets the levels, warranty and ATTRIB, keeps the reorder level")
         << u"1"_s
         << QVariantMap{{u"PRO_NO"_s, u"F-001"_s},   {u"PRO_NAME"_s, u"อาหารโคขุน"_s},
                        {u"PRO_TYPE"_s, u"1"_s},     {u"ANIMAL"_s, u"T05"_s},
@@ -349,7 +350,7 @@ void tst_Products::saveWritesTheRow_data()
         << with({{u"PRO_NAME"_s, u"อาหารโคขุน 16%"_s}, {u"PRO_TYPE"_s, u"1"_s},
                  {u"ANIMAL"_s, u"T05"_s},              {u"PRO_PICT"_s, u"b.jpg"_s},
                  {u"TAX_RATE"_s, 7.0},                 {u"PRO_BPRICE"_s, 320.0},
-                 {u"BIRTH"_s, QVariant()},
+                 {u"BIRTH"_s, QVariant()},           {u"PRO_RORDER"_s, 5.0},
                  // Columns the screen does not write keep their values.
                  {u"EARN"_s, 3.0}, {u"FG_VAT"_s, u"1"_s}, {u"PRO_PACK"_s, u"กระสอบ"_s},
                  {u"FP"_s, u"1"_s}});
@@ -369,6 +370,9 @@ void tst_Products::saveWritesTheRow_data()
         << u"0"_s << animal << QVariantMap{{u"color"_s, u"ขาว"_s}} << u"A-001"_s
         << QVariantMap{{u"PRO_PICT"_s, u"gone.jpg"_s}, {u"BIRTH"_s, u"2025-02-20"_s},
                        {u"ANIMAL"_s, u"T02"_s}, {u"PRO_SPRICE"_s, 7500.0}};
+    QTest::newRow("the reorder level typed is stored")
+        << u"0"_s << animal << QVariantMap{{u"pro_rorder"_s, u"12.5"_s}} << u"A-001"_s
+        << QVariantMap{{u"PRO_RORDER"_s, 12.5}};
     QTest::newRow("birth date with one-digit day and month")
         << u"0"_s << animal << QVariantMap{{u"birth"_s, u"1/6/2025"_s}} << u"A-001"_s
         << QVariantMap{{u"BIRTH"_s, u"2025-06-01"_s}};
@@ -379,7 +383,8 @@ void tst_Products::saveWritesTheRow_data()
         << u"2"_s << QVariantMap() << QVariantMap{{u"pro_name"_s, u"ถังน้ำ"_s}} << u""_s
         << with({{u"PRO_NAME"_s, u"ถังน้ำ"_s}, {u"PRO_TYPE"_s, u"2"_s}, {u"ANIMAL"_s, u""_s},
                  {u"PRO_PICT"_s, u"temp.jpg"_s}, {u"BIRTH"_s, QVariant()},
-                 {u"FATHER"_s, u""_s}, {u"PRO_BPRICE"_s, 0.0}, {u"CUT_STOCK"_s, u"1"_s}});
+                 {u"FATHER"_s, u""_s}, {u"PRO_BPRICE"_s, 0.0}, {u"CUT_STOCK"_s, u"1"_s},
+                 {u"PRO_RORDER"_s, 0.0}});
 }
 
 void tst_Products::saveWritesTheRow()
@@ -757,7 +762,7 @@ void tst_Products::enterOrder_data()
     QTest::addColumn<QStringList>("order"); // fields reached by Enter from the code on, then Save
     const QStringList head{u"pro_name"_s, u"animal"_s, u"pro_unit"_s, u"pro_group"_s};
     const QStringList tail{u"color"_s,    u"pro_bprice"_s, u"pro_sprice"_s, u"tax_rate"_s,
-                           u"cut_stock"_s, u"pro_memo"_s,  u"saveButton"_s};
+                           u"cut_stock"_s, u"pro_rorder"_s, u"pro_memo"_s, u"saveButton"_s};
     QTest::newRow("animals") << u"0"_s << head + kAnimalOnly + tail;
     QTest::newRow("feed skips the animal fields") << u"1"_s << head + tail;
     QTest::newRow("other goods skip them too") << u"2"_s << head + tail;
