@@ -1,5 +1,6 @@
 #include "farmrecordscreen.h"
 
+#include "datachanges.h"
 #include "dialogs.h"
 #include "fieldeditor.h"
 #include "gridview.h"
@@ -564,6 +565,8 @@ void FarmRecordScreen::save()
     query.finish();
 
     setState(State::Normal);
+    if (adding || affected > 0)
+        DataChanges::notify(DataChanges::Kind::FarmRecord);
     if (!adding && affected == 0) {
         // The record went while it was being edited: nothing was written. Show what is there.
         Ask::warning(Text::goneOnEdit);

@@ -1,8 +1,12 @@
 #include "farmrecordreports.h"
 
+#include "chartdata.h"
+#include "chartpanel.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -325,4 +329,24 @@ DeathByDateReport::DeathByDateReport(QWidget* parent)
           }(),
           parent)
 {
+    auto* chart = new QPushButton(u"กราฟรายเดือน"_s, this);
+    chart->setObjectName(u"chartButton"_s);
+    connect(chart, &QPushButton::clicked, this, &DeathByDateReport::showMonthlyChart);
+    addBarButton(chart);
+}
+
+void DeathByDateReport::showMonthlyChart()
+{
+    QDate from;
+    QDate to;
+    if (!dateRange(&from, &to))
+        return;
+    QList<ChartData::DeathRecord> deaths;
+    for (int row = 0; row < rowCount(); ++row) {
+        deaths.append({value(row, u"proj_no"_s).toString(), value(row, u"dead_date"_s).toDate(),
+                       value(row, u"dead_qty"_s).toDouble()});
+    }
+    const ChartData::DeathsByMonth chart = ChartData::deathsByMonth(deaths, from, to);
+    ChartPanel::openWindow(Charts::deathsPerMonth(chart.months, chart.projects), this,
+                           u"deathsChart"_s);
 }

@@ -106,4 +106,8 @@ class DeathByDateReport final : public FarmRecordByDateReport
     Q_OBJECT
 public:
     explicit DeathByDateReport(QWidget* parent = nullptr);
+
+public Q_SLOTS:
+    // The deaths listed, a month and a project at a time, in a chart window of its own.
+    void showMonthlyChart();
 };

@@ -1,5 +1,6 @@
 #include "productreports.h"
-
+#include "chartdata.h"
+#include "chartpanel.h"
 #include "numbermask.h"
 #include "schema.h"
 #include "sqlbuild.h"
@@ -185,6 +186,27 @@ ProductStockReport::ProductStockReport(QWidget* parent)
            {Text::sortName, u" order by pro_name collate thai, pro_no"_s}},
           parent)
 {
+    auto* chart = new QPushButton(u"กราฟคงเหลือ"_s, this);
+    chart->setObjectName(u"chartButton"_s);
+    connect(chart, &QPushButton::clicked, this, &ProductStockReport::showStockChart);
+    addBarButton(chart);
+}
+
+void ProductStockReport::showStockChart()
+{
+    if (currentRow() < 0)
+        return;
+    const QString code = value(currentRow(), u"PRO_NO"_s).toString();
+    const StoreResult<QList<QPair<QDate, double>>> balances =
+        ChartData::stockOverTime(database(), code);
+    if (!balances.ok()) {
+        reportError(balances.error);
+        return;
+    }
+    ChartPanel::openWindow(
+        Charts::stockOverTime(value(currentRow(), u"PRO_NAME"_s).toString().trimmed(),
+                              balances.value),
+        this, u"stockChart"_s);
 }
 
 bool ProductStockReport::buildQuery(ReportQuery& query)

@@ -70,6 +70,10 @@ class ProductStockReport final : public ProductReport
 public:
     explicit ProductStockReport(QWidget* parent = nullptr);
 
+public Q_SLOTS:
+    // The current product's balance after each day it moved, in a chart window of its own.
+    void showStockChart();
+
 protected:
     bool buildQuery(ReportQuery& query) override;
     RowCalculation calculation() override;

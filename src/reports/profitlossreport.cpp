@@ -1,5 +1,6 @@
 #include "profitlossreport.h"
 
+#include "chartpanel.h"
 #include "numbermask.h"
 #include "screenactivation.h"
 #include "tradereports.h"
@@ -37,8 +38,9 @@ const QString quit = u"เ&ลิก"_s;
 const QString purchases = u"รายการซื้อ"_s;
 const QString sales = u"รายการขาย"_s;
 const QString profit = u"กำไร - ขาดทุน"_s;
-const QString buy = u"Buy"_s;
-const QString sale = u"Sale"_s;
+const QString buy = u"ยอดซื้อ"_s;
+const QString sale = u"ยอดขาย"_s;
+const QString chartTitle = u"ยอดซื้อเทียบกับยอดขาย"_s;
 const QString basis = u"เปรียบเทียบยอดซื้อกับยอดขาย (หลังหักส่วนลด ไม่รวมภาษี) ไม่ได้ตีมูลค่าสินค้าคงเหลือ"_s;
 } // namespace Text
 
@@ -118,14 +120,15 @@ ProfitLossReport::ProfitLossReport(QWidget* parent) : QWidget(parent)
     m_series = new QPieSeries;
     m_series->setObjectName(u"pieSeries"_s);
     auto* chart = new QChart;
+    chart->setTitle(Text::chartTitle);
     chart->addSeries(m_series);
-    chart->legend()->hide();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    m_chartView = new QChartView(chart, this);
-    m_chartView->setObjectName(u"chartView"_s);
-    m_chartView->setRenderHint(QPainter::Antialiasing);
+    Charts::useThaiFonts(chart);
+    // The pie with the buttons that print it and save it as PNG and PDF.
+    auto* panel = new ChartPanel(this);
+    panel->setChart(chart);
+    m_chartView = panel->view();
     m_chartView->setMinimumSize(360, 280);
-    body->addWidget(m_chartView, 1);
+    body->addWidget(panel, 1);
     outer->addLayout(body, 1);
 
     showFigures();

@@ -14,8 +14,8 @@ class ThaiDateEdit;
 // any valuation of stock, as a note on the screen says. The sum of the settled purchase
 // documents and of the settled sale documents dated in the range (the header's date), each
 // after its document discount and before VAT, and sales less purchases, with a pie of the two
-// sums ("Buy" blue, "Sale" yellow). Only "&ประมวลผล" computes; nothing is printed. Amounts are
-// held in ten-thousandths of a baht.
+// sums ("ยอดซื้อ" blue, "ยอดขาย" yellow) that prints and saves as PNG and PDF. Only "&ประมวลผล"
+// computes; the figures are not printed. Amounts are held in ten-thousandths of a baht.
 class ProfitLossReport final : public QWidget
 {
     Q_OBJECT

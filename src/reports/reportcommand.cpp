@@ -41,6 +41,7 @@ const QList<Report>& reports()
         {u"purchase-tax"_s, u"รายงานภาษีซื้อ"_s, u"Tb_s_Tax"_s, tax, u"0"_s},
         {u"sales-tax"_s, u"รายงานภาษีขาย"_s, u"Tb_s_Tax"_s, tax, u"1"_s},
         {u"profit"_s, u"กำไร - ขาดทุน"_s, u"Tprofit"_s},
+        {u"project-results"_s, u"ผลการดำเนินงานโครงการ"_s, u"Trep_project_result"_s},
         {u"animals"_s, u"ทะเบียนสัตว์ / พืช (ยอดรวม)"_s, u"Trep_product"_s, cls, u"0"_s},
         {u"animals-by-project"_s, u"ทะเบียนสัตว์ / พืช (แยกโครงการ)"_s, u"Trep_product_detail"_s,
          cls, u"0"_s},

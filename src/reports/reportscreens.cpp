@@ -7,6 +7,7 @@
 #include "taxreport.h"
 #include "addresslabels.h"
 #include "profitlossreport.h"
+#include "projectresultsreport.h"
 #include "tradereports.h"
 #include "employeelist.h"
 
@@ -54,4 +55,5 @@ void registerReportScreens()
     ScreenRegistry::add(u"TrProject"_s, [] { return new ProjectTradeReport; });
     ScreenRegistry::add(u"Tb_s_Tax"_s, [] { return new TaxReport; });
     ScreenRegistry::add(u"Tprofit"_s, [] { return new ProfitLossReport; });
+    ScreenRegistry::add(u"Trep_project_result"_s, [] { return new ProjectResultsReport; });
 }

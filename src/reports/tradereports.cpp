@@ -1,5 +1,7 @@
 #include "tradereports.h"
 
+#include "chartdata.h"
+#include "chartpanel.h"
 #include "document.h"
 #include "numbermask.h"
 #include "schema.h"
@@ -486,6 +488,24 @@ PurchaseSaleReport::PurchaseSaleReport(QWidget* parent)
     quit->setObjectName(u"quitButton2"_s);
     connect(quit, &QPushButton::clicked, this, &ReportScreen::quit);
     placeInRow(quit);
+    auto* chart = new QPushButton(u"กราฟรายเดือน"_s, this);
+    chart->setObjectName(u"chartButton"_s);
+    connect(chart, &QPushButton::clicked, this, &PurchaseSaleReport::showMonthlyChart);
+    addBarButton(chart);
+}
+
+void PurchaseSaleReport::showMonthlyChart()
+{
+    QDate from;
+    QDate to;
+    if (!dateRange(&from, &to))
+        return;
+    const StoreResult<QList<MonthFigures>> months = ChartData::tradeByMonth(database(), from, to);
+    if (!months.ok()) {
+        reportError(months.error);
+        return;
+    }
+    ChartPanel::openWindow(Charts::monthlyTrade(months.value), this, u"monthlyChart"_s);
 }
 
 bool PurchaseSaleReport::buildQuery(ReportQuery& query)

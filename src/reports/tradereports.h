@@ -160,6 +160,10 @@ class PurchaseSaleReport final : public TradeLinesReport
 public:
     explicit PurchaseSaleReport(QWidget* parent = nullptr);
 
+public Q_SLOTS:
+    // Sales and purchases a month over the period, in a chart window of its own.
+    void showMonthlyChart();
+
 protected:
     bool buildQuery(ReportQuery& query) override;
     bool readsWholeDocuments() const override { return true; }

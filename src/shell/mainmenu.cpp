@@ -191,7 +191,9 @@ QList<Entry> build()
                 u"TrProject"_s, project, u"1"_s)
       << screen(u"mnuRepSale"_s, u"mnuRepSaleTax"_s, u"รายงานภาษีขาย"_s, u"Tb_s_Tax"_s, tax, u"1"_s);
 
-    m << screen(u"mnuReport"_s, u"mnuRepProfit"_s, u"กำไร - ขาดทุน"_s, u"Tprofit"_s);
+    m << screen(u"mnuReport"_s, u"mnuRepProfit"_s, u"กำไร - ขาดทุน"_s, u"Tprofit"_s)
+      << screen(u"mnuReport"_s, u"mnuRepProjectResult"_s, u"ผลการดำเนินงานโครงการ"_s,
+                u"Trep_project_result"_s);
 
     Entry tools = submenu({}, u"mnuTools"_s, u"เครื่องมือ"_s);
     tools.hidden = true;

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "dialogs.h"
 #include "helpwindow.h"
+#include "homescreen.h"
 #include "maintenancescreen.h"
 #include "maker.h"
 #include "openexternal.h"
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +44,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(u"mdiArea"_s);
     setCentralWidget(m_mdi);
+    // The home screen fills the area behind the child windows; when the last of them closes it
+    // reads its figures again.
+    m_home = new HomeScreen(this, m_mdi->viewport());
+    m_mdi->viewport()->installEventFilter(this);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (m_mdi->subWindowList().isEmpty() && m_home->isVisible())
+                m_home->refresh();
+        });
+    });
 
     buildMenu();
     applyLevel(0);
@@ -129,6 +143,8 @@ bool MainWindow::reachable(const MainMenu::Entry& entry) const
 void MainWindow::applyLevel(int level)
 {
     MainMenu::applyRights(this, level);
+    m_home->setGeometry(m_mdi->viewport()->rect());
+    m_home->setLevel(level);
     // A key would reach an entry whose submenu the level has switched off: entries have their
     // keys only while they can be chosen.
     for (const MainMenu::Entry& entry : MainMenu::entries()) {
@@ -235,6 +251,10 @@ void MainWindow::rememberScreen(QMdiSubWindow* sub)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize) {
+        m_home->setGeometry(m_mdi->viewport()->rect());
+        m_home->lower();
+    }
     if (event->type() == QEvent::Close) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(watched))
             rememberScreen(sub);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QSettings>
 
+class HomeScreen;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -22,6 +23,8 @@ public:
     static MainWindow* instance();
 
     QMdiArea* mdiArea() const { return m_mdi; }
+    // The farm at a glance, behind the screens of the window area once someone logged in.
+    HomeScreen* homeScreen() const { return m_home; }
 
     // Enables the menu entries of a login level, and gives the entries it leaves reachable
     // their keys; 0 is the state before login.
@@ -62,6 +65,7 @@ private:
     void rememberScreen(QMdiSubWindow* sub);
 
     QMdiArea* m_mdi = nullptr;
+    HomeScreen* m_home = nullptr;
     int m_skin = 0;
     bool m_reminded = false;
 };

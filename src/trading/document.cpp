@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include "datachanges.h"
 #include "database.h"
 #include "dialogs.h"
 #include "numbering.h"
@@ -484,6 +485,7 @@ bool DocumentModel::settleAs(const QString& provisionalNo, const QString& finalN
             e = tx.commit();
         if (!e) {
             m_db.checkpoint();
+            DataChanges::notify(DataChanges::Kind::Settlement);
             return true;
         }
         if (!Database::retryable(e, attempt))
@@ -568,6 +570,7 @@ StoreResult<int> DocumentModel::saveSettledLine(const QString& documentNo, int l
     q.finish();
     if (StoreError c = tx.commit())
         return c;
+    DataChanges::notify(DataChanges::Kind::Settlement);
     return written;
 }
 
@@ -595,5 +598,6 @@ StoreResult<bool> DocumentModel::deleteSettledLine(int lineId, const QString& do
     }
     if (StoreError c = tx.commit())
         return c;
+    DataChanges::notify(DataChanges::Kind::Settlement);
     return !linesLeft.value;
 }

@@ -84,6 +84,9 @@ void tst_ReportCommand::fileHoldsTheScreensRows_data()
     QTest::newRow("animals whose name holds a text")
         << u"animals"_s << u"Trep_product"_s << u"0"_s
         << QStringList{u"--text"_s, u"searchBox=โคขุน"_s};
+    QTest::newRow("results of one project")
+        << u"project-results"_s << u"Trep_project_result"_s << QString()
+        << QStringList{u"--code"_s, u"P2569-01"_s};
 }
 
 void tst_ReportCommand::fileHoldsTheScreensRows()
@@ -149,6 +152,7 @@ void tst_ReportCommand::everyFormatIsWritten_data()
     QTest::newRow("employees, PDF") << u"employees"_s << u"--pdf"_s << QByteArray("%PDF");
     QTest::newRow("customers, CSV") << u"customers"_s << u"--csv"_s << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("profit, CSV") << u"profit"_s << u"--csv"_s << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("project results, PDF") << u"project-results"_s << u"--pdf"_s << QByteArray("%PDF");
 }
 
 void tst_ReportCommand::everyFormatIsWritten()

@@ -777,8 +777,8 @@ void tst_TradeReports::profit()
 
     const QList<QPieSlice*> slices = screen.series()->slices();
     QCOMPARE(slices.size(), 2);
-    QVERIFY(slices.at(0)->label().startsWith(u"Buy"_s));
-    QVERIFY(slices.at(1)->label().startsWith(u"Sale"_s));
+    QVERIFY(slices.at(0)->label().startsWith(u"ยอดซื้อ"_s));
+    QVERIFY(slices.at(1)->label().startsWith(u"ยอดขาย"_s));
     QCOMPARE(slices.at(0)->value(), buySlice);
     QCOMPARE(slices.at(1)->value(), saleSlice);
     QCOMPARE(slices.at(0)->brush().color(), QColor(Qt::blue));

@@ -6,6 +6,7 @@
 // "xcb" under Xvfb.
 #include "application.h"
 #include "mainmenu.h"
+#include "homescreen.h"
 #include "mainwindow.h"
 #include "screens.h"
 #include "workingfolder.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +100,13 @@ void saveAt(QSize size)
     saveMenu(window, window.findChild<QMenu*>(u"mnuTrans"_s), u"before-login-mnuTrans"_s);
 
     window.applyLevel(1);
+    // The home screen once its figures are read.
+    for (int i = 0; i < 400 && window.homeScreen()->isReading(); ++i) {
+        QThread::msleep(25);
+        QApplication::processEvents();
+    }
+    settle();
+    save(window.grab().toImage(), u"home"_s);
     for (QAction* a : window.menuBar()->actions()) {
         if (a->menu() && a->isVisible())
             saveMenus(window, a->menu(), u"menu-"_s);

@@ -463,6 +463,7 @@ void tst_Shell::variantCodes_data()
     row(u"mnuRepSaleProject"_s, u"TrProject"_s, u"rep_project_mode"_s, u"1"_s);
     row(u"mnuRepSaleTax"_s, u"Tb_s_Tax"_s, u"rep_tax_mode"_s, u"1"_s);
     row(u"mnuRepProfit"_s, u"Tprofit"_s, {}, {});
+    row(u"mnuRepProjectResult"_s, u"Trep_project_result"_s, {}, {});
     row(u"mnuDataTools"_s, u"Tdata_tools"_s, {}, {});
     row(u"mnuLoginEnter"_s, u"Tpasswd"_s, {}, {});
 }
