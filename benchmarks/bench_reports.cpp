@@ -40,7 +40,6 @@
 #include "taxreport.h"
 #include "thaidateedit.h"
 #include "tradereports.h"
-#include "workingfolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -467,31 +466,6 @@ QString plan(const QString& dir, const QString& sql, const QVariantMap& params,
     return HistoryData::queryPlan(db, sql, params);
 }
 
-bool makeHistory(const QString& dir, const HistoryData::Size& size)
-{
-    if (const QString err = WorkingFolder::create(
-            dir, {.adminUser = u"admin"_s, .adminPassword = u"secret"_s});
-        !err.isEmpty()) {
-        out() << err << Qt::endl;
-        return false;
-    }
-    Database db(dir);
-    QElapsedTimer t;
-    t.start();
-    if (db.tryOpen() || !HistoryData::fill(db, size))
-        return false;
-    // What the upgrade step does after adding the indexes.
-    if (StoreError e = db.exec(u"ANALYZE"_s)) {
-        out() << e.text << Qt::endl;
-        return false;
-    }
-    out() << u"history of %1 lines, %2 products, with headers and parties: %3 s"_s.arg(size.lines)
-                 .arg(size.products)
-                 .arg(t.elapsed() / 1000.0, 0, 'f', 1)
-          << Qt::endl;
-    return true;
-}
-
 QString ms(double value)
 {
     return value < 10 ? QString::number(value, 'f', 2) + u" ms"_s
@@ -542,7 +516,7 @@ int main(int argc, char* argv[])
     const QString small = QDir(root).absoluteFilePath(u"small"_s);
     const int products = parser.value(u"products"_s).toInt();
     if (!QFileInfo::exists(QDir(big).absoluteFilePath(Database::fileName()))
-        && !makeHistory(big, {products, parser.value(u"lines"_s).toInt(), 50000, true}))
+        && !HistoryData::makeFolder(big, {products, parser.value(u"lines"_s).toInt(), 50000, true}))
         return 1;
     // The small history has the large one's lines a day, over as many days as its lines
     // fill: a week of either holds about as many documents.
@@ -550,7 +524,7 @@ int main(int argc, char* argv[])
     const int smallLines = parser.value(u"small-lines"_s).toInt();
     const int smallDays = std::max(1, int(qint64(smallLines) * 730 / std::max(1, lines)));
     if (!QFileInfo::exists(QDir(small).absoluteFilePath(Database::fileName()))
-        && !makeHistory(small, {products, smallLines, smallLines / 20, true, smallDays}))
+        && !HistoryData::makeFolder(small, {products, smallLines, smallLines / 20, true, smallDays}))
         return 1;
     const QStringList only = parser.value(u"only"_s).split(u',', Qt::SkipEmptyParts);
     const auto wanted = [&only](const QString& part) {

@@ -1,6 +1,9 @@
 #include "historydata.h"
 
+#include "workingfolder.h"
+
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -145,6 +148,31 @@ bool fill(Database& db, const Size& size)
     }
     q.finish();
     return check(db.commit(), "commit");
+}
+
+bool makeFolder(const QString& dir, const Size& size)
+{
+    QTextStream out(stdout);
+    if (const QString err = WorkingFolder::create(
+            dir, {.adminUser = u"admin"_s, .adminPassword = u"secret"_s});
+        !err.isEmpty()) {
+        out << err << Qt::endl;
+        return false;
+    }
+    Database db(dir);
+    QElapsedTimer t;
+    t.start();
+    if (db.tryOpen() || !fill(db, size))
+        return false;
+    // What the upgrade step does after adding the indexes.
+    if (!check(db.exec(u"ANALYZE"_s), "statistics"))
+        return false;
+    out << u"history of %1 lines, %2 products%3: %4 s"_s.arg(size.lines)
+               .arg(size.products)
+               .arg(size.documents ? u", with headers and parties"_s : QString())
+               .arg(t.elapsed() / 1000.0, 0, 'f', 1)
+        << Qt::endl;
+    return true;
 }
 
 QString queryPlan(Database& db, const QString& sql, const QVariantMap& params)

@@ -29,6 +29,11 @@ QString projectCode(int i);
 // False after printing what failed.
 bool fill(Database& db, const Size& size);
 
+// A new working folder `dir` filled with the history of `size`, with the planner's statistics
+// gathered as the upgrade step gathers them; the time it took is printed. False after printing
+// what failed.
+bool makeFolder(const QString& dir, const Size& size);
+
 // The steps of the store's plan for `sql`, joined by "; ".
 QString queryPlan(Database& db, const QString& sql, const QVariantMap& params = {});
 

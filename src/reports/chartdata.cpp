@@ -62,10 +62,10 @@ StoreResult<QList<QPair<QDate, double>>> stockOverTime(Database& db, const QStri
     if (StoreError e2 = db.exec(
             q,
             u"select bill_date, qty from instock where accessory_no = :mproduct and stk_post = 2 "
-            "union all select bill_date, -qty from outstock where accessory_no = :mproduct "
+            "union all select bill_date, -qty from outstock where accessory_no = :mproduct2 "
             "and stk_post = 1 "
-            "union all select dead_date, -dead_qty from dead where accessory_no = :mproduct"_s,
-            {{u":mproduct"_s, product}}))
+            "union all select dead_date, -dead_qty from dead where accessory_no = :mproduct3"_s,
+            {{u":mproduct"_s, product}, {u":mproduct2"_s, product}, {u":mproduct3"_s, product}}))
         return e2;
     QMap<QDate, double> byDay;
     while (q.next())

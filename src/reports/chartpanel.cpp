@@ -22,6 +22,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -218,33 +220,29 @@ void ChartPanel::askPdf()
 
 namespace Charts {
 
-QChart* monthlyTrade(const QList<MonthFigures>& months)
+namespace {
+
+// Columns by month: a set a series of values (one a month), months along the bottom, the
+// values up the side from 0.
+QChart* monthColumns(const QString& title, const QList<QDate>& months,
+                     const QList<QBarSet*>& sets, const QString& valueTitle)
 {
-    auto* sales = new QBarSet(Text::sales);
-    sales->setObjectName(u"sales"_s);
-    sales->setColor(QColor(0xE0, 0xA0, 0x10));
-    auto* purchases = new QBarSet(Text::purchases);
-    purchases->setObjectName(u"purchases"_s);
-    purchases->setColor(QColor(0x20, 0x60, 0xC0));
-    QStringList categories;
-    double top = 0;
-    for (const MonthFigures& m : months) {
-        *sales << m.sales;
-        *purchases << m.purchases;
-        categories << HomeFiguresReader::monthLabel(m.month);
-        top = std::max({top, m.sales, m.purchases});
-    }
     auto* series = new QBarSeries;
-    series->append(sales);
-    series->append(purchases);
+    double top = 0;
+    for (QBarSet* set : sets) {
+        series->append(set);
+        for (int i = 0; i < set->count(); ++i)
+            top = std::max(top, set->at(i));
+    }
     auto* chart = new QChart;
-    chart->setTitle(Text::tradeTitle);
+    chart->setTitle(title);
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
-    x->append(categories);
+    for (const QDate& m : months)
+        x->append(HomeFiguresReader::monthLabel(m));
     x->setTitleText(Text::month);
     auto* y = new QValueAxis;
-    y->setTitleText(Text::baht);
+    y->setTitleText(valueTitle);
     y->setLabelFormat(u"%.0f"_s);
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     chart->addAxis(x, Qt::AlignBottom);
@@ -255,36 +253,34 @@ QChart* monthlyTrade(const QList<MonthFigures>& months)
     return chart;
 }
 
+} // namespace
+
+QChart* monthlyTrade(const QList<MonthFigures>& months)
+{
+    auto* sales = new QBarSet(Text::sales);
+    sales->setColor(QColor(0xE0, 0xA0, 0x10));
+    auto* purchases = new QBarSet(Text::purchases);
+    purchases->setColor(QColor(0x20, 0x60, 0xC0));
+    QList<QDate> firstDays;
+    for (const MonthFigures& m : months) {
+        *sales << m.sales;
+        *purchases << m.purchases;
+        firstDays << m.month;
+    }
+    return monthColumns(Text::tradeTitle, firstDays, {sales, purchases}, Text::baht);
+}
+
 QChart* deathsPerMonth(const QList<QDate>& months,
                        const QList<QPair<QString, QList<double>>>& projects)
 {
-    auto* chart = new QChart;
-    chart->setTitle(Text::deathsTitle);
-    auto* x = new QBarCategoryAxis;
-    for (const QDate& m : months)
-        x->append(HomeFiguresReader::monthLabel(m));
-    x->setTitleText(Text::month);
-    auto* y = new QValueAxis;
-    y->setTitleText(Text::heads);
-    y->setLabelFormat(u"%.0f"_s);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    auto* series = new QBarSeries;
-    double top = 0;
+    QList<QBarSet*> sets;
     for (const auto& [project, counts] : projects) {
         auto* set = new QBarSet(project);
-        for (const double c : counts) {
+        for (const double c : counts)
             *set << c;
-            top = std::max(top, c);
-        }
-        series->append(set);
+        sets << set;
     }
-    chart->addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    y->setRange(0, top > 0 ? top + 1 : 1);
-    useThaiFonts(chart);
-    return chart;
+    return monthColumns(Text::deathsTitle, months, sets, Text::heads);
 }
 
 QChart* stockOverTime(const QString& productName, const QList<QPair<QDate, double>>& balances)

@@ -5,6 +5,7 @@
 #include "stock.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -134,8 +135,8 @@ StoreResult<HomeFigures> read(Database& db, const QDate& today)
     StoreError e;
     const StoreResult<QList<QSqlRecord>> projects = db.records(
         u"select proj_no, proj_name from project where (proj_beg is null or proj_beg <= :mday) "
-        "and (proj_end is null or proj_end >= :mday) order by proj_no"_s,
-        {{u":mday"_s, p.today}});
+        "and (proj_end is null or proj_end >= :mday2) order by proj_no"_s,
+        {{u":mday"_s, p.today}, {u":mday2"_s, p.today}});
     if (!projects.ok())
         return projects.error;
     for (const QSqlRecord& r : projects.value) {
@@ -146,22 +147,18 @@ StoreResult<HomeFigures> read(Database& db, const QDate& today)
         if (!alive.ok())
             return alive.error;
         g.headsAlive = alive.value;
+        // Each of the project's records of a period: its dates, then its project.
+        const auto ofPeriod = [&](const QString& sql, const QDate& from) {
+            return db.value(sql + u" between :mbegin and :mend and proj_no = :mproject"_s,
+                            {{u":mbegin"_s, from}, {u":mend"_s, p.today}, {u":mproject"_s, g.code}},
+                            &e);
+        };
         g.deathsThisMonth =
-            db.value(u"select sum(dead_qty) from dead where dead_date between :mbegin and :mend "
-                     "and proj_no = :mproject"_s,
-                     {{u":mbegin"_s, p.monthStart()}, {u":mend"_s, p.today},
-                      {u":mproject"_s, g.code}},
-                     &e)
-                .toDouble();
+            ofPeriod(u"select sum(dead_qty) from dead where dead_date"_s, p.monthStart()).toDouble();
         if (e)
             return e;
         g.vaccinationsThisWeek =
-            db.value(u"select count(*) from vacine where vac_date between :mbegin and :mend "
-                     "and proj_no = :mproject"_s,
-                     {{u":mbegin"_s, p.weekStart()}, {u":mend"_s, p.today},
-                      {u":mproject"_s, g.code}},
-                     &e)
-                .toLongLong();
+            ofPeriod(u"select count(*) from vacine where vac_date"_s, p.weekStart()).toLongLong();
         if (e)
             return e;
         f.projects.append(g);

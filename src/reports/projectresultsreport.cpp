@@ -1,6 +1,7 @@
 #include "projectresultsreport.h"
 
 #include "projectresults.h"
+#include "thaidateedit.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -98,9 +99,11 @@ bool ProjectResultsReport::buildQuery(ReportQuery& query)
     QDate to;
     if (!dateRange(&from, &to))
         return false;
+    // A from date after the to date is no period: nothing is listed.
     query.sql = select
                 + u"where (proj_beg is null or proj_beg <= :mend) "
-                  "and (proj_end is null or proj_end >= :mbegin) order by proj_no"_s;
+                  "and (proj_end is null or proj_end >= :mbegin) "_s
+                + (from > to ? u"and 1 = 0 "_s : QString()) + u"order by proj_no"_s;
     query.params = {{u":mbegin"_s, from}, {u":mend"_s, to}};
     return true;
 }

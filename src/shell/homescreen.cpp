@@ -280,7 +280,7 @@ void HomeScreen::refresh()
         QMetaObject::invokeMethod(
             qApp, [self, r] {
                 if (self)
-                    self->show(r);
+                    self->showReading(r);
             },
             Qt::QueuedConnection);
     });
@@ -288,7 +288,7 @@ void HomeScreen::refresh()
     m_thread->start();
 }
 
-void HomeScreen::show(const Reading& reading)
+void HomeScreen::showReading(const Reading& reading)
 {
     if (m_thread) {
         m_thread->wait();
@@ -313,25 +313,24 @@ void HomeScreen::show(const Reading& reading)
 void HomeScreen::showTiles()
 {
     const HomeFigures& f = m_figures;
-    const QString lastDay = FormatThaiDate(f.periods.lastMonthDay());
-    m_salesToday->setText(Text::salesToday + u'\n' + amountText(f.today.sales, f.today.saleDocuments)
-                          + u'\n' + Text::sameDay + u' ' + lastDay + u": "_s
-                          + amountText(f.lastMonthDay.sales, f.lastMonthDay.saleDocuments)
-                          + change(f.today.sales, f.lastMonthDay.sales));
-    m_purchasesToday->setText(
-        Text::purchasesToday + u'\n' + amountText(f.today.purchases, f.today.purchaseDocuments)
-        + u'\n' + Text::sameDay + u' ' + lastDay + u": "_s
-        + amountText(f.lastMonthDay.purchases, f.lastMonthDay.purchaseDocuments)
-        + change(f.today.purchases, f.lastMonthDay.purchases));
-    m_salesMonth->setText(Text::salesMonth + u'\n' + amountText(f.month.sales, f.month.saleDocuments)
-                          + u'\n' + Text::sameSpan + u": "_s
-                          + amountText(f.lastMonthToDay.sales, f.lastMonthToDay.saleDocuments)
-                          + change(f.month.sales, f.lastMonthToDay.sales));
-    m_purchasesMonth->setText(
-        Text::purchasesMonth + u'\n' + amountText(f.month.purchases, f.month.purchaseDocuments)
-        + u'\n' + Text::sameSpan + u": "_s
-        + amountText(f.lastMonthToDay.purchases, f.lastMonthToDay.purchaseDocuments)
-        + change(f.month.purchases, f.lastMonthToDay.purchases));
+    const QString lastDay = Text::sameDay + u' ' + FormatThaiDate(f.periods.lastMonthDay());
+    // A tile: its caption, the period's amount and documents, and those of last month's.
+    const auto tile = [](QPushButton* button, const QString& caption, bool sale,
+                         const TradeFigures& now, const QString& earlier,
+                         const TradeFigures& before) {
+        const double amount = sale ? now.sales : now.purchases;
+        const double was = sale ? before.sales : before.purchases;
+        button->setText(caption + u'\n'
+                        + amountText(amount, sale ? now.saleDocuments : now.purchaseDocuments)
+                        + u'\n' + earlier + u": "_s
+                        + amountText(was, sale ? before.saleDocuments : before.purchaseDocuments)
+                        + change(amount, was));
+    };
+    tile(m_salesToday, Text::salesToday, true, f.today, lastDay, f.lastMonthDay);
+    tile(m_purchasesToday, Text::purchasesToday, false, f.today, lastDay, f.lastMonthDay);
+    tile(m_salesMonth, Text::salesMonth, true, f.month, Text::sameSpan, f.lastMonthToDay);
+    tile(m_purchasesMonth, Text::purchasesMonth, false, f.month, Text::sameSpan,
+         f.lastMonthToDay);
 
     QChart* chart = Charts::monthlyTrade(f.months);
     m_chart->setChart(chart);

@@ -60,7 +60,7 @@ private:
     };
 
     void buildFigures();
-    void show(const Reading& reading);
+    void showReading(const Reading& reading);
     void showTiles();
     // Opens `screen` (its variant set first), then runs it with `criteria`.
     void openReport(const QString& screen, QString SharedState::*variant, const QString& value,

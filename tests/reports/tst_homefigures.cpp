@@ -124,11 +124,11 @@ void tst_HomeFigures::tradeAgainstStatements()
     QVERIFY(read.ok());
     const HomeFigures& f = read.value;
     const HomePeriods& p = f.periods;
-    const QList<std::tuple<const char*, TradeFigures, QDate, QDate>> periods = {
-        {"today", f.today, today, today},
-        {"same day last month", f.lastMonthDay, p.lastMonthDay(), p.lastMonthDay()},
-        {"this month", f.month, p.monthStart(), today},
-        {"last month to its day", f.lastMonthToDay, p.lastMonthStart(), p.lastMonthDay()},
+    const QList<std::tuple<QString, TradeFigures, QDate, QDate>> periods = {
+        {u"today"_s, f.today, today, today},
+        {u"same day last month"_s, f.lastMonthDay, p.lastMonthDay(), p.lastMonthDay()},
+        {u"this month"_s, f.month, p.monthStart(), today},
+        {u"last month to its day"_s, f.lastMonthToDay, p.lastMonthStart(), p.lastMonthDay()},
     };
     for (const auto& [name, got, from, to] : periods)
         QCOMPARE(name + u": "_s + describe(got),

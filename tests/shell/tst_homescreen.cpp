@@ -1,6 +1,7 @@
 // The home screen in the main window: what each level sees, the figures as read for the day,
 // the tiles opening their reports, the reading again after a settlement, the chart's copies.
 #include "chartpanel.h"
+#include "database.h"
 #include "documentfixtures.h"
 #include "homescreen.h"
 #include "menuharness.h"
@@ -68,12 +69,13 @@ void tst_HomeScreen::levels()
     QFETCH(int, level);
     QFETCH(bool, figures);
     MenuHarness h(true);
+    Database db;
     QVERIFY(h.showMain(level));
     HomeScreen* home = h.main->homeScreen();
     QVERIFY(home->isVisible());
     QVERIFY(waitForFigures(home));
     QCOMPARE(home->findChild<QLabel*>(u"establishmentLabel"_s)->text(),
-             h.db.value(u"select of_name from orbitsys"_s).toString().trimmed());
+             db.value(u"select of_name from orbitsys"_s).toString().trimmed());
     QVERIFY(home->findChild<QLabel*>(u"dayLabel"_s)->text().contains(
         QString::number(QDate::currentDate().year() + 543)));
     QCOMPARE(home->findChild<QWidget*>(u"figuresPanel"_s)->isVisible(), figures);
@@ -81,7 +83,7 @@ void tst_HomeScreen::levels()
     if (!figures)
         return;
 
-    const StoreResult<HomeFigures> read = HomeFiguresReader::read(h.db, QDate::currentDate());
+    const StoreResult<HomeFigures> read = HomeFiguresReader::read(db, QDate::currentDate());
     QVERIFY(read.ok());
     const HomeFigures& shown = home->figures();
     QCOMPARE(describe(shown.today), describe(read.value.today));
@@ -133,7 +135,7 @@ void tst_HomeScreen::tilesOpenTheirReports()
 
     auto* projects = home->findChild<QTableWidget*>(u"projectList"_s);
     if (projects->rowCount() > 0) {
-        emit projects->cellClicked(0, 1);
+        Q_EMIT projects->cellClicked(0, 1);
         QMdiSubWindow* sub = h.main->mdiArea()->subWindowList().last();
         auto* report = qobject_cast<ReportScreen*>(sub->widget());
         QVERIFY(report);
@@ -151,12 +153,13 @@ void tst_HomeScreen::readAgainAfterASettlement()
     QVERIFY(h.showMain(1));
     HomeScreen* home = h.main->homeScreen();
     QVERIFY(waitForFigures(home));
+    Database db;
     const double before = home->figures().today.sales;
     const qint64 documents = home->figures().today.saleDocuments;
-    const QString product = h.db.value(u"select min(pro_no) from product where pro_type = '1'"_s)
+    const QString product = db.value(u"select min(pro_no) from product where pro_type = '1'"_s)
                                 .toString();
     QSignalSpy spy(home, &HomeScreen::refreshed);
-    QVERIFY(!settleDocument(h.db, TradingMode::SaleFlatRate, u"C0001"_s, {{product, 1, 123.45}},
+    QVERIFY(!settleDocument(db, TradingMode::SaleFlatRate, u"C0001"_s, {{product, 1, 123.45}},
                             0, u"E01"_s, QDate::currentDate())
                  .isEmpty());
     QVERIFY(spy.wait(20000));
