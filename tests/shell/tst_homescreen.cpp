@@ -5,8 +5,11 @@
 #include "documentfixtures.h"
 #include "homescreen.h"
 #include "menuharness.h"
+#include "screens.h"
+#include "sharedstate.h"
 #include "streamwait.h"
 #include "thaidateedit.h"
+#include "thaifonts.h"
 #include "thaitext.h"
 #include "tradereports.h"
 
@@ -48,12 +51,20 @@ class tst_HomeScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void init() { resetSharedState(); }
     void levels_data();
     void levels();
     void tilesOpenTheirReports();
     void readAgainAfterASettlement();
     void chartPrintedAndSaved();
 };
+
+void tst_HomeScreen::initTestCase()
+{
+    registerAllScreens();
+    installThaiFonts();
+}
 
 void tst_HomeScreen::levels_data()
 {
@@ -116,6 +127,7 @@ void tst_HomeScreen::tilesOpenTheirReports()
     for (const bool sale : {true, false}) {
         home->findChild<QPushButton*>(sale ? u"salesMonthTile"_s : u"purchasesMonthTile"_s)
             ->click();
+        QVERIFY(!h.main->mdiArea()->subWindowList().isEmpty());
         QMdiSubWindow* sub = h.main->mdiArea()->subWindowList().last();
         auto* report = qobject_cast<PurchaseSaleReport*>(sub->widget());
         QVERIFY(report);
@@ -136,6 +148,7 @@ void tst_HomeScreen::tilesOpenTheirReports()
     auto* projects = home->findChild<QTableWidget*>(u"projectList"_s);
     if (projects->rowCount() > 0) {
         Q_EMIT projects->cellClicked(0, 1);
+        QVERIFY(!h.main->mdiArea()->subWindowList().isEmpty());
         QMdiSubWindow* sub = h.main->mdiArea()->subWindowList().last();
         auto* report = qobject_cast<ReportScreen*>(sub->widget());
         QVERIFY(report);
