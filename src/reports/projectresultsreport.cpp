@@ -75,7 +75,7 @@ ProjectResultsReport::ProjectResultsReport(QWidget* parent)
 
     PickListDefinition projects;
     projects.name = kProjects;
-    projects.sql = u"select proj_no, proj_name from project order by proj_no"_s;
+    projects.sql = u"select proj_no as code, proj_name as name from project order by proj_no"_s;
     projects.codeHeading = Text::projectCode;
     projects.nameHeading = Text::projectName;
     projects.searchLabel = Text::search;
