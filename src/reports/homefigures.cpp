@@ -32,6 +32,9 @@ StoreError readDocuments(Database& db, bool sale, const QDate& from, const QDate
     if (StoreError e = db.exec(q, sql, {{u":mbegin"_s, from}, {u":mend"_s, to}}))
         return e;
     while (q.next()) {
+        // A header without lines is a document of nothing, which no report lists.
+        if (q.value(2).isNull())
+            continue;
         const double total = Trading::roundToSatang(q.value(2).toDouble());
         documents->append({q.value(0).toDate(),
                            Trading::roundToSatang(total - q.value(1).toDouble())});

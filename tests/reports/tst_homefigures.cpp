@@ -154,7 +154,7 @@ void tst_HomeFigures::reorderAndProjects()
     Database db;
     const QString product =
         u"insert into product (pro_no, pro_name, pro_type, pro_unit, cut_stock, pro_total, "
-        "pro_rorder) values (:pno, :pno, '1', 'ถุง', :pcut, :ptotal, :plevel)"_s;
+        "pro_rorder) values (:pno, :pname, '1', 'ถุง', :pcut, :ptotal, :plevel)"_s;
     // code, stock flag, balance (opening quantity), level
     const QList<std::tuple<QString, QString, double, double>> products = {
         {u"A"_s, u"1"_s, 3, 5},  // below
@@ -165,7 +165,8 @@ void tst_HomeFigures::reorderAndProjects()
     };
     for (const auto& [code, cut, total, level] : products)
         exec(db, product,
-             {{u":pno"_s, code}, {u":pcut"_s, cut}, {u":ptotal"_s, total}, {u":plevel"_s, level}});
+             {{u":pno"_s, code}, {u":pname"_s, code}, {u":pcut"_s, cut}, {u":ptotal"_s, total},
+              {u":plevel"_s, level}});
     // A sale of 1 takes B below its level too; a purchase of 1 lifts A to 4.
     exec(db, u"insert into product (pro_no, pro_name, pro_type, pro_unit, cut_stock, tax_rate) "
              "values ('PIG', 'สุกร', '0', 'ตัว', '1', 0)"_s);
@@ -174,16 +175,20 @@ void tst_HomeFigures::reorderAndProjects()
                  .isEmpty());
 
     const QDate today(2026, 3, 10);
-    const QString project = u"insert into project (proj_no, proj_name, proj_type, proj_beg, "
-                            "proj_end) values (:pno, :pno, '0', :pbeg, :pend)"_s;
     const QVariant none(QMetaType(QMetaType::QDate));
-    exec(db, project, {{u":pno"_s, u"OPEN"_s}, {u":pbeg"_s, QDate(2026, 1, 1)}, {u":pend"_s, none}});
-    exec(db, project,
-         {{u":pno"_s, u"ENDS"_s}, {u":pbeg"_s, none}, {u":pend"_s, QDate(2026, 3, 10)}});
-    exec(db, project,
-         {{u":pno"_s, u"DONE"_s}, {u":pbeg"_s, QDate(2025, 1, 1)}, {u":pend"_s, QDate(2026, 3, 9)}});
-    exec(db, project,
-         {{u":pno"_s, u"LATER"_s}, {u":pbeg"_s, QDate(2026, 3, 11)}, {u":pend"_s, none}});
+    // code, start, end
+    const QList<std::tuple<QString, QVariant, QVariant>> projects = {
+        {u"OPEN"_s, QDate(2026, 1, 1), none},
+        {u"ENDS"_s, none, QDate(2026, 3, 10)},
+        {u"DONE"_s, QDate(2025, 1, 1), QDate(2026, 3, 9)},
+        {u"LATER"_s, QDate(2026, 3, 11), none},
+    };
+    for (const auto& [code, begins, ends] : projects) {
+        exec(db,
+             u"insert into project (proj_no, proj_name, proj_type, proj_beg, proj_end) "
+             "values (:pno, :pname, '0', :pbeg, :pend)"_s,
+             {{u":pno"_s, code}, {u":pname"_s, code}, {u":pbeg"_s, begins}, {u":pend"_s, ends}});
+    }
     QVERIFY(!settleDocument(db, TradingMode::PurchaseFlatRate, u"S1"_s,
                             {{u"PIG"_s, 20, 1000, u"OPEN"_s}, {u"PIG"_s, 5, 1000, u"ENDS"_s}},
                             0, u"E01"_s, QDate(2025, 12, 1))
@@ -209,13 +214,13 @@ void tst_HomeFigures::reorderAndProjects()
     for (const ReorderItem& r : read.value.reorder)
         reorder << u"%1 %2/%3"_s.arg(r.code.trimmed()).arg(r.balance).arg(r.level);
     QCOMPARE(reorder, (QStringList{u"A 4/5"_s, u"B 4/5"_s}));
-    QStringList projects;
+    QStringList open;
     for (const ProjectGlance& g : read.value.projects)
-        projects << u"%1 %2 %3 %4"_s.arg(g.code.trimmed()).arg(g.headsAlive).arg(g.deathsThisMonth)
+        open << u"%1 %2 %3 %4"_s.arg(g.code.trimmed()).arg(g.headsAlive).arg(g.deathsThisMonth)
                         .arg(g.vaccinationsThisWeek);
     // OPEN: 20 bought, 4 sold, 10 died (all time); this month 2 (the 11th is after today);
     // vaccinations from the 4th to the 10th: two.
-    QCOMPARE(projects, (QStringList{u"ENDS 5 0 0"_s, u"OPEN 6 2 2"_s}));
+    QCOMPARE(open, (QStringList{u"ENDS 5 0 0"_s, u"OPEN 6 2 2"_s}));
 }
 
 QTEST_MAIN(tst_HomeFigures)
