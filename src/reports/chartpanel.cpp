@@ -62,6 +62,9 @@ void useThaiFonts(QChart* chart)
     for (QAbstractAxis* axis : chart->axes()) {
         axis->setLabelsFont(label);
         axis->setTitleFont(QFont(kThaiFont, 11));
+        // Thai marks above and below the line make a label taller than the axis allows for,
+        // which would otherwise cut every label down to "...".
+        axis->setTruncateLabels(false);
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -244,7 +247,8 @@ QChart* monthColumns(const QString& title, const QList<QDate>& months,
     auto* y = new QValueAxis;
     y->setTitleText(valueTitle);
     y->setLabelFormat(u"%.0f"_s);
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->setRange(0, top > 0 ? top * 1.1 : 10);
+    y->applyNiceNumbers();
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
