@@ -35,7 +35,7 @@ QString fillRegisters(Database& db)
                      {u":pof_name"_s, u":pof_add1"_s, u":pof_add2"_s, u":pof_add4"_s,
                       u":pof_zip"_s, u":pof_taxid"_s, u":pof_tel"_s, u":pof_email"_s},
                      {{u"ฟาร์มสุขใจ"_s, u"99 หมู่ 4 ตำบลหนองหญ้าไซ"_s, u"อำเภอสามชุก"_s,
-                       u"สุพรรณบุรี"_s, u"72130"_s, u"0105548000123"_s, u"035-571234"_s,
+                       u"สุพรรณบุรี"_s, u"72130"_s, u"0105548000127"_s, u"035-571234"_s,
                        u"sukjai@example.com"_s}});
     const QString party =
         u"INSERT INTO %1 (CUST_NO, CUST_NAME, CUST_ADD1, CUST_ADD2, CUST_ADD4, CUST_ZIP, "

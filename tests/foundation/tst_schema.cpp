@@ -326,6 +326,12 @@ void tst_Schema::demoRegisters()
                          {{u":pkind"_s, QLatin1StringView(kind)}})
                     .toInt()
                 > 0);
+    // The establishment screen saves the demo establishment as it stands.
+    const QString taxId = db.value(u"SELECT OF_TAXID FROM orbitsys"_s).toString();
+    QVERIFY(!taxId.isEmpty());
+    QCOMPARE(TaxPartyId::numberProblem(taxId), QString());
+    QCOMPARE(TaxPartyId::branchProblem(db.value(u"SELECT OF_BRANCH FROM orbitsys"_s).toString()),
+             QString());
 }
 
 void tst_Schema::refusals_data()
