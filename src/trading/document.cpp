@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +88,42 @@ double roundToSatang(double amount)
     return std::round(satang) / 100;
 }
 
+QList<double> splitInSatang(const QList<double>& parts, double total, const QList<bool>& takes)
+{
+    // Largest remainder: each part rounded down to the satang, then the satang left over to
+    // the parts that lost most by it (the earlier of equal ones); a total below the parts'
+    // sum takes satang back from those that lost least.
+    const qsizetype count = parts.size();
+    QList<double> out(count, 0.0);
+    QList<qsizetype> sharing;
+    QList<double> lost(count, 0.0);
+    qint64 given = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!takes.isEmpty() && !takes.at(i))
+            continue;
+        // Noise below a ten-thousandth of a satang is dropped first.
+        const double satang = std::round(parts.at(i) * 100 * 10000) / 10000;
+        const double down = std::floor(satang);
+        out[i] = down;
+        lost[i] = satang - down;
+        given += qint64(down);
+        sharing << i;
+    }
+    if (!sharing.isEmpty()) {
+        std::stable_sort(sharing.begin(), sharing.end(),
+                         [&lost](qsizetype a, qsizetype b) { return lost.at(a) > lost.at(b); });
+        qint64 left = std::llround(total * 100) - given;
+        const qsizetype n = sharing.size();
+        for (qsizetype k = 0; left > 0; ++k, --left)
+            out[sharing.at(k % n)] += 1;
+        for (qsizetype k = 0; left < 0; ++k, ++left)
+            out[sharing.at(n - 1 - k % n)] -= 1;
+    }
+    for (double& value : out)
+        value /= 100;
+    return out;
+}
+
 DocumentFigures computeFigures(TradingMode mode, const QList<LineFigures>& lines,
                                double discount)
 {
@@ -98,7 +135,6 @@ DocumentFigures computeFigures(TradingMode mode, const QList<LineFigures>& lines
     // Each line's amount less its share of the discount; with no amount to share by, the
     // first line carries the whole discount.
     QMap<double, double> baseByRate;
-    double shared = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const LineFigures& line = lines.at(i);
         double part = 0;
@@ -108,7 +144,6 @@ DocumentFigures computeFigures(TradingMode mode, const QList<LineFigures>& lines
             part = discount;
         LineShare s;
         s.amount = line.total - part;
-        shared += s.amount;
         const bool taxed = isVat(mode) && line.taxRate > 0;
         if (taxed) {
             s.vat = s.amount * line.taxRate / 100;
@@ -127,18 +162,22 @@ DocumentFigures computeFigures(TradingMode mode, const QList<LineFigures>& lines
     t.vat = roundToSatang(vat);
     t.grandTotal = roundToSatang(t.afterDiscount + t.vat);
 
-    // The rounding goes to the last line (of the last taxed line for VAT), so the parts add up.
-    if (!f.shares.isEmpty())
-        f.shares.last().amount += t.afterDiscount - shared;
-    double vatParts = 0;
-    qsizetype lastTaxed = -1;
+    // Each line's parts in whole satang, adding up to the document's printed after-discount
+    // amount and VAT.
+    QList<double> amounts;
+    QList<double> vats;
+    QList<bool> taxed;
     for (qsizetype i = 0; i < f.shares.size(); ++i) {
-        vatParts += f.shares.at(i).vat;
-        if (isVat(mode) && lines.at(i).taxRate > 0)
-            lastTaxed = i;
+        amounts << f.shares.at(i).amount;
+        vats << f.shares.at(i).vat;
+        taxed << (isVat(mode) && lines.at(i).taxRate > 0);
     }
-    if (lastTaxed >= 0)
-        f.shares[lastTaxed].vat += t.vat - vatParts;
+    const QList<double> amountParts = splitInSatang(amounts, t.afterDiscount, {});
+    const QList<double> vatParts = splitInSatang(vats, t.vat, taxed);
+    for (qsizetype i = 0; i < f.shares.size(); ++i) {
+        f.shares[i].amount = amountParts.at(i);
+        f.shares[i].vat = vatParts.at(i);
+    }
     return f;
 }
 

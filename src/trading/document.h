@@ -99,8 +99,9 @@ double roundToSatang(double amount);
 DocumentTotals computeTotals(TradingMode mode, const QList<LineFigures>& lines, double discount);
 
 // A line's part of its document: its amount after its share of the document discount and its
-// share of the document's VAT. The parts of a document's lines add up to its after-discount
-// amount and its VAT.
+// share of the document's VAT, each in whole satang. The parts of a document's lines add up
+// exactly to its after-discount amount and its VAT as printed, so a list of lines rounded to
+// the satang adds up to its documents.
 struct LineShare {
     double amount = 0;
     double vat = 0;
@@ -117,6 +118,12 @@ struct DocumentFigures {
 
 DocumentFigures computeFigures(TradingMode mode, const QList<LineFigures>& lines,
                                double discount);
+
+// `parts` rounded to whole satang so that they add up to `total` (whole satang), by the
+// largest remainder. With `takes` given, only the parts it marks share the total; the others
+// are 0.
+QList<double> splitInSatang(const QList<double>& parts, double total,
+                            const QList<bool>& takes = {});
 
 // The figures of a document as its print and the reports show them: its lines under
 // `documentNo` in BILL_ID order, whatever their FG_CLEAR, with the discount of its header (0

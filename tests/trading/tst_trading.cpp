@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QtTest/QTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -237,6 +239,11 @@ void tst_Trading::totals_data()
     QTest::newRow("unrounded line amounts give whole satang")
         << TradingMode::SaleVat << QList<LineRow>{{3, 33.333, 0, 7}} << 0.0
         << QList<double>{100, 0, 100, 7, 107};
+    // Each line's share alone rounds to 196.76 + 196.76 + 295.14 + 98.38 = 787.04.
+    QTest::newRow("a discount shared over four lines")
+        << TradingMode::SaleVat
+        << QList<LineRow>{{1, 200, 0, 7}, {1, 200, 0, 7}, {1, 300, 0, 7}, {1, 100, 0, 7}}
+        << 12.95 << QList<double>{800, 12.95, 787.05, 55.09, 842.14};
     QTest::newRow("no lines") << TradingMode::SaleVat << QList<LineRow>{} << 5.0
                               << QList<double>{0, 5, -5, 0, -5};
 }
@@ -270,18 +277,28 @@ void tst_Trading::totals()
     QCOMPARE(t.vat, expected[3]);
     QCOMPARE(t.grandTotal, expected[4]);
 
-    // The lines' parts add up to the document's figures, which the reports rely on.
+    // The lines' parts are whole satang and add up to the document's figures, which the
+    // reports rely on.
     const Trading::DocumentFigures parts = Trading::computeFigures(mode, figures, discount);
     QCOMPARE(parts.totals, t);
-    double amount = 0;
-    double vat = 0;
+    auto satang = [](double value) {
+        const double hundredths = value * 100;
+        const qint64 whole = std::llround(hundredths);
+        return qAbs(hundredths - double(whole)) < 1e-6 ? whole : std::numeric_limits<qint64>::min();
+    };
+    qint64 amount = 0;
+    qint64 vat = 0;
     for (const Trading::LineShare& share : parts.shares) {
-        amount += share.amount;
-        vat += share.vat;
+        QVERIFY2(satang(share.amount) != std::numeric_limits<qint64>::min(),
+                 qPrintable(QString::number(share.amount, 'g', 17)));
+        QVERIFY2(satang(share.vat) != std::numeric_limits<qint64>::min(),
+                 qPrintable(QString::number(share.vat, 'g', 17)));
+        amount += satang(share.amount);
+        vat += satang(share.vat);
     }
     if (!lines.isEmpty())
-        QVERIFY2(qAbs(amount - t.afterDiscount) < 1e-9, qPrintable(QString::number(amount)));
-    QVERIFY2(qAbs(vat - t.vat) < 1e-9, qPrintable(QString::number(vat)));
+        QCOMPARE(amount, satang(t.afterDiscount));
+    QCOMPARE(vat, satang(t.vat));
 }
 
 void tst_Trading::holdAndSettle()
