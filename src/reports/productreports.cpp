@@ -427,7 +427,7 @@ FeedUseReport::FeedUseReport(QWidget* parent)
                            {u"accessory_no"_s, u"รหัสสินค้า"_s, 24},
                            {u"accessory_name"_s, u"ชื่อสินค้า"_s, 42},
                            right(u"qty"_s, u"จำนวน"_s, 18),
-                           right(u"total"_s, u"เป็นเงิน"_s, 28)};
+                           {u"total"_s, u"เป็นเงิน"_s, 28, Qt::AlignRight, kMoney}};
               return d;
           }(),
           parent)

@@ -2,6 +2,7 @@
 
 #include "screenactivation.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -38,4 +39,13 @@ bool awaitActivation(QWidget* screen)
         screen ? screen->findChild<ScreenActivation*>(QString(), Qt::FindDirectChildrenOnly)
                : nullptr;
     return activation && QTest::qWaitFor([activation] { return activation->hasActivated(); });
+}
+
+int columnOf(const QAbstractItemModel& model, const QString& heading)
+{
+    for (int column = 0; column < model.columnCount(); ++column) {
+        if (model.headerData(column, Qt::Horizontal).toString() == heading)
+            return column;
+    }
+    return -1;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractItemModel;
 class QMainWindow;
 class QMdiArea;
 class QMdiSubWindow;
@@ -19,3 +20,6 @@ QMdiSubWindow* showInArea(QMainWindow& window, QMdiArea* area, QWidget* screen);
 // once it became the active window, a screen in an area once its frame became the area's
 // active child. False when that did not happen within the usual time-out.
 bool awaitActivation(QWidget* screen);
+
+// The column of `model` under the horizontal heading `heading`; -1 when there is none.
+int columnOf(const QAbstractItemModel& model, const QString& heading);

@@ -2,6 +2,7 @@
 // project) and the customer and supplier labels with their address list.
 #include "database.h"
 #include "productreports.h"
+#include "rowtablemodel.h"
 #include "reportscreens.h"
 #include "screenregistry.h"
 #include "screenhost.h"
@@ -476,24 +477,28 @@ void tst_StockReports::feedUse_data()
 {
     QTest::addColumn<QString>("project");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("amounts"); // "เป็นเงิน" of each line, printed and shown
     QTest::addColumn<QString>("sum");
     QTest::addColumn<QString>("tax");
     QTest::addColumn<QString>("grand");
 
     // Tax at each line's own rate: 7% of 3,200, 10% of 1,700, nothing on the line at 0%.
     QTest::newRow("feed and fertilizer of P1")
-        << kP1 << QStringList{u"FD-001"_s, u"FZ-001"_s, u"FD-002"_s} << u"5,310.00"_s
+        << kP1 << QStringList{u"FD-001"_s, u"FZ-001"_s, u"FD-002"_s}
+        << QStringList{u"3,200.00"_s, u"1,700.00"_s, u"410.00"_s} << u"5,310.00"_s
         << u"394.00"_s << u"5,704.00"_s;
-    QTest::newRow("one feed line") << kP2 << QStringList{u"FD-002"_s} << u"2,050.00"_s
+    QTest::newRow("one feed line") << kP2 << QStringList{u"FD-002"_s}
+                                   << QStringList{u"2,050.00"_s} << u"2,050.00"_s
                                    << u"143.50"_s << u"2,193.50"_s;
-    QTest::newRow("animals only") << kP3 << QStringList{} << u"0.00"_s << u"0.00"_s
-                                  << u"0.00"_s;
+    QTest::newRow("animals only") << kP3 << QStringList{} << QStringList{} << u"0.00"_s
+                                  << u"0.00"_s << u"0.00"_s;
 }
 
 void tst_StockReports::feedUse()
 {
     QFETCH(QString, project);
     QFETCH(QStringList, lines);
+    QFETCH(QStringList, amounts);
     QFETCH(QString, sum);
     QFETCH(QString, tax);
     QFETCH(QString, grand);
@@ -512,11 +517,19 @@ void tst_StockReports::feedUse()
     QCOMPARE(screen->findChild<QLabel*>(u"sumValue"_s)->text(), sum);
     QCOMPARE(screen->findChild<QLabel*>(u"taxValue"_s)->text(), tax);
     QCOMPARE(screen->findChild<QLabel*>(u"grandValue"_s)->text(), grand);
+    // The amounts as every other amount column shows them, on screen and so in the exports.
+    const RowTableModel& model = screen->resultModel();
+    const int amountColumn = columnOf(model, u"เป็นเงิน"_s);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << model.index(row, amountColumn).data().toString();
+    QCOMPARE(shown, amounts);
 
     const LaidOutReport report = screen->layOutReport();
     QCOMPARE(report.pageCount(), 1);
     const LaidOutPage& page = report.pages.at(0);
     QCOMPARE(page.text(u"title"_s), u"รายงานการใช้อาหารสำหรับโครงการ"_s);
+    QCOMPARE(page.texts(u"total"_s), amounts);
     QCOMPARE(page.text(u"sum_total"_s), sum);
     QCOMPARE(page.text(u"sum_m_tax"_s), tax);
     QCOMPARE(page.text(u"sum_m_grand"_s), grand);
