@@ -15,6 +15,7 @@
 #include "thaifonts.h"
 #include "printdocument.h"
 #include "profitlossreport.h"
+#include "tableexport.h"
 #include "tradereports.h"
 #include "thaitext.h"
 
@@ -24,6 +25,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -839,8 +841,9 @@ void tst_TradeReports::monthReconciles()
     // rewritten in September; a flat-rate sale held open.
     const QDate aug10(2026, 8, 10);
     const QDate aug31(2026, 8, 31);
-    QStringList sales = {u"INVV2000101"_s, u"INVV2000102"_s, u"INVN1000101"_s};
-    QStringList purchases = {u"ORDV4000101"_s, u"ORDN3000101"_s};
+    QStringList sales = {u"INVV2000101"_s, u"INVV2000102"_s, u"INVN1000101"_s,
+                         u"INVV2000103"_s};
+    QStringList purchases = {u"ORDV4000101"_s, u"ORDN3000101"_s, u"ORDV4000102"_s};
     {
         Database db;
         writeDocument(db, TradingMode::SaleVat, u"C0001"_s, sales[0], aug10, aug10,
@@ -860,6 +863,15 @@ void tst_TradeReports::monthReconciles()
         writeDocument(db, TradingMode::PurchaseFlatRate, u"S0002"_s, purchases[1],
                       {2026, 8, 6}, {2026, 8, 6}, {{u"COW-0001"_s, 1, 100, 0, 7, kCattle}}, 5,
                       6666);
+        // The discount's share of each line alone rounds to 787.04 against 787.05.
+        const QList<Line> shared = {{u"FD-001"_s, 1, 200, 0, 7, kCattle},
+                                    {u"FD-002"_s, 1, 200, 0, 7, kCattle},
+                                    {u"GD-001"_s, 1, 300, 0, 7, kCattle},
+                                    {u"GD-002"_s, 1, 100, 0, 7, kCattle}};
+        writeDocument(db, TradingMode::SaleVat, u"C0003"_s, sales[3], {2026, 8, 20},
+                      {2026, 8, 20}, shared, 12.95, 7777);
+        writeDocument(db, TradingMode::PurchaseVat, u"S0003"_s, purchases[2], {2026, 8, 21},
+                      {2026, 8, 21}, shared, 12.95, 8888);
 
         // The second line of the first sale corrected on 3 September.
         DocumentModel editor(db, TradingMode::SaleVat);
@@ -891,6 +903,7 @@ void tst_TradeReports::monthReconciles()
     qint64 vat = 0;
     qint64 grand = 0;
     qint64 vatNet = 0;
+    QHash<QString, std::pair<qint64, qint64>> invoices; // number -> after discount, VAT
     {
         Database db;
         for (const QString& number : sale ? sales : purchases) {
@@ -902,6 +915,7 @@ void tst_TradeReports::monthReconciles()
                                  - satang(page.text(u"sum.discount"_s));
             const qint64 tax = satang(page.text(u"vatFigure"_s));
             QCOMPARE(after + tax, satang(page.text(u"sum.grandTotal"_s)));
+            invoices.insert(number, {after, tax});
             net += after;
             vat += tax;
             grand += after + tax;
@@ -925,6 +939,61 @@ void tst_TradeReports::monthReconciles()
     QCOMPARE(satangSum(texts(listed, u"bill_sum_m_amount"_s)), net);
     QCOMPARE(satangSum(texts(listed, u"bill_sum_total_rate_vat"_s)), vat);
     QCOMPARE(satangSum(texts(listed, u"bill_sum_total_vat"_s)), grand);
+
+    // Line by line, on screen, in the export and on paper: the lines of each document add up
+    // to its invoice, and so the period's lines to the invoices.
+    QHash<QString, std::pair<qint64, qint64>> shown;  // the grid: VAT and total with VAT
+    QHash<QString, std::pair<qint64, qint64>> paper;  // the print: amount and VAT
+    QHash<QString, std::pair<qint64, qint64>> export_; // the CSV: VAT and total with VAT
+    const RowTableModel& model = list->resultModel();
+    const int vatColumn = columnOf(model, u"มูลค่าภาษี"_s);
+    const int grossColumn = columnOf(model, u"รวม"_s);
+    QVERIFY(vatColumn >= 0 && grossColumn >= 0);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        auto& [lineVat, lineGross] = shown[list->value(row, u"bill_no"_s).toString()];
+        lineVat += satang(model.index(row, vatColumn).data().toString());
+        lineGross += satang(model.index(row, grossColumn).data().toString());
+    }
+    const LaidOutReport detailed = list->layOutVariant(TradeReportScreen::PrintVariant::Detailed);
+    for (const LaidOutPage& page : detailed.pages) {
+        for (const LaidOutItem& item : page.items) {
+            const bool amount = item.element == u"m_amount"_s;
+            if (!amount && item.element != u"total_rate_vat"_s)
+                continue;
+            auto& [lineAmount, lineVat] = paper[list->value(item.row, u"bill_no"_s).toString()];
+            (amount ? lineAmount : lineVat) += satang(item.text);
+        }
+    }
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(u"lines.csv"_s);
+    CsvTableWriter writer(csv);
+    QVERIFY(TableExport::exportModel(model, writer));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList csvLines =
+        QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    QCOMPARE(csvLines.size(), model.rowCount() + 1);
+    const int billColumn = columnOf(model, u"เลขใบสำคัญ"_s);
+    for (qsizetype i = 1; i < csvLines.size(); ++i) {
+        const QStringList cells = csvLines.at(i).split(u',');
+        auto& [lineVat, lineGross] = export_[cells.value(billColumn)];
+        lineVat += satang(cells.value(vatColumn));
+        lineGross += satang(cells.value(grossColumn));
+    }
+    qint64 periodAmount = 0;
+    qint64 periodVat = 0;
+    for (auto it = invoices.cbegin(); it != invoices.cend(); ++it) {
+        const auto [after, tax] = it.value();
+        const std::pair<qint64, qint64> withVat{tax, after + tax};
+        QCOMPARE(shown.value(it.key()), withVat);
+        QCOMPARE(export_.value(it.key()), withVat);
+        QCOMPARE(paper.value(it.key()), it.value());
+        periodAmount += paper.value(it.key()).first;
+        periodVat += paper.value(it.key()).second;
+    }
+    QCOMPARE(shown.size(), invoices.size());
+    QCOMPARE(periodAmount, net);
+    QCOMPARE(periodVat, vat);
 
     // The tax report of the month: the VAT documents, the same figures on screen and paper.
     auto tax = openScreen<TaxReport>(&SharedState::taxReportVariant, sale ? u"1"_s : u"0"_s);
