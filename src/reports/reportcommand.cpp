@@ -222,6 +222,9 @@ int profitAndLoss(ProfitLossReport& report, const Request& request, const Comman
         const auto* caption = report.findChild<QLabel*>(figures.at(i) + u"Label"_s);
         rows.append({caption ? caption->text() : figures.at(i), double(amounts.at(i)) / 10000});
     }
+    // Under them, the screen's note of what the figures compare (stock is not valued).
+    if (const auto* note = report.findChild<QLabel*>(u"basisNote"_s))
+        rows.append({note->text(), QVariant()});
     RowTableModel model({{u"item"_s, u"รายการ"_s},
                          {u"amount"_s, u"จำนวนเงิน"_s, RowTableModel::Format::Mask,
                           Qt::AlignRight | Qt::AlignVCenter, u"###,###,##0.00"_s}});

@@ -146,13 +146,21 @@ void tst_ReportCommand::everyFormatIsWritten_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("option");
     QTest::addColumn<QByteArray>("begins");
+    QTest::addColumn<QString>("holds"); // a text the file carries
 
-    QTest::newRow("purchases, PDF") << u"purchases"_s << u"--pdf"_s << QByteArray("%PDF");
-    QTest::newRow("purchase tax, Excel") << u"purchase-tax"_s << u"--xlsx"_s << QByteArray("PK");
-    QTest::newRow("employees, PDF") << u"employees"_s << u"--pdf"_s << QByteArray("%PDF");
-    QTest::newRow("customers, CSV") << u"customers"_s << u"--csv"_s << QByteArray("\xEF\xBB\xBF");
-    QTest::newRow("profit, CSV") << u"profit"_s << u"--csv"_s << QByteArray("\xEF\xBB\xBF");
-    QTest::newRow("project results, PDF") << u"project-results"_s << u"--pdf"_s << QByteArray("%PDF");
+    QTest::newRow("purchases, PDF") << u"purchases"_s << u"--pdf"_s << QByteArray("%PDF")
+                                    << QString();
+    QTest::newRow("purchase tax, Excel")
+        << u"purchase-tax"_s << u"--xlsx"_s << QByteArray("PK") << QString();
+    QTest::newRow("employees, PDF") << u"employees"_s << u"--pdf"_s << QByteArray("%PDF")
+                                    << QString();
+    QTest::newRow("customers, CSV")
+        << u"customers"_s << u"--csv"_s << QByteArray("\xEF\xBB\xBF") << QString();
+    // The figures with the screen's note that stock is not valued.
+    QTest::newRow("profit, CSV") << u"profit"_s << u"--csv"_s << QByteArray("\xEF\xBB\xBF")
+                                 << u"ไม่ได้ตีมูลค่าสินค้าคงเหลือ"_s;
+    QTest::newRow("project results, PDF")
+        << u"project-results"_s << u"--pdf"_s << QByteArray("%PDF") << QString();
 }
 
 void tst_ReportCommand::everyFormatIsWritten()
@@ -160,6 +168,7 @@ void tst_ReportCommand::everyFormatIsWritten()
     QFETCH(QString, report);
     QFETCH(QString, option);
     QFETCH(QByteArray, begins);
+    QFETCH(QString, holds);
 
     const QString file = m_dir.filePath(report + option);
     const bool dated = report != u"employees"_s && report != u"customers"_s;
@@ -169,6 +178,7 @@ void tst_ReportCommand::everyFormatIsWritten()
                           + QStringList{option, file});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(contents(file).startsWith(begins));
+    QVERIFY(QString::fromUtf8(contents(file)).contains(holds));
 }
 
 void tst_ReportCommand::refused_data()
