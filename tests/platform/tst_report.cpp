@@ -112,6 +112,8 @@ private Q_SLOTS:
     void systemFields();
     void textsFitTheirBoxes_data();
     void textsFitTheirBoxes();
+    void captionsPrintWhole_data();
+    void captionsPrintWhole();
     void namesEndInEllipsisAtWholeCharacters();
     void dumpFormat();
     void pdfFile_data();
@@ -688,6 +690,48 @@ void tst_Report::textsFitTheirBoxes()
     QCOMPARE(cell->text, printed);
     QVERIFY(reportTextWidthMm(cell->font, cell->text) <= cell->rect.width());
     QCOMPARE(cell->font.pointSize < font.pointSize, shrunk);
+}
+
+void tst_Report::captionsPrintWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSizeF>("box");
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<bool>("shrunk");
+    const QString heading = u"เลขประจำตัวผู้เสียภาษี"_s;
+    QTest::newRow("caption that fits keeps its font")
+        << u"วันที่"_s << QSizeF(26, 8) << false << false;
+    QTest::newRow("heading in a one-line box shrinks") << heading << QSizeF(26, 8) << false << true;
+    QTest::newRow("heading in a box of two lines wraps")
+        << heading << QSizeF(30, 21) << true << false;
+    QTest::newRow("amount set for the print shrinks, never wraps")
+        << u"2,000,000.00"_s << QSizeF(24, 21) << false << true;
+    QTest::newRow("taxpayer line of a long branch shrinks")
+        << u"เลขประจำตัวผู้เสียภาษี  0105548000127  สาขาที่ 00002"_s << QSizeF(82, 7) << false
+        << true;
+}
+
+// Fixed captions and the texts a print sets print whole: on two lines where the box is tall
+// enough, else in a smaller font; a figure only ever shrinks.
+void tst_Report::captionsPrintWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(QSizeF, box);
+    QFETCH(bool, wrapped);
+    QFETCH(bool, shrunk);
+    const ReportFont font{u"EucrosiaUPC"_s, 16, true};
+    ReportDefinition def;
+    def.setPageSizeMm({210, 297});
+    def.addBand(ReportBandKind::PageHeader, u"head"_s, box.height())
+        .addText(u"caption"_s, {10, 0, box.width(), box.height()}, text)
+        .setFont(font);
+    const LaidOutReport out = def.layOut(ReportRows());
+    const LaidOutItem* caption = out.pages.at(0).find(u"caption"_s);
+    QVERIFY(caption);
+    QCOMPARE(caption->text, text);
+    QVERIFY(reportTextFits(*caption));
+    QCOMPARE(caption->wordWrap, wrapped);
+    QCOMPARE(caption->font.pointSize < font.pointSize, shrunk);
 }
 
 void tst_Report::namesEndInEllipsisAtWholeCharacters()

@@ -14,12 +14,16 @@
 // and what the painter, the preview and the tests read. Positions are millimetres from the
 // top-left corner of the paper (margins included).
 
-// Width in millimetres of `text` printed on one line in `font`. The layout fits every text of
-// a row, sum or page field into its box by it: a figure (number, amount, date, code) whose
-// text is too wide gets a smaller font, a name ends in "…" after its last whole character (a
-// Thai letter with its vowel and tone marks). Fixed captions are laid out as given. Needs a
-// GUI application; without one texts are left as they are.
+// Width in millimetres of `text` printed on one line in `font`. The layout fits every text
+// into its box by it: a figure (number, amount, date, code, a sum or page field) whose text is
+// too wide gets a smaller font; a name a row gives ends in "…" after its last whole character
+// (a Thai letter with its vowel and tone marks); a fixed caption or a text set for the print
+// wraps onto further lines where its box is tall enough for them, else gets a smaller font.
+// Needs a GUI application; without one texts are left as they are.
 double reportTextWidthMm(const ReportFont& font, const QString& text);
+// The size in millimetres of `text` in `font` wrapped at word boundaries into `widthMm`, as
+// the painter draws a text that wraps (a word wider than the room makes it wider).
+QSizeF reportWrappedTextSizeMm(const ReportFont& font, const QString& text, double widthMm);
 
 struct LaidOutItem
 {
@@ -39,6 +43,11 @@ struct LaidOutItem
     int row = -1;    // index of the row the band printed for; -1 for none
     int column = 0;  // column of a multi-column report
 };
+
+// Whether a laid-out text prints whole in its box: on one line no wider than the box (the
+// painter cuts a wider one at the box's sides), or, wrapping, within the box's width and
+// height. Shapes and empty texts fit.
+bool reportTextFits(const LaidOutItem& item);
 
 struct LaidOutPage
 {

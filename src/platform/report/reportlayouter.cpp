@@ -22,12 +22,13 @@ namespace {
 constexpr double kMeasureDotsPerMm = 1200 / 25.4;
 
 // A figure (number, amount, date, code, page number) is never cut: it prints whole in a
-// smaller font. Text with Thai letters or blanks is a name, cut at a whole character with "…".
+// smaller font. A text the row gives with Thai letters or blanks is a name, cut at a whole
+// character with "…". A fixed caption, or a text a print sets (a name, an address, a taxpayer
+// line), prints whole too: on further lines where its box is tall enough for them, else in a
+// smaller font.
 bool isFigure(const ReportElement& element, const QString& text)
 {
     using Source = ReportElement::Source;
-    if (element.source() == Source::Static)
-        return false;
     if (element.source() == Source::Sum || element.source() == Source::System)
         return true;
     for (QChar c : text) {
@@ -37,36 +38,114 @@ bool isFigure(const ReportElement& element, const QString& text)
     return true;
 }
 
-// Fits a laid-out text into its box (see reportTextWidthMm): figures shrink, names end in "…".
-void fitText(const ReportElement& element, LaidOutItem& item)
+// What a text shrunk or wrapped to fit leaves free of its box's width, so that a device that
+// measures a little wider than the layout does still prints it whole.
+constexpr double kFitSlackMm = 0.2;
+// The smallest size a text is shrunk to.
+constexpr double kSmallestPoints = 1;
+
+// The size a text prints in, and whether it wraps.
+struct Fit {
+    double pointSize;
+    bool wordWrap;
+};
+
+// The largest size, in tenths of a point, at which the text of `item` fits its box on one line
+// or, when it `mayWrap`, on the lines the box holds. The captions of every page ask the same:
+// each is worked out once.
+Fit fitSize(const LaidOutItem& item, bool mayWrap)
 {
-    if (item.wordWrap || item.text.isEmpty() || element.source() == ReportElement::Source::Static
-        || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    const double room = item.rect.width();
-    if (reportTextWidthMm(item.font, item.text) <= room)
-        return;
-    if (isFigure(element, item.text)) {
-        ReportFont font = item.font;
-        font.pointSize = std::floor(font.pointSize * room / reportTextWidthMm(font, item.text) * 10)
-            / 10;
-        while (font.pointSize > 1 && reportTextWidthMm(font, item.text) > room)
-            font.pointSize -= 0.1;
-        item.font = font;
-        return;
-    }
-    const QString ellipsis = u"…"_s;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, item.text);
-    graphemes.toEnd();
-    for (qsizetype end = graphemes.toPreviousBoundary(); end > 0;
-         end = graphemes.toPreviousBoundary()) {
-        const QString cut = item.text.left(end) + ellipsis;
-        if (reportTextWidthMm(item.font, cut) <= room) {
-            item.text = cut;
-            return;
+    struct Key {
+        ReportFont font;
+        QString text;
+        QSizeF box;
+        bool wordWrap;
+        bool mayWrap;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const
+        {
+            return qHashMulti(0, key.font.family, key.font.pointSize, key.font.bold, key.text,
+                              key.box.width(), key.box.height(), key.wordWrap, key.mayWrap);
+        }
+    };
+    static std::unordered_map<Key, Fit, KeyHash> fitted;
+    constexpr size_t kKept = 4096;
+    Key key{item.font, item.text, item.rect.size(), item.wordWrap, mayWrap};
+    if (const auto it = fitted.find(key); it != fitted.end())
+        return it->second;
+
+    auto tenths = [](double points) { return std::floor(points * 10 + 1e-9) / 10; };
+    LaidOutItem trial = item;
+    trial.rect.setWidth(item.rect.width() - kFitSlackMm);
+    const double design = item.font.pointSize;
+    auto fitsAt = [&trial](double points, bool wrap) {
+        trial.font.pointSize = points;
+        trial.wordWrap = wrap;
+        return reportTextFits(trial);
+    };
+    Fit fit{kSmallestPoints, item.wordWrap};
+    if (item.wordWrap) {
+        for (double points = design; points > kSmallestPoints; points = tenths(points - 0.1)) {
+            if (fitsAt(points, true)) {
+                fit.pointSize = points;
+                break;
+            }
+        }
+    } else {
+        // On one line: the size in proportion to the room, less a tenth where rounding left it
+        // too wide.
+        double points = std::min(
+            design, tenths(design * trial.rect.width() / reportTextWidthMm(item.font, item.text)));
+        while (points > kSmallestPoints && !fitsAt(points, false))
+            points = tenths(points - 0.1);
+        fit.pointSize = std::max(points, kSmallestPoints);
+        // Wrapped, where the box holds two lines at a larger size than that.
+        if (mayWrap) {
+            const double lineHeight =
+                reportWrappedTextSizeMm(item.font, u"x"_s, item.rect.width()).height();
+            const double twoLines = tenths(design * item.rect.height() / (2 * lineHeight));
+            for (double wrapped = std::min(design, twoLines); wrapped > fit.pointSize;
+                 wrapped = tenths(wrapped - 0.1)) {
+                if (fitsAt(wrapped, true)) {
+                    fit = {wrapped, true};
+                    break;
+                }
+            }
         }
     }
-    item.text = ellipsis;
+    if (fitted.size() >= kKept)
+        fitted.clear();
+    fitted.emplace(std::move(key), fit);
+    return fit;
+}
+
+// Fits a laid-out text into its box (see reportTextWidthMm and reportTextFits).
+void fitText(const ReportElement& element, LaidOutItem& item)
+{
+    if (item.text.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        || reportTextFits(item))
+        return;
+    const bool figure = isFigure(element, item.text);
+    if (!figure && !item.wordWrap && element.source() != ReportElement::Source::Static) {
+        const QString ellipsis = u"…"_s;
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, item.text);
+        graphemes.toEnd();
+        for (qsizetype end = graphemes.toPreviousBoundary(); end > 0;
+             end = graphemes.toPreviousBoundary()) {
+            const QString cut = item.text.left(end) + ellipsis;
+            if (reportTextWidthMm(item.font, cut) <= item.rect.width()) {
+                item.text = cut;
+                return;
+            }
+        }
+        item.text = ellipsis;
+        return;
+    }
+    const Fit fit = fitSize(item, !figure || item.wordWrap);
+    item.font.pointSize = fit.pointSize;
+    item.wordWrap = fit.wordWrap;
 }
 
 // Bands that end exactly on the page footer fit; rounding of millimetre sums must not push
@@ -624,7 +703,9 @@ LaidOutReport ReportDefinition::layOut(const ReportRowSource& rows) const
     return ReportLayouter(*this, rows).run();
 }
 
-double reportTextWidthMm(const ReportFont& font, const QString& text)
+namespace {
+
+QFontMetricsF measuringMetrics(const ReportFont& font)
 {
     installThaiFonts();
     static QImage device = [] {
@@ -633,5 +714,54 @@ double reportTextWidthMm(const ReportFont& font, const QString& text)
         image.setDotsPerMeterY(qRound(kMeasureDotsPerMm * 1000));
         return image;
     }();
-    return QFontMetricsF(font.toQFont(), &device).horizontalAdvance(text) / kMeasureDotsPerMm;
+    return QFontMetricsF(font.toQFont(), &device);
+}
+
+} // namespace
+
+double reportTextWidthMm(const ReportFont& font, const QString& text)
+{
+    // The captions of every page and the values that repeat are measured once.
+    struct Key {
+        ReportFont font;
+        QString text;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const
+        {
+            return qHashMulti(0, key.font.family, key.font.pointSize, key.font.bold,
+                              key.font.underline, key.font.italic, key.text);
+        }
+    };
+    static std::unordered_map<Key, double, KeyHash> measured;
+    constexpr size_t kKept = 8192;
+    Key key{font, text};
+    if (const auto it = measured.find(key); it != measured.end())
+        return it->second;
+    if (measured.size() >= kKept)
+        measured.clear();
+    const double width = measuringMetrics(font).horizontalAdvance(text) / kMeasureDotsPerMm;
+    measured.emplace(std::move(key), width);
+    return width;
+}
+
+QSizeF reportWrappedTextSizeMm(const ReportFont& font, const QString& text, double widthMm)
+{
+    const QRectF room(0, 0, widthMm * kMeasureDotsPerMm, 1e7);
+    const QRectF used = measuringMetrics(font).boundingRect(room, Qt::TextWordWrap, text);
+    return used.size() / kMeasureDotsPerMm;
+}
+
+bool reportTextFits(const LaidOutItem& item)
+{
+    // Rounding of the measure must not count a text that fits as too wide.
+    constexpr double tolerance = 1e-6;
+    if (item.kind != LaidOutItem::Kind::Text || item.text.isEmpty())
+        return true;
+    if (!item.wordWrap)
+        return reportTextWidthMm(item.font, item.text) <= item.rect.width() + tolerance;
+    const QSizeF used = reportWrappedTextSizeMm(item.font, item.text, item.rect.width());
+    return used.width() <= item.rect.width() + tolerance
+           && used.height() <= item.rect.height() + tolerance;
 }
