@@ -472,10 +472,9 @@ void tst_DocumentPrint::captionSets()
     if (fullPage)
         totals << u"ราคาหลังหักส่วนลด"_s;
     QCOMPARE(groupTexts(page, u"totals"_s), fixed ? sorted(totals) : QStringList());
-    // The VAT caption prints empty on a delivery note.
-    const QStringList vatCaption =
-        delivery ? QStringList{QString(), QString()} : sorted({u"ภาษี 7"_s, u"%"_s});
-    QCOMPARE(groupTexts(page, u"vatCaption"_s), fixed ? vatCaption : QStringList());
+    // The VAT figure prints with its caption, on a delivery note too.
+    QCOMPARE(groupTexts(page, u"vatCaption"_s),
+             fixed ? sorted({u"ภาษี 7"_s, u"%"_s}) : QStringList());
 
     QCOMPARE(page.find(u"vatFigure"_s) != nullptr, vatFigure);
     if (vatFigure)

@@ -55,8 +55,6 @@ ReportElement& DocumentLayout::caption(ReportBand& band, const QString& group, c
                                        const ReportFont& font, Qt::Alignment alignment)
 {
     const QString full = group + u"."_s + name;
-    if (group == kVatCaption)
-        m_vatCaptions.insert(full, text);
     return band.addText(full, rect, text).setTag(group).setFont(font).setAlignment(alignment);
 }
 
@@ -195,7 +193,13 @@ LaidOutReport DocumentLayout::fill(const DocumentPrintData& data,
     m_def.setElementText(u"party.name"_s, data.party.value(u"CUST_NAME"_s).toString());
     m_def.setElementText(u"party.address"_s, DocumentPrint::partyAddress(data.party));
     m_def.setElementText(u"party.contacts"_s, DocumentPrint::partyContacts(data.party));
-    m_def.setElementText(u"party.taxId"_s, DocumentPrint::partyTaxIdentification(data.party));
+    // A layout with a row for the branch prints the number and the branch on rows of their own.
+    if (m_def.element(u"party.branch"_s)) {
+        m_def.setElementText(u"party.taxId"_s, DocumentPrint::partyTaxNumber(data.party));
+        m_def.setElementText(u"party.branch"_s, DocumentPrint::partyBranch(data.party));
+    } else {
+        m_def.setElementText(u"party.taxId"_s, DocumentPrint::partyTaxIdentification(data.party));
+    }
     m_def.setElementText(u"doc.number"_s, data.documentNo);
     m_def.setElementText(u"doc.date"_s,
                          data.date.isValid() ? FormatThaiDate(data.date) : QString());
@@ -215,8 +219,6 @@ LaidOutReport DocumentLayout::fill(const DocumentPrintData& data,
     m_def.setTagVisible(kColumns, set.columns);
     m_def.setTagVisible(kTotals, set.totals);
     m_def.setTagVisible(kVatCaption, set.vatCaption);
-    for (auto it = m_vatCaptions.cbegin(); it != m_vatCaptions.cend(); ++it)
-        m_def.setElementText(it.key(), set.vatCaptionEmpty ? QString() : it.value());
     m_def.setElementVisible(u"vatFigure"_s, set.vatFigure);
     m_def.setTagVisible(kTitle, set.title);
     m_def.setTagVisible(kSignCaption, set.signCaptions);

@@ -74,6 +74,5 @@ protected:
     DocumentTotals m_totals;
 
 private:
-    QHash<QString, QString> m_vatCaptions; // the VAT captions as designed
     QHash<QString, QRectF> m_designRects;  // establishment lines as placed beside the logo
 };

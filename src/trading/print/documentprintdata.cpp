@@ -95,8 +95,8 @@ CaptionSet captionSet(const QString& documentKind, const QString& prnPreview, bo
     set.frames = plainPaper;
     set.columns = plainPaper;
     set.totals = plainPaper;
+    // A delivery note of a VAT sale shows its VAT too: the figure is never without its caption.
     set.vatCaption = plainPaper;
-    set.vatCaptionEmpty = !receipt;
     // The VAT figure prints whenever the grand total may hold VAT, so the figures add up.
     set.vatFigure = true;
     set.title = true;
@@ -235,6 +235,16 @@ QString taxIdentification(const QVariantMap& establishment)
 QString partyTaxIdentification(const QVariantMap& party)
 {
     return taxLine(trimmed(party, u"CUST_TAXNO"_s), trimmed(party, u"CUST_BRANCH"_s));
+}
+
+QString partyTaxNumber(const QVariantMap& party)
+{
+    return taxLine(trimmed(party, u"CUST_TAXNO"_s), QString());
+}
+
+QString partyBranch(const QVariantMap& party)
+{
+    return TaxPartyId::branchText(trimmed(party, u"CUST_BRANCH"_s));
 }
 
 QString partyAddress(const QVariantMap& party)

@@ -49,7 +49,6 @@ struct CaptionSet {
     bool columns = false; // column captions, the employee caption, "รวมเงิน "
     bool totals = false; // "ส่วนลดเงินสด", "รวมเงินทั้งสิ้น" (full page: "ราคาหลังหักส่วนลด")
     bool vatCaption = false;      // "ภาษี 7" and "%"
-    bool vatCaptionEmpty = false; // the VAT caption prints, with empty texts (delivery note)
     bool vatFigure = false;       // the VAT amount
     bool title = false;           // the document title (full page: with its English subtitle)
     bool signCaptions = false;    // captions under the signature lines
@@ -99,6 +98,10 @@ QString establishmentContacts(const QVariantMap& establishment); // " Tel. .. Fa
 // left out when not given: the seller's and the buyer's lines of a full tax invoice.
 QString taxIdentification(const QVariantMap& establishment);
 QString partyTaxIdentification(const QVariantMap& party);
+// The buyer's line split in two, for a layout that prints the branch on a row of its own: the
+// number with its caption, and the head office or branch.
+QString partyTaxNumber(const QVariantMap& party);
+QString partyBranch(const QVariantMap& party);
 QString partyAddress(const QVariantMap& party);
 QString partyContacts(const QVariantMap& party);
 

@@ -81,23 +81,29 @@ FullPageLayout::FullPageLayout()
     caption(heading, u"title"_s, u"subtitle"_s, {134, 13, 66, 8}, QString(), kSubtitleFont,
             Qt::AlignHCenter);
 
-    // Party block.
+    // Party block: code, name, the address on two rows, then the contacts, the taxpayer number
+    // and the branch on rows of their own across the box, so that each prints whole.
     const double top = 28;
     const double row = 7.5;
-    const double height = 6 * row;
+    const double height = 50;
     auto line = [&](int n) { return top + 1 + n * row; };
+    const double partyRow = 7;
+    auto partyLine = [&](int n) { return top + 0.5 + n * partyRow; };
     frame(heading, u"partyBox"_s, {0, top, 108, height});
-    caption(heading, u"frames"_s, u"customerCode"_s, {2, line(0), 22, 7}, Caption::customerCode,
-            kCaption);
-    value(heading, u"party.code"_s, {24, line(0), 82, 7}, kItem);
-    caption(heading, u"frames"_s, u"customer"_s, {2, line(1), 22, 7}, Caption::customer, kCaption);
-    value(heading, u"party.name"_s, {24, line(1), 82, 7}, kBoldItem);
-    caption(heading, u"frames"_s, u"address"_s, {2, line(2), 22, 7}, Caption::address, kCaption);
-    value(heading, u"party.address"_s, {24, line(2), 82, 2 * row}, kText)
+    caption(heading, u"frames"_s, u"customerCode"_s, {2, partyLine(0), 22, partyRow},
+            Caption::customerCode, kCaption);
+    value(heading, u"party.code"_s, {24, partyLine(0), 82, partyRow}, kItem);
+    caption(heading, u"frames"_s, u"customer"_s, {2, partyLine(1), 22, partyRow},
+            Caption::customer, kCaption);
+    value(heading, u"party.name"_s, {24, partyLine(1), 82, partyRow}, kBoldItem);
+    caption(heading, u"frames"_s, u"address"_s, {2, partyLine(2), 22, partyRow},
+            Caption::address, kCaption);
+    value(heading, u"party.address"_s, {24, partyLine(2), 82, 2 * partyRow}, kText)
         .setWordWrap(true)
         .setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    value(heading, u"party.contacts"_s, {24, line(4), 82, 7}, kText);
-    value(heading, u"party.taxId"_s, {24, line(5), 82, 7}, kText);
+    value(heading, u"party.contacts"_s, {2, partyLine(4), 104, partyRow}, kText);
+    value(heading, u"party.taxId"_s, {2, partyLine(5), 104, partyRow}, kText);
+    value(heading, u"party.branch"_s, {2, partyLine(6), 104, partyRow}, kText);
 
     // Document block.
     frame(heading, u"documentBox"_s, {110, top, 90, height});

@@ -62,21 +62,23 @@ HalfPageLayout::HalfPageLayout()
     caption(heading, u"title"_s, u"text"_s, {135, 1, 65, 12}, QString(), kTitleFont,
             Qt::AlignHCenter);
 
-    // Party block.
+    // Party block: name and address beside their captions, then the contacts and the taxpayer
+    // line (number and branch) on rows of their own across the box.
     const double top = 22.5;
     const double row = 7.5;
-    frame(heading, u"partyBox"_s, {0, top, 118, 3 * row + 2});
-    caption(heading, u"frames"_s, u"customer"_s, {2, top + 1, 20, 7}, Caption::customer, kCaption);
-    value(heading, u"party.name"_s, {22, top + 1, 94, 7}, kItem);
-    caption(heading, u"frames"_s, u"address"_s, {2, top + 1 + row, 20, 7}, Caption::address,
+    const double height = 26;
+    frame(heading, u"partyBox"_s, {0, top, 118, height});
+    caption(heading, u"frames"_s, u"customer"_s, {2, top + 1, 20, 6.5}, Caption::customer,
             kCaption);
-    value(heading, u"party.address"_s, {22, top + 1 + row, 94, 7}, kSmall);
-    // Contacts and the taxpayer line share the third row.
-    value(heading, u"party.contacts"_s, {22, top + 2 * row, 94, 4.8}, kSmall);
-    value(heading, u"party.taxId"_s, {22, top + 2 * row + 4.6, 94, 4.8}, kSmall);
+    value(heading, u"party.name"_s, {22, top + 1, 94, 6.5}, kItem);
+    caption(heading, u"frames"_s, u"address"_s, {2, top + 7.5, 20, 6.5}, Caption::address,
+            kCaption);
+    value(heading, u"party.address"_s, {22, top + 7.5, 94, 6.5}, kSmall);
+    value(heading, u"party.contacts"_s, {2, top + 14, 114, 5}, kSmall);
+    value(heading, u"party.taxId"_s, {2, top + 19, 114, 5}, kSmall);
 
     // Document block.
-    frame(heading, u"documentBox"_s, {120, top, 80, 3 * row + 2});
+    frame(heading, u"documentBox"_s, {120, top, 80, height});
     caption(heading, u"frames"_s, u"number"_s, {122, top + 1, 26, 7}, Caption::number, kCaption);
     value(heading, u"doc.number"_s, {148, top + 1, 50, 7}, kBoldItem);
     caption(heading, u"frames"_s, u"date"_s, {122, top + 1 + row, 26, 7}, Caption::date, kCaption);
