@@ -1,5 +1,7 @@
 #include "reportlayout.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -74,6 +76,23 @@ int columnIndex(const QList<ReportColumn>& columns, const QString& field)
             return i;
     }
     return -1;
+}
+
+double columnHeadingHeight(const QList<ReportColumn>& columns, const ReportFont& font,
+                           double oneLine)
+{
+    // At most two lines: a longer heading prints smaller.
+    double height = oneLine;
+    for (int i = 0; i < columns.size(); ++i) {
+        const double room = columnRect(columns, i, 0, oneLine).width();
+        if (reportTextWidthMm(font, columns.at(i).heading) > room) {
+            const double lines =
+                reportWrappedTextSizeMm(font, columns.at(i).heading, room).height();
+            const double line = reportWrappedTextSizeMm(font, u"x"_s, room).height();
+            height = std::max(height, std::min(lines, 2 * line));
+        }
+    }
+    return height;
 }
 
 Qt::Alignment horizontalAlignment(Qt::Alignment alignment)

@@ -75,6 +75,11 @@ struct ReportPrintSpec
 // horizontal part of a column's alignment (left when it has none).
 QRectF columnRect(const QList<ReportColumn>& columns, int index, double top, double height);
 int columnIndex(const QList<ReportColumn>& columns, const QString& field);
+// The height the headings of `columns` need in `font`: `oneLine` when each fits on one line in
+// its column's text box, else that of the tallest heading wrapped in its box, at most two
+// lines (a heading that needs more prints smaller).
+double columnHeadingHeight(const QList<ReportColumn>& columns, const ReportFont& font,
+                           double oneLine);
 Qt::Alignment horizontalAlignment(Qt::Alignment alignment);
 
 // The standard page layout of a ReportPrintSpec (used by ReportScreen::layOutReport()). Elements are

@@ -104,10 +104,14 @@ ReportDefinition taxLayout(const ReportPrintSpec& spec, bool summary)
         .setFont(kNoticeFont)
         .setAlignment(Qt::AlignHCenter);
 
-    ReportBand& heads = d.addBand(ReportBandKind::ColumnHeader, u"columns"_s, 9);
+    // A heading too long for its column takes two lines (the party's taxpayer number).
+    const double headingHeight = columnHeadingHeight(columns, kHeadingFont, 8);
+    ReportBand& heads =
+        d.addBand(ReportBandKind::ColumnHeader, u"columns"_s, summary ? 9 : headingHeight + 1);
     for (int i = 0; i < columns.size(); ++i) {
         const ReportColumn& c = columns.at(i);
-        heads.addText(u"head_"_s + c.field.toLower(), columnRect(columns, i, 0.5, 8), c.heading)
+        heads.addText(u"head_"_s + c.field.toLower(), columnRect(columns, i, 0.5, headingHeight),
+                      c.heading)
             .setFont(kHeadingFont)
             .setAlignment(horizontalAlignment(c.alignment))
             .setVisible(!summary);
@@ -191,8 +195,8 @@ ReportScreenDefinition taxDefinition()
     d.columns = {{u"bill_date"_s, Text::headDate, 23, Qt::AlignHCenter},
                  {u"bill_no"_s, Text::headBillNo, 26, Qt::AlignHCenter},
                  {u"m_cust_name"_s, party, 39.5},
-                 {u"m_cust_taxno"_s, Text::headTaxNo, 28, Qt::AlignHCenter},
-                 {u"m_cust_branch"_s, Text::headBranch, 20, Qt::AlignHCenter},
+                 {u"m_cust_taxno"_s, Text::headTaxNo, 30, Qt::AlignHCenter},
+                 {u"m_cust_branch"_s, Text::headBranch, 18, Qt::AlignHCenter},
                  {u"total"_s, Text::headValue, 32, Qt::AlignRight, kAmountMask},
                  {u"m_tax"_s, Text::headTax, 27, Qt::AlignRight, kAmountMask}};
     d.gridColumns = {{u"bill_date"_s, Text::gridDate, 25, Qt::AlignHCenter},
