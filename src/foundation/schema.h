@@ -45,6 +45,9 @@ int textWidth(const QString& table, const QString& column);
 QString declaredType(const Column& column, StoreLocation::Kind store = StoreLocation::Kind::File);
 // CREATE TABLE and CREATE INDEX statements for every table.
 QStringList createStatements(StoreLocation::Kind store = StoreLocation::Kind::File);
+// CREATE TABLE and CREATE INDEX statements of one table.
+QStringList tableStatements(const Table& table,
+                            StoreLocation::Kind store = StoreLocation::Kind::File);
 // The CREATE INDEX (or CREATE UNIQUE INDEX) statement of one index of `table`.
 QString indexStatement(const Table& table, const Index& index);
 
@@ -59,6 +62,12 @@ bool hasOwnKey(const Table& table);
 constexpr int kPasswordWidth = 128;
 // Width of the branch columns: "สำนักงานใหญ่" or a branch number.
 constexpr int kBranchWidth = 20;
+
+// The prefix of payment numbers (farmsys.PREFIX5) of a new store.
+inline QString defaultPaymentPrefix()
+{
+    return QStringLiteral("PMNT");
+}
 
 // The statement that adds `column` (as defined) to the existing table `table`.
 QString addColumnStatement(const QString& table, const Column& column,

@@ -82,6 +82,72 @@ Step addIndexes(const QString& what, const QList<std::pair<QString, QString>>& i
             }};
 }
 
+// A step that creates tables of the definition a store does not have yet, with their indexes.
+Step addTables(const QString& what, const QStringList& names)
+{
+    return {what, [names](Database& db) -> StoreError {
+                for (const QString& name : names) {
+                    const StoreResult<QStringList> present = columnsOf(db, name);
+                    if (present.error)
+                        return present.error;
+                    if (!present.value.isEmpty())
+                        continue;
+                    for (const QString& statement :
+                         Schema::tableStatements(*Schema::table(name), db.location().kind())) {
+                        if (StoreError e = db.exec(statement))
+                            return e;
+                    }
+                }
+                return {};
+            }};
+}
+
+// Several steps as one, run in order.
+Step together(const QString& what, const QList<Step>& parts)
+{
+    return {what, [parts](Database& db) -> StoreError {
+                for (const Step& part : parts) {
+                    if (StoreError e = part.apply(db))
+                        return e;
+                }
+                return {};
+            }};
+}
+
+// Payments: the tables, the terms and party of each document, the party's usual term and the
+// prefix of the payment numbers. Documents settled before there were terms were paid on the
+// spot: they are marked paid.
+Step payments()
+{
+    const Step settings{{}, [](Database& db) -> StoreError {
+                            if (StoreError e = db.exec(
+                                    u"UPDATE farmsys SET PREFIX5 = :pprefix5 "
+                                    "WHERE PREFIX5 IS NULL OR PREFIX5 = ''"_s,
+                                    {{u":pprefix5"_s, Schema::defaultPaymentPrefix()}}))
+                                return e;
+                            for (const QString& header : {u"g_sale"_s, u"g_buy"_s}) {
+                                if (StoreError e = db.exec(
+                                        u"UPDATE %1 SET fg_paid = '1' WHERE credit_rate IS NULL "
+                                        "OR credit_rate = ''"_s.arg(header)))
+                                    return e;
+                            }
+                            return {};
+                        }};
+    return together(
+        u"payments received and made and the documents they pay; cash or credit terms of the "
+        "documents, the usual term of customers and suppliers"_s,
+        {addColumns({}, {{u"customer"_s, u"CUST_TERM"_s},
+                         {u"supply"_s, u"CUST_TERM"_s},
+                         {u"g_sale"_s, u"credit_rate"_s},
+                         {u"g_sale"_s, u"due_date"_s},
+                         {u"g_sale"_s, u"grand_total"_s},
+                         {u"g_sale"_s, u"cust_no"_s},
+                         {u"g_buy"_s, u"cust_no"_s}}),
+         addTables({}, {u"payment"_s, u"pay_alloc"_s}),
+         addIndexes({}, {{u"g_buy"_s, u"g_buy_party"_s}, {u"g_sale"_s, u"g_sale_party"_s}}),
+         settings});
+}
+
 QList<Step> build()
 {
     return {
@@ -108,6 +174,7 @@ QList<Step> build()
         addIndexes(u"the products' class index with their codes and opening quantities, which "
                    "the stock balances read from it alone"_s,
                    {{u"product"_s, u"product_class"_s}}, {u"product_type"_s}),
+        payments(),
     };
 }
 

@@ -40,11 +40,11 @@ QString initialRows(Database& db, const Options& options)
                     {u":pof_add4"_s, u"จังหวัด"_s}}};
     // Print offsets of 10 mm from the top and 8 mm from the left keep the documents' frames
     // (200 mm wide on letter paper) off the paper's edges, where printers cannot print.
-    rows << Insert{u"INSERT INTO farmsys (OF_NAME, PREFIX1, PREFIX2, PREFIX3, PREFIX4, VIEW1, VIEW3, "
-                   "VIEW5, BILL_DEFAULT, PRN_PREVIEW, PRN_LOGO, PRN_TOP, PRN_LEFT, TAX_RATE, "
-                   "COM_PORT, SKIN1) VALUES ('agroNEST', 'INVN', 'INVV', 'ORDN', 'ORDV', '0', '0', "
-                   "'0', '0', '0', '1', 10, 8, 7, '1', '0')"_s,
-                   {}};
+    rows << Insert{u"INSERT INTO farmsys (OF_NAME, PREFIX1, PREFIX2, PREFIX3, PREFIX4, PREFIX5, VIEW1, "
+                   "VIEW3, VIEW5, BILL_DEFAULT, PRN_PREVIEW, PRN_LOGO, PRN_TOP, PRN_LEFT, TAX_RATE, "
+                   "COM_PORT, SKIN1) VALUES ('agroNEST', 'INVN', 'INVV', 'ORDN', 'ORDV', :pprefix5, "
+                   "'0', '0', '0', '0', '0', '1', 10, 8, 7, '1', '0')"_s,
+                   {{u":pprefix5"_s, Schema::defaultPaymentPrefix()}}};
     const QList<std::pair<QString, QString>> causes = {
         {u"D01"_s, u"ป่วยตาย"_s},        {u"D02"_s, u"อุบัติเหตุ"_s},
         {u"D03"_s, u"ตายแรกคลอด"_s},     {u"D04"_s, u"ถูกสัตว์อื่นทำร้าย"_s},

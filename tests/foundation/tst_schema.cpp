@@ -104,7 +104,7 @@ const QList<std::pair<QString, QString>> kCreatedColumns = {
      "CUST_ADD4 VARCHAR(80), CUST_ADD5 VARCHAR(1), CUST_ZIP VARCHAR(5), "
      "CUST_TEL VARCHAR(25), CUST_FAX VARCHAR(25), CUST_EMAIL VARCHAR(80), "
      "CUST_CRE VARCHAR(6), CUST_DISC DOUBLE, CUST_GROUP VARCHAR(1), CUST_TAXNO VARCHAR(13), "
-     "CUST_BRANCH VARCHAR(20)"_s},
+     "CUST_BRANCH VARCHAR(20), CUST_TERM INTEGER"_s},
     {u"supply"_s,
      u"CUST_NO VARCHAR(5), CUST_FLAG VARCHAR(1), CUST_HEAD VARCHAR(6), "
      "CUST_NAME VARCHAR(100), CUST_CARD VARCHAR(13), CUST_BIRTH VARCHAR(10), "
@@ -112,7 +112,7 @@ const QList<std::pair<QString, QString>> kCreatedColumns = {
      "CUST_ADD4 VARCHAR(80), CUST_ADD5 VARCHAR(1), CUST_ZIP VARCHAR(5), "
      "CUST_TEL VARCHAR(25), CUST_FAX VARCHAR(25), CUST_EMAIL VARCHAR(80), "
      "CUST_CRE VARCHAR(6), CUST_DISC DOUBLE, CUST_GROUP VARCHAR(1), CUST_TAXNO VARCHAR(13), "
-     "CUST_BRANCH VARCHAR(20)"_s},
+     "CUST_BRANCH VARCHAR(20), CUST_TERM INTEGER"_s},
     {u"sale"_s,
      u"SALE_NO VARCHAR(5), SALE_NAME VARCHAR(80), SALE_COM DOUBLE, SALE_ADD1 VARCHAR(80), "
      "SALE_ADD2 VARCHAR(80), SALE_ADD4 VARCHAR(80), SALE_ZIP VARCHAR(5), "
@@ -156,10 +156,11 @@ const QList<std::pair<QString, QString>> kCreatedColumns = {
     {u"g_buy"_s,
      u"bill_no VARCHAR(11), bill_date DATE, credit_rate VARCHAR(20), due_date DATE, "
      "total DOUBLE, discount DOUBLE, aft_discount DOUBLE, vat DOUBLE, grand_total DOUBLE, "
-     "sale_no VARCHAR(5), fg_paid VARCHAR(1)"_s},
+     "sale_no VARCHAR(5), fg_paid VARCHAR(1), cust_no VARCHAR(10)"_s},
     {u"g_sale"_s,
      u"bill_no VARCHAR(11), bill_date DATE, discount DOUBLE, vat DOUBLE, "
-     "sale_no VARCHAR(5), fg_paid VARCHAR(1)"_s},
+     "sale_no VARCHAR(5), fg_paid VARCHAR(1), credit_rate VARCHAR(20), due_date DATE, "
+     "grand_total DOUBLE, cust_no VARCHAR(10)"_s},
     {u"vacine"_s,
      u"vac_id INTEGER, accessory_no VARCHAR(40), vac_no VARCHAR(5), vac_name VARCHAR(40), "
      "vac_type VARCHAR(3), vac_date DATE, vac_qty DOUBLE, vac_unit VARCHAR(10), "
@@ -172,6 +173,13 @@ const QList<std::pair<QString, QString>> kCreatedColumns = {
      u"dead_id INTEGER, accessory_no VARCHAR(40), dead_no VARCHAR(5), "
      "dead_name VARCHAR(40), dead_date DATE, dead_qty DOUBLE, dead_unit VARCHAR(10), "
      "dead_type VARCHAR(3), proj_no VARCHAR(10)"_s},
+    {u"payment"_s,
+     u"PAY_ID INTEGER, PAY_NO VARCHAR(11), PAY_DATE DATE, PAY_DIR VARCHAR(1), "
+     "CUST_NO VARCHAR(10), PAY_METHOD VARCHAR(1), CHEQUE_NO VARCHAR(20), "
+     "CHEQUE_BANK VARCHAR(50), AMOUNT DOUBLE, PAY_MEMO VARCHAR(100), SALE_NO VARCHAR(5), "
+     "FG_CANCEL VARCHAR(1), CANCEL_DATE DATE, CANCEL_REASON VARCHAR(100)"_s},
+    {u"pay_alloc"_s,
+     u"ALLOC_ID INTEGER, PAY_NO VARCHAR(11), BILL_NO VARCHAR(11), AMOUNT DOUBLE"_s},
 };
 
 void tst_Schema::tablesMatchDefinition()
@@ -192,7 +200,7 @@ void tst_Schema::tablesMatchDefinition()
         defined << t.name;
     defined.sort();
     QCOMPARE(created, defined);
-    QCOMPARE(created.size(), 20);
+    QCOMPARE(created.size(), 22); // the twenty of the documents and registers, and the payments
 
     for (const Schema::Table& t : Schema::tables()) {
         const auto cols = declaredColumns(db, t.name);
@@ -374,10 +382,29 @@ const QList<std::pair<QString, QStringList>> kTaxColumns = {
     {u"supply"_s, {u"CUST_TAXNO"_s, u"CUST_BRANCH"_s}},
     {u"orbitsys"_s, {u"OF_BRANCH"_s}}};
 
+// The columns the payments step adds, by table.
+const QList<std::pair<QString, QStringList>> kPaymentColumns = {
+    {u"customer"_s, {u"CUST_TERM"_s}},
+    {u"supply"_s, {u"CUST_TERM"_s}},
+    {u"g_sale"_s, {u"credit_rate"_s, u"due_date"_s, u"grand_total"_s, u"cust_no"_s}},
+    {u"g_buy"_s, {u"cust_no"_s}}};
+
 // A file as the program wrote it before versions were kept: made by today's creation step,
-// then the later columns dropped and the version reset; a customer with data in it.
+// then the later columns and tables dropped and the version reset; a customer with data in it
+// and a sale settled before there were terms.
 static void makeEarlierFile(Database& db)
 {
+    QVERIFY(!db.exec(u"DROP TABLE payment"_s));
+    QVERIFY(!db.exec(u"DROP TABLE pay_alloc"_s));
+    for (const QString& index : {u"g_buy_party"_s, u"g_sale_party"_s})
+        QVERIFY(!db.exec(u"DROP INDEX %1"_s.arg(index)));
+    for (const auto& [table, columns] : kPaymentColumns) {
+        for (const QString& column : columns)
+            QVERIFY(!db.exec(u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, column)));
+    }
+    QVERIFY(!db.exec(u"UPDATE farmsys SET PREFIX5 = NULL"_s));
+    QVERIFY(!db.exec(u"INSERT INTO g_sale (bill_no, bill_date, discount, vat, sale_no, fg_paid) "
+                     "VALUES ('INVN1000001', '2025-01-02', 0, 7, '', '')"_s));
     for (const auto& [table, columns] : kTaxColumns) {
         for (const QString& column : columns)
             QVERIFY(!db.exec(u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, column)));
@@ -448,6 +475,12 @@ void tst_Schema::upgradeOfAnEarlierFile()
     QVERIFY(q.value(4).isNull());
     q.finish();
     QCOMPARE(db.value(u"SELECT count(*) FROM market"_s).toInt(), 1);
+    // The sale settled before terms counts as paid in cash; payments are numbered.
+    QCOMPARE(db.value(u"SELECT fg_paid || '/' || coalesce(credit_rate, '') FROM g_sale"_s)
+                 .toString(),
+             u"1/"_s);
+    QCOMPARE(db.value(u"SELECT PREFIX5 FROM farmsys"_s).toString(),
+             Schema::defaultPaymentPrefix());
     // The indexes a fresh file has, and no other.
     QStringList indexes;
     for (const Schema::Table& t : Schema::tables()) {
