@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "numbering.h"
 #include "numbermask.h"
+#include "paymenttexts.h"
 #include "stock.h"
 #include "tradingtexts.h"
 
@@ -494,15 +495,17 @@ bool DocumentModel::settleAs(const QString& provisionalNo, const QString& finalN
         StoreError e = tx.beginSerializable();
         if (!e)
             e = m_db.exec(
-                u"INSERT INTO %1 (bill_no, bill_date, discount, sale_no, vat, fg_paid) "
-                "VALUES (:pbill_no, :pbill_date, :pdiscount, :psale_no, :pvat, :pfg_paid)"_s.arg(
-                    Trading::headerTable(m_mode)),
+                u"INSERT INTO %1 (bill_no, bill_date, discount, sale_no, vat, fg_paid, "
+                "credit_rate, due_date) VALUES (:pbill_no, :pbill_date, :pdiscount, :psale_no, "
+                ":pvat, :pfg_paid, :pcredit_rate, :pdue_date)"_s.arg(Trading::headerTable(m_mode)),
                 withEmptyTexts({{u":pbill_no"_s, finalNo},
                                 {u":pbill_date"_s, header.date},
                                 {u":pdiscount"_s, header.discount},
                                 {u":psale_no"_s, header.employee},
                                 {u":pvat"_s, 7.0},
-                                {u":pfg_paid"_s, u""_s}}));
+                                {u":pfg_paid"_s, header.terms.credit ? u"0"_s : u"1"_s},
+                                {u":pcredit_rate"_s, header.terms.creditRate()},
+                                {u":pdue_date"_s, header.terms.dueDate(header.date)}}));
         int moved = 0;
         if (!e) {
             QSqlQuery q = m_db.newQuery();
@@ -520,6 +523,8 @@ bool DocumentModel::settleAs(const QString& provisionalNo, const QString& finalN
         // lines would be a document of nothing.
         if (!e && moved == 0)
             return fail(TradingText::nothingToSettle());
+        if (!e)
+            e = Payments::documentChanged(m_db, m_mode, finalNo);
         if (!e)
             e = tx.commit();
         if (!e) {
@@ -607,6 +612,8 @@ StoreResult<int> DocumentModel::saveSettledLine(const QString& documentNo, int l
             return StoreError::withCode(StoreCode::DeletedOnEdit, TradingText::lineGone());
     }
     q.finish();
+    if (StoreError c = Payments::documentChanged(m_db, m_mode, documentNo))
+        return c;
     if (StoreError c = tx.commit())
         return c;
     DataChanges::notify(DataChanges::Kind::Settlement);
@@ -630,10 +637,22 @@ StoreResult<bool> DocumentModel::deleteSettledLine(int lineId, const QString& do
     if (!linesLeft.ok())
         return linesLeft.error;
     if (!linesLeft.value) {
+        const StoreResult<QList<Payments::PaymentShare>> paid =
+            Payments::paymentsOf(m_db, Payments::directionOf(m_mode), documentNo);
+        if (paid.error)
+            return paid.error;
+        if (!paid.value.isEmpty()) {
+            QStringList numbers;
+            for (const Payments::PaymentShare& p : paid.value)
+                numbers << p.paymentNo;
+            return StoreError::message(PaymentText::lastLineOfPaidDocument(numbers.join(u", "_s)));
+        }
         if (StoreError d = m_db.exec(
                 u"DELETE FROM %1 WHERE bill_no = :q_bill_no"_s.arg(Trading::headerTable(m_mode)),
                 {{u":q_bill_no"_s, documentNo}}))
             return d;
+    } else if (StoreError c = Payments::documentChanged(m_db, m_mode, documentNo)) {
+        return c;
     }
     if (StoreError c = tx.commit())
         return c;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "payments.h"
 #include "sharedstate.h"
 #include "storeerror.h"
 #include "tradingmode.h"
@@ -68,6 +69,7 @@ struct DocumentHeader {
     QDate date;
     double discount = 0;
     QString employee;
+    Payments::Terms terms; // cash unless set
 };
 
 // A settled document as the edit screen lists it (one entry per number and line date).
@@ -227,7 +229,8 @@ public:
     StoreResult<int> saveSettledLine(const QString& documentNo, int lineId, const QString& party,
                                      const LineValues& values);
     // Edit screen: deletes a line of a settled document and, with its last line, the header,
-    // in one transaction. True when the header went too.
+    // in one transaction. True when the header went too. The last line of a document that live
+    // payments pay is refused with a message naming them.
     StoreResult<bool> deleteSettledLine(int lineId, const QString& documentNo);
 
 private:
