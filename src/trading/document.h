@@ -66,6 +66,12 @@ struct LineFigures {
 
 // Header of a settled document.
 struct DocumentHeader {
+    DocumentHeader() = default;
+    DocumentHeader(const QDate& date, double discount, const QString& employee,
+                   const Payments::Terms& terms = {})
+        : date(date), discount(discount), employee(employee), terms(terms)
+    {
+    }
     QDate date;
     double discount = 0;
     QString employee;

@@ -35,6 +35,23 @@ inline QString alreadyCancelled(const QString& paymentNo)
 {
     return QStringLiteral("การชำระเงินเลขที่ %1 ถูกยกเลิกไปแล้ว").arg(paymentNo);
 }
+// Entry screen: the document's terms.
+inline QString terms()
+{
+    return QStringLiteral("การชำระเงิน");
+}
+inline QString daysSuffix()
+{
+    return QStringLiteral(" วัน");
+}
+// %1 the party's unallocated credit
+inline QString offerCredit(const QString& amount)
+{
+    return QStringLiteral("ลูกค้า/ผู้จำหน่ายรายนี้มีเงินชำระล่วงหน้าคงเหลือ %1 บาท "
+                          "ต้องการนำมาชำระใบสำคัญที่ค้างอยู่หรือไม่ ?")
+        .arg(amount);
+}
+
 // Edit screen: a document that payments have paid. %1 the payments with their amounts, %2 what
 // they pay in all.
 inline QString editPaidDocument(const QString& payments, const QString& total)

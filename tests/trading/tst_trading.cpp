@@ -356,7 +356,7 @@ void tst_Trading::holdAndSettle()
     QCOMPARE(q.value(2).toDouble(), 20.0);
     QCOMPARE(q.value(3).toString(), u"E02"_s);
     QCOMPARE(q.value(4).toDouble(), 7.0);
-    QCOMPARE(q.value(5).toString(), QString());
+    QCOMPARE(q.value(5).toString(), u"1"_s); // settled in cash: paid at once
     QVERIFY(!q.next());
     q.finish();
 

@@ -7,6 +7,8 @@
 #include "database.h"
 #include "document.h"
 #include "documententryscreen.h"
+#include "payments.h"
+#include "paymenttexts.h"
 #include "lineentry.h"
 #include "numbermask.h"
 #include "printdocument.h"
@@ -15,6 +17,7 @@
 #include "thaitext.h"
 
 #include <QComboBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -151,6 +154,7 @@ private Q_SLOTS:
     void badHeaderInput();
     void nothingToDo_data();
     void nothingToDo();
+    void creditSettlement();
     void retryDrawing_data();
     void retryDrawing();
     void openFlag_data();
@@ -636,6 +640,56 @@ void tst_DocumentEntry::nothingToDo()
     QCOMPARE(h.count(u"SELECT count(*) FROM outstock WHERE fg_clear = '1'"_s), 1);
     QCOMPARE(h.count(u"SELECT count(*) FROM g_sale"_s), 0);
     QVERIFY(h.printed.isEmpty());
+}
+
+// Cash unless chosen; on credit the term starts at the customer's usual one, the due date is
+// the document date plus the term, and credit the customer holds is offered on the document.
+void tst_DocumentEntry::creditSettlement()
+{
+    EntryHarness h(u"1"_s, [](Database& db) {
+        QVERIFY(db.run(u"UPDATE customer SET CUST_TERM = 45 WHERE CUST_NO = 'C0001'"_s));
+    });
+    QVERIFY(h.open());
+    auto* terms = h.find<QComboBox>(u"paymentTerms"_s);
+    auto* days = h.find<QSpinBox>(u"creditDays"_s);
+    h.chooseParty(u"C0001"_s);
+    QCOMPARE(terms->currentText(), u"เงินสด"_s);
+    QCOMPARE(days->value(), 45);
+    QVERIFY(!days->isEnabled());
+    h.addLine({u"GD-002"_s, u"2"_s, u"100"_s, {}});
+    terms->setCurrentIndex(1);
+    QVERIFY(days->isEnabled());
+    days->setValue(30);
+    h.type(u"billDate"_s, u"01/03/2569"_s);
+    h.dialogs.answer({true});
+    h.dialogs.answerInput({u"000001"_s});
+    QVERIFY(h.click(u"settleButton"_s));
+    QSqlQuery q = h.db.newQuery();
+    QVERIFY(!h.db.exec(q, u"SELECT credit_rate, due_date, fg_paid, grand_total FROM g_sale"_s));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), u"30"_s);
+    QCOMPARE(q.value(1).toDate(), QDate(2026, 3, 31));
+    QCOMPARE(q.value(2).toString(), u"0"_s);
+    QCOMPARE(q.value(3).toDouble(), 200.0);
+    q.finish();
+
+    // The next credit document of a customer with 50 paid ahead takes it when asked.
+    Payments::NewPayment ahead;
+    ahead.party = u"C0001"_s;
+    ahead.date = QDate(2026, 3, 2);
+    ahead.amount = 250;
+    QVERIFY(!Payments::record(h.db, ahead).error);
+    h.chooseParty(u"C0001"_s);
+    QCOMPARE(terms->currentText(), u"เงินสด"_s);
+    h.addLine({u"GD-002"_s, u"1"_s, u"100"_s, {}});
+    terms->setCurrentIndex(1);
+    h.dialogs.clear();
+    h.dialogs.answer({true, true});
+    QVERIFY(h.click(u"settleButton"_s));
+    QCOMPARE(h.dialogs.texts().last(), PaymentText::offerCredit(u"50.00"_s));
+    const auto open = Payments::outstanding(h.db, Payments::Direction::Received, {}, u"C0001"_s);
+    QCOMPARE(open.value.size(), 1);
+    QCOMPARE(open.value.first().remaining(), 50.0);
 }
 
 void tst_DocumentEntry::retryDrawing_data()

@@ -8,6 +8,8 @@
 #include "linetexts.h"
 #include "numbering.h"
 #include "numbermask.h"
+#include "payments.h"
+#include "paymenttexts.h"
 #include "printdocument.h"
 #include "rowtablemodel.h"
 #include "screenactivation.h"
@@ -24,6 +26,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -222,11 +225,27 @@ QWidget* DocumentEntryScreen::buildDocument()
             recomputeTotals();
     });
 
+    // Cash is settled and paid at once; credit is owed for the days of its term.
+    m_paymentTerms = new QComboBox(box);
+    m_paymentTerms->setObjectName(u"paymentTerms"_s);
+    m_paymentTerms->addItems({Payments::cashText(), Payments::creditText()});
+    m_creditDays = new QSpinBox(box);
+    m_creditDays->setObjectName(u"creditDays"_s);
+    m_creditDays->setRange(0, Payments::kMaxTermDays);
+    m_creditDays->setSuffix(PaymentText::daysSuffix());
+    m_creditDays->setEnabled(false);
+    connect(m_paymentTerms, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_creditDays->setEnabled(index == 1); });
+    auto* terms = new QHBoxLayout;
+    terms->addWidget(m_paymentTerms);
+    terms->addWidget(m_creditDays);
+
     auto* form = new QFormLayout(box);
     form->addRow(EntryText::documentNumber(), m_documentNoEdit);
     form->addRow(EntryText::date(), m_date);
     form->addRow(EntryText::employee(), m_employee);
     form->addRow(EntryText::discount(), m_discount);
+    form->addRow(PaymentText::terms(), terms);
     return box;
 }
 
@@ -464,6 +483,8 @@ void DocumentEntryScreen::clearDocumentFields()
     m_documentNoEdit->clear();
     m_date->clear();
     m_discount->clear();
+    m_paymentTerms->setCurrentIndex(0);
+    m_creditDays->setValue(0);
 }
 
 void DocumentEntryScreen::chooseParty()
@@ -571,6 +592,11 @@ void DocumentEntryScreen::makePartyCurrent(const Party& party)
     m_documentNoEdit->setText(m_documentNo);
     m_date->setText(FormatThaiDate(m_model->today()));
     m_discount->setText(u"0.0"_s);
+    // Cash unless chosen otherwise; a credit term starts at the party's usual one.
+    m_paymentTerms->setCurrentIndex(0);
+    const StoreResult<int> term =
+        Payments::usualTerm(m_db, Payments::directionOf(*m_mode), party.code);
+    m_creditDays->setValue(term.value);
     if (m_lines.isEmpty())
         clearTotals();
     else
@@ -775,6 +801,7 @@ void DocumentEntryScreen::settle()
         m_date->setFocus();
         return;
     }
+    header.terms = {m_paymentTerms->currentIndex() == 1, m_creditDays->value()};
 
     // The party's open document as stored now (another workstation may have started it).
     const DocumentModel::Settled settled =
@@ -782,10 +809,25 @@ void DocumentEntryScreen::settle()
     if (settled.settled) {
         clearTotals();
         m_lastSettled = settled.documentNo;
+        if (header.terms.credit)
+            offerCredit(m_party.code);
         m_print(settled.documentNo, *m_mode);
     }
     m_db.close();
     goIdle();
+}
+
+// What the party holds unallocated is offered on its next credit document.
+void DocumentEntryScreen::offerCredit(const QString& party)
+{
+    const Payments::Direction direction = Payments::directionOf(*m_mode);
+    const StoreResult<double> credit = Payments::unallocatedCredit(m_db, direction, party);
+    if (credit.error || credit.value < Payments::kNothing
+        || !Ask::yesNo(PaymentText::offerCredit(FormatMask(credit.value, u"##,###,##0.00"_s))))
+        return;
+    if (const StoreResult<double> applied = Payments::applyCredit(m_db, direction, party);
+        applied.error)
+        reportError(applied.error);
 }
 
 // Cash drawer and closing --------------------------------------------------------------------

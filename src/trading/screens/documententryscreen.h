@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QPushButton;
+class QSpinBox;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
@@ -101,6 +102,7 @@ private:
     void lineEntryCancelled();
     void partyRowClicked(const QModelIndex& index);
     void lowerFlag();
+    void offerCredit(const QString& party);
 
     Database m_db;
     std::optional<TradingMode> m_mode;
@@ -126,6 +128,8 @@ private:
     QLineEdit* m_date = nullptr;
     QComboBox* m_employee = nullptr;
     QLineEdit* m_discount = nullptr;
+    QComboBox* m_paymentTerms = nullptr;
+    QSpinBox* m_creditDays = nullptr;
     QStackedWidget* m_pages = nullptr;
 
     QTableView* m_linesGrid = nullptr;
