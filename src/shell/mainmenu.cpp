@@ -88,6 +88,7 @@ QList<Entry> build()
       << submenu(t, u"mnuEditSale"_s, u"แก้ไขการจำหน่าย"_s)
       << screen(u"mnuEditSale"_s, u"mnuEditSaleFlat"_s, flat, u"Tedit_fill"_s, mode, u"1"_s, edit)
       << screen(u"mnuEditSale"_s, u"mnuEditSaleVat"_s, vat, u"Tedit_fill"_s, mode, u"2"_s, edit)
+      << screen(t, u"mnuPayment"_s, u"รับ / จ่ายชำระเงิน"_s, u"Tpayment"_s)
       << screen(t, u"mnuVacine"_s, u"บันทึกการให้วัคซีน"_s, u"Twork_vacine"_s)
       << screen(t, u"mnuIll"_s, u"บันทึกการป่วย"_s, u"Twork_ill"_s)
       << screen(t, u"mnuDead"_s, u"บันทึกการตาย"_s, u"Twork_dead"_s)
@@ -223,6 +224,7 @@ QList<Right> buildRights()
         {u"mnuEditBuy"_s, {false, true, false, false, true, false}},
         {u"mnuSale"_s, {false, true, false, false, false, true}},
         {u"mnuEditSale"_s, {false, true, false, false, true, false}},
+        {u"mnuPayment"_s, {false, true, true, true, false, false}},
         {u"mnuVacine"_s, {false, true, false, true, true, true}},
         {u"mnuIll"_s, {false, true, false, true, true, true}},
         {u"mnuDead"_s, {false, true, false, true, true, true}},

@@ -62,13 +62,14 @@ constexpr PrefixSpec kPrefixes[] = {
     {u"PREFIX4", u"นำเข้า VAT", false},
     {u"PREFIX1", u"จำหน่าย NO VAT", true},
     {u"PREFIX2", u"จำหน่าย VAT", true},
+    {u"PREFIX5", u"รับ / จ่ายชำระเงิน", false},
 };
 
 const QString kUpdate =
     u"update farmsys set prn_preview = :pprn_preview, view5 = :pview5, view1 = :pview1, "
     "prn_logo = :pprn_logo, prn_top = :pprn_top, prn_left = :pprn_left, "
     "com_port = :pcom_port, prefix3 = :pprefix3, prefix4 = :pprefix4, prefix1 = :pprefix1, "
-    "prefix2 = :pprefix2, bill_default = :pbill_default, skin1 = :pskin1 "
+    "prefix2 = :pprefix2, prefix5 = :pprefix5, bill_default = :pbill_default, skin1 = :pskin1 "
     "where of_id = :pof_id"_s;
 
 QString shownNumber(const QVariant& v)

@@ -47,7 +47,8 @@ const QString kReminder = u"หลังจากปิดโปรแกรม�
 // any level (Qt reports it disabled), so only their staying hidden is checked.
 const QStringList kControlled = {
     u"mnuLogin"_s,    u"mnuTrans"_s,  u"mnuBuy"_s,       u"mnuEditBuy"_s, u"mnuSale"_s,
-    u"mnuEditSale"_s, u"mnuVacine"_s, u"mnuIll"_s,       u"mnuDead"_s,    u"mnuDataTools"_s,
+    u"mnuEditSale"_s, u"mnuPayment"_s, u"mnuVacine"_s,  u"mnuIll"_s,     u"mnuDead"_s,
+    u"mnuDataTools"_s,
     u"mnuExit"_s,     u"mnuRef"_s,    u"mnuReport"_s,    u"mnuHelp"_s};
 
 const QString kWrongLogin = u"ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"_s;
@@ -419,6 +420,7 @@ void tst_Shell::variantCodes_data()
     row(u"mnuSaleVat"_s, u"Tfill"_s, u"trading_mode"_s, u"2"_s);
     row(u"mnuEditSaleFlat"_s, u"Tedit_fill"_s, u"trading_mode"_s, u"1"_s);
     row(u"mnuEditSaleVat"_s, u"Tedit_fill"_s, u"trading_mode"_s, u"2"_s);
+    row(u"mnuPayment"_s, u"Tpayment"_s, {}, {});
     row(u"mnuVacine"_s, u"Twork_vacine"_s, {}, {});
     row(u"mnuIll"_s, u"Twork_ill"_s, {}, {});
     row(u"mnuDead"_s, u"Twork_dead"_s, {}, {});
@@ -747,13 +749,16 @@ void tst_Shell::rights_data()
     const QStringList editing = {u"mnuEditBuy"_s, u"mnuEditSale"_s};
     const QStringList registers = {u"mnuRef"_s};
     const QStringList reports = {u"mnuReport"_s};
+    const QStringList payments = {u"mnuPayment"_s};
 
     QTest::newRow("before login") << QVariant() << kAlways << false;
     QTest::newRow("level 1") << QVariant(1)
-                             << kAlways + farm + entering + editing + registers + reports
+                             << kAlways + farm + entering + editing + payments + registers
+            + reports
                              << true;
-    QTest::newRow("level 2") << QVariant(2) << kAlways + registers + reports << false;
-    QTest::newRow("level 3") << QVariant(3) << kAlways + farm + registers + reports << false;
+    QTest::newRow("level 2") << QVariant(2) << kAlways + payments + registers + reports << false;
+    QTest::newRow("level 3") << QVariant(3) << kAlways + farm + payments + registers + reports
+                             << false;
     QTest::newRow("level 4") << QVariant(4) << kAlways + farm + editing + registers << false;
     QTest::newRow("level 5") << QVariant(5) << kAlways + farm + entering << false;
     QTest::newRow("level 7 counts as none") << QVariant(7) << kAlways << false;
@@ -1049,8 +1054,8 @@ void tst_Shell::editKeepsOrSetsPassword()
     login(screen, u"clerk"_s, u"second"_s);
     QCOMPARE(sharedState().loginLevel, 3);
     QCOMPARE(enabledEntries(&window),
-             inMenuOrder(kAlways + QStringList{u"mnuVacine"_s, u"mnuIll"_s, u"mnuDead"_s,
-                                               u"mnuRef"_s, u"mnuReport"_s}));
+             inMenuOrder(kAlways + QStringList{u"mnuPayment"_s, u"mnuVacine"_s, u"mnuIll"_s,
+                                               u"mnuDead"_s, u"mnuRef"_s, u"mnuReport"_s}));
 }
 
 // The last account of level 1 cannot be demoted: the message, and the row stays in edit with

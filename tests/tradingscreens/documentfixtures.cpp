@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 QString settleDocument(Database& db, TradingMode mode, const QString& party,
                        const QList<FixtureLine>& lines, double discount, const QString& employee,
-                       const QDate& date)
+                       const QDate& date, const Payments::Terms& terms)
 {
     DocumentModel model(db, mode);
     model.setToday(date);
@@ -45,7 +45,7 @@ QString settleDocument(Database& db, TradingMode mode, const QString& party,
     }
     Numbering numbering(db);
     const Numbering::Drawn drawn = numbering.drawDocumentNumber(mode, u"000001"_s);
-    if (!drawn.ok() || !model.settleAs(number, drawn.number, {date, discount, employee}))
+    if (!drawn.ok() || !model.settleAs(number, drawn.number, {date, discount, employee, terms}))
         return {};
     return drawn.number;
 }

@@ -2,9 +2,11 @@
 
 #include "settleddocumenteditor.h"
 #include "documententryscreen.h"
+#include "paymentscreen.h"
 
 void registerTradingScreens()
 {
     registerEntryScreen();
     registerEditScreens();
+    registerPaymentScreen();
 }
