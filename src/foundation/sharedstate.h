@@ -49,6 +49,7 @@ struct SharedState
     QString projectReportVariant;
     QString tradeReportVariant;
     QString taxReportVariant;
+    QString owedReportVariant; // "0" receivables (customers), "1" payables (suppliers)
     QString productClassVariant;
     QString feedUseVariant;
     QString vaccinationReportVariant;

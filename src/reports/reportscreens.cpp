@@ -6,6 +6,7 @@
 #include "screenregistry.h"
 #include "taxreport.h"
 #include "addresslabels.h"
+#include "paymentreports.h"
 #include "profitlossreport.h"
 #include "projectresultsreport.h"
 #include "tradereports.h"
@@ -56,4 +57,5 @@ void registerReportScreens()
     ScreenRegistry::add(u"Tb_s_Tax"_s, [] { return new TaxReport; });
     ScreenRegistry::add(u"Tprofit"_s, [] { return new ProfitLossReport; });
     ScreenRegistry::add(u"Trep_project_result"_s, [] { return new ProjectResultsReport; });
+    registerPaymentReports();
 }

@@ -196,6 +196,17 @@ QList<Entry> build()
       << screen(u"mnuReport"_s, u"mnuRepProjectResult"_s, u"ผลการดำเนินงานโครงการ"_s,
                 u"Trep_project_result"_s);
 
+    const auto owed = &SharedState::owedReportVariant;
+    m << submenu(u"mnuReport"_s, u"mnuRepOwed"_s, u"ลูกหนี้ / เจ้าหนี้"_s)
+      << screen(u"mnuRepOwed"_s, u"mnuRepReceivables"_s, u"ลูกหนี้คงค้าง"_s, u"Trep_owed"_s, owed,
+                u"0"_s)
+      << screen(u"mnuRepOwed"_s, u"mnuRepPayables"_s, u"เจ้าหนี้คงค้าง"_s, u"Trep_owed"_s, owed,
+                u"1"_s)
+      << screen(u"mnuRepOwed"_s, u"mnuRepStatement"_s, u"ใบแจ้งยอดบัญชีลูกค้า"_s,
+                u"Trep_statement"_s)
+      << screen(u"mnuRepOwed"_s, u"mnuRepPayments"_s, u"การรับ / จ่ายชำระเงิน"_s,
+                u"Trep_payments"_s);
+
     Entry tools = submenu({}, u"mnuTools"_s, u"เครื่องมือ"_s);
     tools.hidden = true;
     tools.disabled = true;

@@ -165,6 +165,21 @@ StoreResult<QList<OpenDocument>> outstanding(Database& db, Direction direction,
     return out;
 }
 
+int ageingBucket(const QDate& due, const QDate& asOf)
+{
+    const qint64 late = due.daysTo(asOf);
+    if (late <= 0)
+        return 0;
+    return late <= 30 ? 1 : late <= 60 ? 2 : late <= 90 ? 3 : 4;
+}
+
+const QStringList& ageingTitles()
+{
+    static const QStringList titles = {u"ยังไม่ครบกำหนด"_s, u"1-30 วัน"_s, u"31-60 วัน"_s,
+                                       u"61-90 วัน"_s, u"เกิน 90 วัน"_s};
+    return titles;
+}
+
 StoreResult<double> remaining(Database& db, Direction direction, const QString& documentNo)
 {
     const StoreResult<QList<QSqlRecord>> rows = db.records(

@@ -92,6 +92,11 @@ ReadStatement outstandingStatement(Direction direction, const QDate& asOf = {},
 StoreResult<QList<OpenDocument>> outstanding(Database& db, Direction direction,
                                              const QDate& asOf = {}, const QString& party = {});
 
+// The ageing of an amount due on `due`, as of `asOf`: 0 not yet due (due that day or later),
+// 1 for 1-30 days past due, 2 for 31-60, 3 for 61-90, 4 for over 90.
+int ageingBucket(const QDate& due, const QDate& asOf);
+const QStringList& ageingTitles(); // "ยังไม่ครบกำหนด", "1-30 วัน", ...
+
 // What remains of one document now: 0 for a cash document or one not found.
 StoreResult<double> remaining(Database& db, Direction direction, const QString& documentNo);
 

@@ -161,6 +161,10 @@ void tst_ReportCommand::everyFormatIsWritten_data()
                                  << u"ไม่ได้ตีมูลค่าสินค้าคงเหลือ"_s;
     QTest::newRow("project results, PDF")
         << u"project-results"_s << u"--pdf"_s << QByteArray("%PDF") << QString();
+    QTest::newRow("receivables, PDF")
+        << u"receivables"_s << u"--pdf"_s << QByteArray("%PDF") << QString();
+    QTest::newRow("payments, Excel")
+        << u"payments"_s << u"--xlsx"_s << QByteArray("PK") << QString();
 }
 
 void tst_ReportCommand::everyFormatIsWritten()
