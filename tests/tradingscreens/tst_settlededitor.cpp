@@ -4,6 +4,8 @@
 #include "database.h"
 #include "document.h"
 #include "documentfixtures.h"
+#include "payments.h"
+#include "paymenttexts.h"
 #include "screenactivation.h"
 #include "screenharness.h"
 #include "settleddocumenteditor.h"
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void addLine_data();
     void addLine();
     void deleteLines();
+    void paidDocument();
     void lockedTable_data();
     void lockedTable();
     void printRequest();
@@ -489,6 +492,60 @@ void tst_SettledEditor::deleteLines()
     QCOMPARE(m_screen->currentDocumentNo(), other);
     QCOMPARE(m_screen->lines().size(), 1);
     QCOMPARE(value(u"SELECT COUNT(*) FROM g_sale"_s).toInt(), 2);
+}
+
+// A document that payments pay: a change warns with the payments' amounts, a grand total that
+// falls below what was paid leaves the difference as the customer's credit, and its last line
+// cannot go while they pay it.
+void tst_SettledEditor::paidDocument()
+{
+    const QString documentNo =
+        settleDocument(m_h->db, TradingMode::SaleFlatRate, u"C0003"_s, {{u"GD-002"_s, 1, 500}}, 0,
+                       u"E01"_s, QDate(2026, 3, 1), Payments::Terms{true, 30});
+    QVERIFY(!documentNo.isEmpty());
+    QStringList paymentNos;
+    for (double amount : {300.0, 100.0}) {
+        Payments::NewPayment p;
+        p.party = u"C0003"_s;
+        p.amount = amount;
+        p.date = QDate(2026, 3, 5);
+        paymentNos << Payments::record(m_h->db, p).value.paymentNo;
+    }
+    QVERIFY(open(TradingMode::SaleFlatRate));
+    m_screen->goLast();
+    QCOMPARE(m_screen->currentDocumentNo(), documentNo);
+
+    // No: nothing changes.
+    m_h->dialogs.answer({false});
+    click(u"editButton"_s);
+    const QString warning = PaymentText::editPaidDocument(
+        paymentNos.at(0) + u" 300.00, "_s + paymentNos.at(1) + u" 100.00"_s, u"400.00"_s);
+    QCOMPARE(m_h->dialogs.texts(), QStringList{warning});
+    QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
+
+    // Yes, and the price down to 250: 150 of the later payment is the customer's credit again.
+    m_h->dialogs.clear();
+    m_h->dialogs.answer({true});
+    click(u"editButton"_s);
+    type(u"priceEdit"_s, u"250"_s);
+    click(u"saveButton"_s);
+    QCOMPARE(m_screen->state(), SettledDocumentEditor::State::Browsing);
+    QCOMPARE(Payments::remaining(m_h->db, Payments::Direction::Received, documentNo).value, 0.0);
+    QCOMPARE(Payments::unallocatedCredit(m_h->db, Payments::Direction::Received, u"C0003"_s).value,
+             150.0);
+    QCOMPARE(value(u"SELECT fg_paid FROM g_sale WHERE bill_no = :p"_s, {{u":p"_s, documentNo}})
+                 .toString(),
+             u"1"_s);
+
+    // The last line: refused, naming the payment that still pays it (the later one pays
+    // nothing of it any more).
+    m_h->dialogs.clear();
+    m_h->dialogs.answer({true, true});
+    click(u"deleteButton"_s);
+    QCOMPARE(m_h->dialogs.lastText(), PaymentText::lastLineOfPaidDocument(paymentNos.at(0)));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM outstock WHERE bill_no = :p"_s, {{u":p"_s, documentNo}})
+                 .toInt(),
+             1);
 }
 
 // ---- a lock held by another workstation ----

@@ -6,6 +6,8 @@
 #include "lineentry.h"
 #include "numbering.h"
 #include "numbermask.h"
+#include "payments.h"
+#include "paymenttexts.h"
 #include "printdocument.h"
 #include "productfinderscreen.h"
 #include "rowstream.h"
@@ -559,10 +561,31 @@ void SettledDocumentEditor::refresh()
 
 // ---- lines ----
 
+bool SettledDocumentEditor::confirmChangeOfPaidDocument()
+{
+    const StoreResult<QList<Payments::PaymentShare>> paid = Payments::paymentsOf(
+        m_model.database(), Payments::directionOf(m_model.mode()), currentDocumentNo());
+    if (paid.error) {
+        reportError(paid.error);
+        return false;
+    }
+    if (paid.value.isEmpty())
+        return true;
+    QStringList shares;
+    double total = 0;
+    for (const Payments::PaymentShare& p : paid.value) {
+        shares << p.paymentNo + u' ' + FormatMask(p.amount, u"##,###,##0.00"_s);
+        total += p.amount;
+    }
+    return Ask::yesNo(PaymentText::editPaidDocument(shares.join(u", "_s),
+                                                    FormatMask(total, u"##,###,##0.00"_s)),
+                      Dialogs::Kind::Warning);
+}
+
 void SettledDocumentEditor::addLine()
 {
     const int row = currentLine();
-    if (m_state != State::Browsing || row < 0)
+    if (m_state != State::Browsing || row < 0 || !confirmChangeOfPaidDocument())
         return;
     const DocumentLine& l = m_lines.at(row);
     m_lineParty = l.party;
@@ -574,7 +597,7 @@ void SettledDocumentEditor::addLine()
 void SettledDocumentEditor::editLine()
 {
     const int row = currentLine();
-    if (m_state != State::Browsing || row < 0)
+    if (m_state != State::Browsing || row < 0 || !confirmChangeOfPaidDocument())
         return;
     const int lineId = m_lines.at(row).lineId;
     // The line as it is now; another workstation may have changed or deleted it.
@@ -643,7 +666,7 @@ void SettledDocumentEditor::deleteLine()
         return;
     const int lineId = m_lines.at(row).lineId;
     const QString documentNo = currentDocumentNo();
-    if (!Ask::yesNo(EditText::askDelete())) {
+    if (!confirmChangeOfPaidDocument() || !Ask::yesNo(EditText::askDelete())) {
         recomputeTotals();
         return;
     }

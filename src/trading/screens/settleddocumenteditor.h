@@ -82,6 +82,9 @@ public Q_SLOTS:
     // Line buttons.
     void addLine();
     void editLine();
+    // A change of a document that payments pay: asks whether to go on, naming the payments
+    // and their amounts; true at once for an unpaid document.
+    bool confirmChangeOfPaidDocument();
     void deleteLine();
     void refresh();
     // Line panel.
