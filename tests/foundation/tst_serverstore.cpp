@@ -3,6 +3,7 @@
 // locks, serialization failures and passwords.
 #include "database.h"
 #include "schema.h"
+#include "schemaupgrade.h"
 #include "scripteddialogs.h"
 #include "serverdialect.h"
 #include "sharedhandlers.h"
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void serverArgument();
     void tablesMatchDefinition();
     void initialRows();
+    void paymentsUpgrade();
     void thaiOrderAgreesWithFileStore();
     void rowLockAsksAgain_data();
     void rowLockAsksAgain();
@@ -276,6 +278,42 @@ void tst_ServerStore::initialRows()
     QSqlQuery q = db.newQuery();
     QVERIFY(!db.exec(q, u"INSERT INTO market (USRNAME, AC1) VALUES ('clerk', 3)"_s));
     QCOMPARE(q.lastInsertId().toInt(), 2);
+}
+
+// A server database as the version before payments left it: the payments step adds their
+// tables and columns, keeps every row and marks the documents settled before it paid.
+void tst_ServerStore::paymentsUpgrade()
+{
+    REQUIRE_SERVER();
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    Database db;
+    QVERIFY(!db.tryOpen());
+    const int before = SchemaUpgrade::currentVersion() - 1;
+    for (const QString& statement :
+         {u"DROP TABLE payment"_s, u"DROP TABLE pay_alloc"_s,
+          u"DROP INDEX g_sale_party"_s, u"DROP INDEX g_buy_party"_s,
+          u"ALTER TABLE customer DROP COLUMN CUST_TERM"_s,
+          u"ALTER TABLE supply DROP COLUMN CUST_TERM"_s,
+          u"ALTER TABLE g_sale DROP COLUMN credit_rate"_s, u"ALTER TABLE g_sale DROP COLUMN due_date"_s,
+          u"ALTER TABLE g_sale DROP COLUMN grand_total"_s, u"ALTER TABLE g_sale DROP COLUMN cust_no"_s,
+          u"ALTER TABLE g_buy DROP COLUMN cust_no"_s, u"UPDATE farmsys SET PREFIX5 = NULL"_s,
+          u"INSERT INTO g_sale (bill_no, bill_date, discount, vat, sale_no, fg_paid) "
+          "VALUES ('INVN1000001', '2025-01-02', 0, 7, '', '')"_s})
+        QVERIFY2(!db.exec(statement), qPrintable(statement));
+    QVERIFY(!SchemaUpgrade::recordVersion(db, before));
+
+    const SchemaUpgrade::Outcome out = SchemaUpgrade::upgrade(db);
+    QVERIFY2(!out.error, qPrintable(out.error.text));
+    QCOMPARE(out.from, before);
+    QCOMPARE(out.to, SchemaUpgrade::currentVersion());
+    QCOMPARE(db.value(u"SELECT fg_paid || '/' || coalesce(credit_rate, '') FROM g_sale"_s).toString(),
+             u"1/"_s);
+    QCOMPARE(db.value(u"SELECT PREFIX5 FROM farmsys"_s).toString(), Schema::defaultPaymentPrefix());
+    for (const QString& table : {u"payment"_s, u"pay_alloc"_s})
+        QCOMPARE(db.value(u"SELECT count(*) FROM %1"_s.arg(table)).toInt(), 0);
+    QVERIFY(!db.exec(u"SELECT CUST_TERM FROM customer"_s));
+    QVERIFY(!db.exec(u"SELECT cust_no, grand_total, due_date FROM g_sale"_s));
 }
 
 void tst_ServerStore::thaiOrderAgreesWithFileStore()
