@@ -51,7 +51,9 @@ Table orbitsys()
               << text(u"PRN_PREVIEW"_s, 1) << text(u"PRN_LOGO"_s, 1) << text(u"TAX_STATUS"_s, 1)
               << text(u"COM_PORT"_s, 1)
               // the seller's head office or branch on a full tax invoice (taxpartyid.h)
-              << text(u"OF_BRANCH"_s, kBranchWidth);
+              << text(u"OF_BRANCH"_s, kBranchWidth)
+              // the PromptPay identifier the sale documents' QR codes pay to (promptpay.h)
+              << text(u"OF_PROMPTPAY"_s, 15);
     t.indexes = {{u"orbitsys_name"_s, {u"OF_NAME"_s}}};
     return t;
 }

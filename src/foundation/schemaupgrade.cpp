@@ -175,6 +175,9 @@ QList<Step> build()
                    "the stock balances read from it alone"_s,
                    {{u"product"_s, u"product_class"_s}}, {u"product_type"_s}),
         payments(),
+        addColumns(u"the establishment's PromptPay identifier, for the QR code on sale "
+                   "documents"_s,
+                   {{u"orbitsys"_s, u"OF_PROMPTPAY"_s}}),
     };
 }
 

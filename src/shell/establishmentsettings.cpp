@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "gridview.h"
+#include "promptpay.h"
 #include "schema.h"
 #include "sharedhandlers.h"
 #include "taxpartyid.h"
@@ -37,6 +38,7 @@ constexpr FieldSpec kFields[] = {
     {u"OF_NAME", u"ชื่อสถานประกอบการ", true},
     {u"OF_TAXID", u"เลขประจำตัวผู้เสียภาษี", true},
     {u"OF_BRANCH", u"สาขา", true},
+    {u"OF_PROMPTPAY", u"พร้อมเพย์", true},
     {u"OF_ADD1", u"ที่อยู่", true},
     {u"OF_ADD2", u"", true},
     {u"OF_ADD4", u"จังหวัด", true},
@@ -51,7 +53,8 @@ const QString kUpdate =
     u"update orbitsys set of_name = :pof_name, of_taxid = :pof_taxid, "
     "of_branch = :pof_branch, of_add0 = :pof_add0, "
     "of_add1 = :pof_add1, of_add2 = :pof_add2, of_add4 = :pof_add4, of_zip = :pof_zip, "
-    "of_tel = :pof_tel, of_fax = :pof_fax, of_email = :pof_email where of_id = :pof_id"_s;
+    "of_tel = :pof_tel, of_fax = :pof_fax, of_email = :pof_email, "
+    "of_promptpay = :pof_promptpay where of_id = :pof_id"_s;
 
 } // namespace
 
@@ -177,7 +180,8 @@ bool EstablishmentSettings::storeRow()
     }
     // A full tax invoice names the seller by a valid number and its head office or branch.
     const std::pair<const char16_t*, QString (*)(const QString&)> checks[] = {
-        {u"OF_TAXID", &TaxPartyId::numberProblem}, {u"OF_BRANCH", &TaxPartyId::branchProblem}};
+        {u"OF_TAXID", &TaxPartyId::numberProblem}, {u"OF_BRANCH", &TaxPartyId::branchProblem},
+        {u"OF_PROMPTPAY", &PromptPay::identifierProblem}};
     for (const auto& [column, check] : checks) {
         QLineEdit* edit = field(QString::fromUtf16(column));
         if (const QString refusal = check(edit->text()); !refusal.isEmpty()) {
@@ -189,6 +193,8 @@ bool EstablishmentSettings::storeRow()
     QVariantMap params;
     for (const Field& f : m_fields)
         params.insert(u":p"_s + f.column.toLower(), f.edit->text());
+    // The QR codes pay to the digits alone.
+    params.insert(u":pof_promptpay"_s, PromptPay::normalized(field(u"OF_PROMPTPAY"_s)->text()));
 
     const auto attempt = [this, &params]() -> StoreError {
         params.insert(u":pof_id"_s, m_row.value(u"OF_ID"_s));

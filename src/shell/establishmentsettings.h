@@ -12,8 +12,9 @@ class QLineEdit;
 // The establishment screen: name, tax number and address of the one row of orbitsys, which head
 // the printed documents and the tax reports, beside the logo picture of the working folder.
 //
-// Save refuses a malformed taxpayer number or branch (taxpartyid.h) and writes the eleven
-// columns of its fields (the hidden OF_ADD0 as it was read) to the row found
+// Save refuses a malformed taxpayer number, branch (taxpartyid.h) or PromptPay identifier
+// (promptpay.h; empty means no QR code on any document) and writes the twelve columns of its
+// fields (the hidden OF_ADD0 as it was read) to the row found
 // by its OF_ID, through the shared edit error handler. Cancel leaves what was typed in the
 // fields until the row is read again; nothing is written.
 class EstablishmentSettings final : public SettingsScreen

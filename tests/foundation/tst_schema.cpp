@@ -66,7 +66,8 @@ const QList<std::pair<QString, QString>> kCreatedColumns = {
      "HEAD3 VARCHAR(80), HEAD4 VARCHAR(80), FOOT1 VARCHAR(80), FOOT2 VARCHAR(80), "
      "FOOT3 VARCHAR(80), FOOT4 VARCHAR(80), OF_LOGO BLOB, PRN_TYPE VARCHAR(1), "
      "PRN_TOP DOUBLE, PRN_LEFT DOUBLE, PRN_PREVIEW VARCHAR(1), PRN_LOGO VARCHAR(1), "
-     "TAX_STATUS VARCHAR(1), COM_PORT VARCHAR(1), OF_BRANCH VARCHAR(20)"_s},
+     "TAX_STATUS VARCHAR(1), COM_PORT VARCHAR(1), OF_BRANCH VARCHAR(20), "
+     "OF_PROMPTPAY VARCHAR(15)"_s},
     {u"farmsys"_s,
      u"OF_ID INTEGER, OF_NAME VARCHAR(80), OF_ADD0 VARCHAR(20), OF_ADD1 VARCHAR(80), "
      "OF_ADD2 VARCHAR(80), OF_ADD3 VARCHAR(80), OF_ADD4 VARCHAR(80), OF_ZIP VARCHAR(5), "
@@ -376,11 +377,11 @@ void tst_Schema::existingDatabaseLeftAlone()
     QCOMPARE(db.value(u"SELECT count(*) FROM market"_s).toInt(), 1);
 }
 
-// The columns the tax invoice step adds, by table.
+// The columns the upgrade steps add, by table.
 const QList<std::pair<QString, QStringList>> kTaxColumns = {
     {u"customer"_s, {u"CUST_TAXNO"_s, u"CUST_BRANCH"_s}},
     {u"supply"_s, {u"CUST_TAXNO"_s, u"CUST_BRANCH"_s}},
-    {u"orbitsys"_s, {u"OF_BRANCH"_s}}};
+    {u"orbitsys"_s, {u"OF_BRANCH"_s, u"OF_PROMPTPAY"_s}}};
 
 // The columns the payments step adds, by table.
 const QList<std::pair<QString, QStringList>> kPaymentColumns = {

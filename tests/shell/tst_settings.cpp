@@ -172,8 +172,19 @@ void tst_Settings::establishmentSave()
     QCOMPARE(screen->stateText(), u"edit"_s);
     QCOMPARE(storedRow(u"orbitsys"_s).value(u"OF_NAME"_s).toString(), kFarmName);
 
+    // A PromptPay identifier that is none of the three kinds is refused too.
+    type(screen->field(u"OF_NAME"_s), kFarmName);
+    type(screen->field(u"OF_PROMPTPAY"_s), u"08123"_s);
+    m_dialogs->clear();
+    QVERIFY(click(u"saveButton"_s));
+    QCOMPARE(m_dialogs->shown.size(), 1);
+    QVERIFY(m_dialogs->texts().first().startsWith(u"พร้อมเพย์"_s));
+    QCOMPARE(screen->stateText(), u"edit"_s);
+    QVERIFY(storedRow(u"orbitsys"_s).value(u"OF_PROMPTPAY"_s).toString().isEmpty());
+
     const QList<std::pair<QString, QString>> typed = {
         {u"OF_NAME"_s, u"ฟาร์มสุขใจ"_s},     {u"OF_TAXID"_s, u"1234567890121"_s},
+        {u"OF_PROMPTPAY"_s, u"0812345678"_s},
         {u"OF_ADD1"_s, u"12 หมู่ 3"_s},       {u"OF_ADD2"_s, u"ตำบลบางเลน"_s},
         {u"OF_ADD4"_s, u"นครปฐม"_s},         {u"OF_ZIP"_s, u"73130"_s},
         {u"OF_TEL"_s, u"034-123456"_s},      {u"OF_FAX"_s, u"034-654321"_s},
