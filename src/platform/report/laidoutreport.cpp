@@ -92,6 +92,12 @@ QString LaidOutReport::dump() const
                            mm(item.rect.x()), mm(item.rect.y()), mm(item.rect.width()),
                            mm(item.rect.height()));
                 break;
+            case LaidOutItem::Kind::QrCode:
+                out += where
+                       + u"qrcode %1 %2 %3 %4 \"%5\"\n"_s.arg(mm(item.rect.x()), mm(item.rect.y()),
+                                                           mm(item.rect.width()),
+                                                           mm(item.rect.height()), item.text);
+                break;
             }
         }
     }

@@ -27,19 +27,20 @@ QSizeF reportWrappedTextSizeMm(const ReportFont& font, const QString& text, doub
 
 struct LaidOutItem
 {
-    enum class Kind { Text, Line, Frame, Picture };
+    enum class Kind { Text, Line, Frame, Picture, QrCode };
 
     Kind kind = Kind::Text;
     QString band;    // name of the band that printed it
     QString element; // name of the element
-    QRectF rect;     // text box, frame, picture as drawn, bounding box of a line
-    QString text;    // final text, formatted
+    QRectF rect;     // text box, frame, picture as drawn, bounding box of a line, QR code
+    QString text;    // final text, formatted; a QR code's encoded text
     ReportFont font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
     QLineF line;
     double penWidth = kDefaultPenMm;
     QImage image;
+    QList<QRectF> squares; // a QR code's dark modules, joined along rows
     int row = -1;    // index of the row the band printed for; -1 for none
     int column = 0;  // column of a multi-column report
 };

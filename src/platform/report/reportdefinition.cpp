@@ -295,6 +295,11 @@ ReportElement& ReportBand::addPicture(const QString& name, const QRectF& rectMm,
     return add(ReportElement(ReportElement::Kind::Picture, name)).setRect(rectMm).setImage(image);
 }
 
+ReportElement& ReportBand::addQrCode(const QString& name, const QRectF& rectMm, const QString& text)
+{
+    return add(ReportElement(ReportElement::Kind::QrCode, name)).setRect(rectMm).setText(text);
+}
+
 ReportElement* ReportBand::element(const QString& name)
 {
     for (ReportElement& element : m_elements) {

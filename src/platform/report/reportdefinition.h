@@ -16,7 +16,7 @@
 
 class ReportLayouter;
 
-// One printed element of a band: a text, a line, a frame or a picture. Positions are in
+// One printed element of a band: a text, a line, a frame, a picture or a QR code. Positions are in
 // millimetres from the band's top-left corner (the left margin, or the column's left edge in a
 // multi-column report). Setters return the element so that they chain:
 //
@@ -25,7 +25,7 @@ class ReportLayouter;
 class ReportElement
 {
 public:
-    enum class Kind { Text, Line, Frame, Picture };
+    enum class Kind { Text, Line, Frame, Picture, QrCode };
     enum class Source { Static, Field, Expression, System, Sum };
 
     ReportElement(Kind kind, const QString& name);
@@ -142,6 +142,12 @@ public:
                             double penMm = kDefaultPenMm);
     ReportElement& addPicture(const QString& name, const QRectF& rectMm,
                               const QImage& image = QImage());
+
+    // A QR code of the element's text (set as for a text element: fixed, field, expression),
+    // drawn as dark squares filling the largest square centred in the box, a quiet zone of
+    // four modules included. An empty text prints nothing.
+    ReportElement& addQrCode(const QString& name, const QRectF& rectMm,
+                             const QString& text = QString());
 
     ReportElement* element(const QString& name);
 

@@ -1,6 +1,7 @@
 // Lays a ReportDefinition out on pages: band placement, page and column breaks, group breaks,
 // sums and system fields. The result is plain data (LaidOutReport); nothing is painted here.
 
+#include "report/qrsymbol.h"
 #include "report/reportdefinition.h"
 
 #include "thaifonts.h"
@@ -568,6 +569,18 @@ void ReportLayouter::emitBand(const ReportBand& band, double x, double y, int co
             } else {
                 item.rect = box;
             }
+            break;
+        }
+        case ReportElement::Kind::QrCode: {
+            item.text = textOf(element, band, context);
+            const QrSymbol symbol = QrSymbol::encode(item.text);
+            if (symbol.isNull())
+                continue;
+            item.kind = LaidOutItem::Kind::QrCode;
+            const QRectF box = element.m_rect.translated(x, y);
+            const double side = qMin(box.width(), box.height());
+            item.rect = QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+            item.squares = symbol.darkRuns(item.rect);
             break;
         }
         }

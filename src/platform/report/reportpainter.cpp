@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -103,6 +104,17 @@ void paintReportPage(QPainter& painter, const LaidOutPage& page)
         case LaidOutItem::Kind::Picture:
             painter.drawImage(map.rect(item.rect), item.image);
             break;
+        case LaidOutItem::Kind::QrCode: {
+            // One path of squares, filled without smoothing: edges stay sharp and runs that
+            // touch show no seam between them.
+            QPainterPath squares;
+            for (const QRectF& square : item.squares)
+                squares.addRect(map.rect(square));
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.fillPath(squares, Qt::black);
+            painter.setRenderHint(QPainter::Antialiasing);
+            break;
+        }
         }
     }
     painter.restore();
