@@ -49,6 +49,8 @@ constexpr int kPrefixEntry = 8;
 const QStringList kLayouts = {u"แบบที่ 1 ( กระดาษยาว 8.5 * 5.5 นิ้ว)"_s,
                               u"แบบที่ 2 ( กระดาษยาว 8.8 * 11 นิ้ว)"_s,
                               u"แบบที่ 3 ( ลูกค้าสั่งทำ)"_s};
+// Sales may also print the 80 mm counter receipt ("3").
+const QStringList kSaleLayouts = kLayouts + QStringList{u"แบบที่ 4 ( ใบเสร็จ 80 มม.)"_s};
 
 // The prefixes in the order shown, with their captions.
 struct PrefixSpec
@@ -170,7 +172,7 @@ SystemSettings::SystemSettings(QWidget* parent)
     leftColumn->addWidget(
         choice(u"VIEW5"_s, u"   รูปแบบใบสำคัญ ซื้อ / นำเข้า  "_s, kLayouts, Qt::Vertical));
     leftColumn->addWidget(
-        choice(u"VIEW1"_s, u"   รูปแบบใบสำคัญการ ขาย / จำหน่าย  "_s, kLayouts, Qt::Vertical));
+        choice(u"VIEW1"_s, u"   รูปแบบใบสำคัญการ ขาย / จำหน่าย  "_s, kSaleLayouts, Qt::Vertical));
     leftColumn->addStretch(1);
 
     auto* rightColumn = new QVBoxLayout;

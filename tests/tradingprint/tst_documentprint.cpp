@@ -4,7 +4,11 @@
 #include "database.h"
 #include "document.h"
 #include "numbermask.h"
+#include "paymentqrblock.h"
 #include "printdocument.h"
+#include "promptpay.h"
+#include "receiptlayout.h"
+#include "report/reportpainter.h"
 #include "report/reportpreview.h"
 #include "scripteddialogs.h"
 #include "testfolder.h"
@@ -248,6 +252,10 @@ private Q_SLOTS:
     void logoErrors();
     void printRequestPreviewsAndSaves_data();
     void printRequestPreviewsAndSaves();
+    void paymentQrCode_data();
+    void paymentQrCode();
+    void receiptLength_data();
+    void receiptLength();
 
 private:
     // A document of `mode` under a new number, with a header unless told otherwise.
@@ -330,7 +338,11 @@ void tst_DocumentPrint::titleAndLayout_data()
     QTest::newRow("sale, document set, made-to-order layout")
         << TradingMode::SaleFlatRate << u"2"_s << u"2"_s << u"0"_s << K::FullPage << kTitleSet;
     QTest::newRow("sale, unknown layout prints nothing")
-        << TradingMode::SaleVat << u"1"_s << u"3"_s << u"0"_s << K::None << kTitleReceipt;
+        << TradingMode::SaleVat << u"1"_s << u"4"_s << u"0"_s << K::None << kTitleReceipt;
+    QTest::newRow("sale, 80 mm receipt")
+        << TradingMode::SaleVat << u"1"_s << u"3"_s << u"0"_s << K::Receipt << kTitleReceipt;
+    QTest::newRow("purchase: the receipt is for sales only")
+        << TradingMode::PurchaseFlatRate << u"0"_s << u"0"_s << u"3"_s << K::None << kTitlePurchase;
     QTest::newRow("purchase follows VIEW5") << TradingMode::PurchaseFlatRate << u"0"_s << u"1"_s
                                             << u"0"_s << K::HalfPage << kTitlePurchase;
     QTest::newRow("VAT purchase with receipt kind, full page")
@@ -363,9 +375,13 @@ void tst_DocumentPrint::titleAndLayout()
         QCOMPARE(report.pageCount(), 0);
         return;
     }
-    QCOMPARE(report.paperSize.height(),
-             shapeOf(layout == DocumentLayoutKind::FullPage).paperHeight);
-    QCOMPARE(report.paperSize.width(), 215.9);
+    if (layout == DocumentLayoutKind::Receipt) {
+        QCOMPARE(report.paperSize.width(), ReceiptLayout::kPaperWidth);
+    } else {
+        QCOMPARE(report.paperSize.height(),
+                 shapeOf(layout == DocumentLayoutKind::FullPage).paperHeight);
+        QCOMPARE(report.paperSize.width(), 215.9);
+    }
     QCOMPARE(report.title, title);
     // A document set prints no title of its own.
     QCOMPARE(report.pages.at(0).text(u"title.text"_s), documentKind == u"2"_s ? QString() : title);
@@ -787,19 +803,22 @@ void tst_DocumentPrint::figuresAddUpAsPrinted_data()
     QTest::addColumn<TradingMode>("mode");
     QTest::addColumn<QString>("billDefault");
     QTest::addColumn<QString>("preview");
-    QTest::addColumn<bool>("fullPage");
+    QTest::addColumn<QString>("view");
 
     const QList<std::pair<const char*, QString>> kinds = {
         {"delivery note", u"0"_s}, {"receipt", u"1"_s}, {"document set", u"2"_s}};
+    const QList<std::pair<const char*, QString>> layouts = {
+        {"half page", u"0"_s}, {"full page", u"1"_s}, {"80 mm receipt", u"3"_s}};
     for (TradingMode mode : {TradingMode::SaleVat, TradingMode::SaleFlatRate,
                              TradingMode::PurchaseVat, TradingMode::PurchaseFlatRate}) {
         for (const auto& [kind, code] : kinds) {
             for (const QString& preview : {u"0"_s, u"1"_s}) {
-                for (bool full : {false, true}) {
+                for (const auto& [layout, view] : layouts) {
+                    if (view == u"3"_s && !Trading::isSale(mode))
+                        continue;
                     QTest::addRow("mode %s, %s, %s, %s", qPrintable(Trading::modeCode(mode)),
-                                  kind, preview == u"0"_s ? "plain paper" : "form",
-                                  full ? "full page" : "half page")
-                        << mode << code << preview << full;
+                                  kind, preview == u"0"_s ? "plain paper" : "form", layout)
+                        << mode << code << preview << view;
                 }
             }
         }
@@ -811,7 +830,7 @@ void tst_DocumentPrint::figuresAddUpAsPrinted()
     QFETCH(TradingMode, mode);
     QFETCH(QString, billDefault);
     QFETCH(QString, preview);
-    QFETCH(bool, fullPage);
+    QFETCH(QString, view);
 
     // Unrounded line amounts, two rates and a discount that does not divide evenly.
     Line odd;
@@ -826,7 +845,6 @@ void tst_DocumentPrint::figuresAddUpAsPrinted()
     Line free;
     free.price = 19.99;
     const QString billNo = document(mode, {odd, plain, free}, 12.34);
-    const QString view = fullPage ? u"1"_s : u"0"_s;
     setSettings(*m_db, {{u"BILL_DEFAULT"_s, billDefault},
                         {u"PRN_PREVIEW"_s, preview},
                         {u"VIEW1"_s, view},
@@ -834,19 +852,28 @@ void tst_DocumentPrint::figuresAddUpAsPrinted()
     const LaidOutPage page = layOut(mode, billNo).pages.at(0);
 
     // What a reader sees: a blank or "0" VAT is nothing.
-    auto figure = [&page](const QString& element) {
-        QString text = page.text(element);
+    auto amount = [](QString text) {
         return qRound64(QLocale::c().toDouble(text.remove(u','), nullptr) * 100);
     };
+    auto figure = [&page, &amount](const QString& element) { return amount(page.text(element)); };
     const qint64 total = figure(u"sum.total"_s);
     const qint64 discount = figure(u"sum.discount"_s);
     const qint64 vat = figure(u"vatFigure"_s);
     const qint64 grand = figure(u"sum.grandTotal"_s);
     QVERIFY(total > 0);
     QCOMPARE(discount, 1234);
-    if (fullPage)
+    if (view == u"1"_s)
         QCOMPARE(figure(u"sum.afterDiscount"_s), total - discount);
     QCOMPARE(total - discount + vat, grand);
+    // The line amounts are kept unrounded: as printed, each is within half a satang of its
+    // share of the total.
+    const QStringList lineTexts = page.texts(u"line.total"_s);
+    QCOMPARE(lineTexts.size(), 3);
+    qint64 lines = 0;
+    for (const QString& text : lineTexts)
+        lines += amount(text);
+    QVERIFY2(2 * qAbs(lines - total) <= lineTexts.size() + 1,
+             qPrintable(u"%1 %2"_s.arg(lines).arg(total)));
     QCOMPARE(vat > 0, Trading::isVat(mode));
 }
 
@@ -946,6 +973,7 @@ void tst_DocumentPrint::printRequestPreviewsAndSaves_data()
     QTest::addColumn<QString>("paper");
     QTest::newRow("half page") << u"0"_s << u"ssTssss"_s << 2 << u"612 x 396 pts"_s;
     QTest::newRow("full page") << u"1"_s << u"ssssssssssTss"_s << 2 << u"612 x 792 pts"_s;
+    QTest::newRow("80 mm receipt") << u"3"_s << u"ssssssssssTssss"_s << 1 << u"226\\.7\\d x \\d+"_s;
 }
 
 void tst_DocumentPrint::printRequestPreviewsAndSaves()
@@ -981,6 +1009,138 @@ void tst_DocumentPrint::printRequestPreviewsAndSaves()
     const QString info = runTool(u"pdfinfo"_s, {pdf});
     QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+%1\\n"_s.arg(pages))), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(u"Page size:\\s+"_s + paper)), qPrintable(info));
+}
+
+// The codes expected were worked out by hand from the PromptPay format for 1,234.50 baht.
+void tst_DocumentPrint::paymentQrCode_data()
+{
+    QTest::addColumn<TradingMode>("mode");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("expected"); // empty: no QR code
+
+    const QString mobile = u"00020101021229370016A00000067701011101130066812345678530376454071"
+                           "234.505802TH63048025"_s;
+    QTest::newRow("sale, half page, mobile")
+        << TradingMode::SaleFlatRate << u"0"_s << u"0812345678"_s << mobile;
+    QTest::newRow("VAT sale, full page, 13 digits")
+        << TradingMode::SaleVat << u"1"_s << u"1103700123458"_s
+        << u"00020101021229370016A00000067701011102131103700123458530376454071234.505802TH"
+           "6304BA22"_s;
+    QTest::newRow("VAT sale, half page, e-wallet")
+        << TradingMode::SaleVat << u"0"_s << u"004999000288505"_s
+        << u"00020101021229390016A0000006770101110315004999000288505530376454071234.505802TH"
+           "6304F3E2"_s;
+    QTest::newRow("sale, full page, mobile")
+        << TradingMode::SaleFlatRate << u"1"_s << u"0812345678"_s << mobile;
+    QTest::newRow("sale, 80 mm receipt, mobile")
+        << TradingMode::SaleFlatRate << u"3"_s << u"0812345678"_s << mobile;
+    QTest::newRow("purchase: never") << TradingMode::PurchaseFlatRate << u"0"_s
+                                     << u"0812345678"_s << QString();
+    QTest::newRow("VAT purchase, full page: never") << TradingMode::PurchaseVat << u"1"_s
+                                                     << u"0812345678"_s << QString();
+    QTest::newRow("no identifier: no code") << TradingMode::SaleFlatRate << u"1"_s << QString()
+                                            << QString();
+}
+
+void tst_DocumentPrint::paymentQrCode()
+{
+    QFETCH(TradingMode, mode);
+    QFETCH(QString, view);
+    QFETCH(QString, identifier);
+    QFETCH(QString, expected);
+
+    // 1,234.50 baht, with no VAT in either mode.
+    Line line;
+    line.qty = 2;
+    line.price = 617.25;
+    const QString documentNo = document(mode, {line});
+    exec(*m_db, u"UPDATE orbitsys SET OF_PROMPTPAY = :pvalue"_s, {{u":pvalue"_s, identifier}});
+    setSettings(*m_db, {{u"VIEW1"_s, view}, {u"VIEW5"_s, view}, {u"PRN_PREVIEW"_s, u"0"_s}});
+    DocumentPrintout out;
+    const LaidOutReport report = layOut(mode, documentNo, &out);
+    QVERIFY(out.ok);
+    QCOMPARE(report.pageCount(), 1);
+    const LaidOutPage& page = report.pages.first();
+    const LaidOutItem* code = page.find(PaymentQrBlock::kCode);
+    if (expected.isEmpty()) {
+        QVERIFY(!code);
+        QVERIFY(page.text(PaymentQrBlock::kCaption).isEmpty());
+        QVERIFY(page.text(PaymentQrBlock::kAmount).isEmpty());
+        return;
+    }
+    QVERIFY(code);
+    QCOMPARE(code->text, expected);
+    QCOMPARE(code->text, PromptPay::payload(identifier, sharedState().documentTotals.grandTotal));
+    QCOMPARE(page.text(PaymentQrBlock::kCaption), u"สแกนจ่ายด้วยพร้อมเพย์"_s);
+    QCOMPARE(page.text(PaymentQrBlock::kAmount), u"1,234.50 บาท"_s);
+    // A quiet zone of four modules on every side.
+    QRectF dark;
+    for (const QRectF& square : code->squares)
+        dark = dark.united(square);
+    const double module = (code->rect.width() - dark.width()) / 8;
+    QVERIFY(module > 0.25);
+    QCOMPARE(qRound((dark.left() - code->rect.left()) / module * 100), 400);
+    QCOMPARE(qRound((dark.top() - code->rect.top()) / module * 100), 400);
+    QCOMPARE(qRound((code->rect.bottom() - dark.bottom()) / module * 100), 400);
+    // Nothing else prints over the code and its quiet zone.
+    for (const LaidOutItem& item : page.items) {
+        if (&item == code || (item.kind == LaidOutItem::Kind::Text && item.text.isEmpty()))
+            continue;
+        QVERIFY2(!item.rect.intersects(code->rect.adjusted(0.1, 0.1, -0.1, -0.1)),
+                 qPrintable(item.element));
+    }
+
+    // What a reader makes of the printed page.
+    if (QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty()
+        || QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) or zbarimg (zbar-tools) is not installed");
+    const QString pdf = m_folder->filePath(u"qr.pdf"_s);
+    QString error;
+    QVERIFY2(writeReportPdf(report, pdf, &error), qPrintable(error));
+    const QString png = m_folder->filePath(u"qr"_s);
+    runTool(u"pdftoppm"_s, {u"-r"_s, u"200"_s, u"-gray"_s, u"-png"_s, u"-singlefile"_s, pdf, png});
+    QVERIFY(QFile::exists(png + u".png"_s));
+    QCOMPARE(runTool(u"zbarimg"_s, {u"--raw"_s, u"-q"_s, png + u".png"_s}).trimmed(), expected);
+}
+
+void tst_DocumentPrint::receiptLength_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("identifier");
+    QTest::newRow("one line, QR code") << 1 << u"0812345678"_s;
+    QTest::newRow("forty lines, QR code") << 40 << u"0812345678"_s;
+    QTest::newRow("three lines, no QR code") << 3 << QString();
+}
+
+// The receipt is one strip as long as its lines need: everything on one page, the thanks last,
+// close to the paper's end.
+void tst_DocumentPrint::receiptLength()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, identifier);
+    const QString documentNo = document(TradingMode::SaleVat, linesOf(QString(lines, u's')), 5);
+    exec(*m_db, u"UPDATE orbitsys SET OF_PROMPTPAY = :pvalue"_s, {{u":pvalue"_s, identifier}});
+    setSettings(*m_db, {{u"VIEW1"_s, u"3"_s}, {u"PRN_TOP"_s, 30.0}, {u"PRN_LEFT"_s, 20.0}});
+    const LaidOutReport report = layOut(TradingMode::SaleVat, documentNo);
+    QCOMPARE(report.pageCount(), 1);
+    QCOMPARE(report.paperSize.width(), ReceiptLayout::kPaperWidth);
+    const LaidOutPage& page = report.pages.first();
+    QCOMPARE(page.texts(u"line.total"_s).size(), lines);
+    QCOMPARE(page.find(PaymentQrBlock::kCode) != nullptr, !identifier.isEmpty());
+    double bottom = 0;
+    for (const LaidOutItem& item : page.items) {
+        // Inside the 72 mm the printer prints, whatever offsets the sheet layouts are given.
+        QVERIFY2(item.rect.left() >= 4 - 1e-9 && item.rect.right() <= 76 + 1e-9,
+                 qPrintable(item.element));
+        bottom = qMax(bottom, item.rect.bottom());
+    }
+    const LaidOutItem* thanks = page.find(u"thanks"_s);
+    QVERIFY(thanks);
+    QCOMPARE(thanks->text, u"ขอบคุณครับ/ค่ะ"_s);
+    QCOMPARE(thanks->rect.bottom(), bottom);
+    QVERIFY(bottom < report.paperSize.height() - 2);
+    QVERIFY(bottom > report.paperSize.height() - 6);
 }
 
 QTEST_MAIN(tst_DocumentPrint)

@@ -80,12 +80,30 @@ void DocumentLayout::signatures(ReportBand& band, double left, double width, dou
                                 const ReportFont& font, const QStringList& captions)
 {
     for (qsizetype i = 0; i < kSigners.size() && i < captions.size(); ++i) {
-        const double x = left + i * width;
-        band.addLine(kSignLine + u"."_s + kSigners.at(i), {x + 3, lineY, x + width - 3, lineY})
-            .setTag(kSignLine);
-        caption(band, kSignCaption, kSigners.at(i), {x, lineY + 0.5, width, 5.5}, captions.at(i),
-                font, Qt::AlignHCenter);
+        band.addLine(kSignLine + u"."_s + kSigners.at(i), {}).setTag(kSignLine);
+        caption(band, kSignCaption, kSigners.at(i), {}, captions.at(i), font, Qt::AlignHCenter);
     }
+    m_signatureRow = {left, width, lineY};
+    placeSignatures(left, width);
+}
+
+void DocumentLayout::placeSignatures(double left, double width)
+{
+    const double lineY = m_signatureRow.lineY;
+    for (qsizetype i = 0; i < kSigners.size(); ++i) {
+        const double x = left + i * width;
+        if (ReportElement* line = m_def.element(kSignLine + u"."_s + kSigners.at(i)))
+            line->setLine({x + 3, lineY, x + width - 3, lineY});
+        if (ReportElement* text = m_def.element(kSignCaption + u"."_s + kSigners.at(i)))
+            text->setRect({x, lineY + 0.5, width, 5.5});
+    }
+}
+
+void DocumentLayout::paymentQr(ReportBand& band, const PaymentQrBlock::Placement& where,
+                               double signaturesLeft)
+{
+    PaymentQrBlock::place(band, where);
+    m_signaturesLeftWithQr = signaturesLeft;
 }
 
 void DocumentLayout::lineBand(const QList<double>& columns, double single, double tall,
@@ -211,6 +229,21 @@ LaidOutReport DocumentLayout::fill(const DocumentPrintData& data,
     m_def.setElementText(u"sum.discount"_s, DocumentPrint::money(m_totals.discount));
     m_def.setElementText(u"sum.afterDiscount"_s, DocumentPrint::money(m_totals.afterDiscount));
     m_def.setElementText(u"sum.grandTotal"_s, DocumentPrint::money(m_totals.grandTotal));
+
+    // The QR code that pays the grand total: on sale documents only.
+    const bool qr = Trading::isSale(request.mode)
+                    && PaymentQrBlock::fill(m_def, est.value(u"OF_PROMPTPAY"_s).toString(),
+                                            m_totals.grandTotal);
+    if (!qr)
+        PaymentQrBlock::hide(m_def);
+    if (m_signaturesLeftWithQr >= 0) {
+        const double right = m_signatureRow.left + kSigners.size() * m_signatureRow.width;
+        if (qr)
+            placeSignatures(m_signaturesLeftWithQr,
+                            (right - m_signaturesLeftWithQr) / kSigners.size());
+        else
+            placeSignatures(m_signatureRow.left, m_signatureRow.width);
+    }
 
     // Caption groups.
     const CaptionSet set =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentprintdata.h"
+#include "paymentqrblock.h"
 #include "report/laidoutreport.h"
 #include "report/reportdefinition.h"
 
@@ -63,6 +64,11 @@ protected:
     // under it, each block `width` wide from `left`.
     void signatures(ReportBand& band, double left, double width, double lineY,
                     const ReportFont& font, const QStringList& captions);
+    // The PromptPay block that pays the grand total (paymentqrblock.h), printed on sale
+    // documents when the establishment has an identifier; while it prints, the signatures
+    // share the width from `signaturesLeft` to their designed right end.
+    void paymentQr(ReportBand& band, const PaymentQrBlock::Placement& where,
+                   double signaturesLeft);
     // The line band: code, name, quantity, unit, price, discount, amount across `columns`
     // (eight edges), the extra text under the name, `single` or `tall` high.
     void lineBand(const QList<double>& columns, double single, double tall, const ReportFont& font);
@@ -74,5 +80,15 @@ protected:
     DocumentTotals m_totals;
 
 private:
+    // Places the four signature blocks from `left`, each `width` wide.
+    void placeSignatures(double left, double width);
+
+    struct SignatureRow {
+        double left = 0;
+        double width = 0;
+        double lineY = 0;
+    };
+    SignatureRow m_signatureRow;          // as designed
+    double m_signaturesLeftWithQr = -1;   // where they start beside the QR block; < 0: no block
     QHash<QString, QRectF> m_designRects;  // establishment lines as placed beside the logo
 };

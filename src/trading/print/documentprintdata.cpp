@@ -69,6 +69,8 @@ DocumentLayoutKind layoutFor(TradingMode mode, const PrintSettings& settings)
         return DocumentLayoutKind::HalfPage;
     if (view == u"1"_s || view == u"2"_s)
         return DocumentLayoutKind::FullPage;
+    if (view == u"3"_s && Trading::isSale(mode))
+        return DocumentLayoutKind::Receipt;
     return DocumentLayoutKind::None;
 }
 

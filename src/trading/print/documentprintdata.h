@@ -40,7 +40,8 @@ struct DocumentPrintData {
 enum class DocumentLayoutKind {
     None,     // the layout setting names no layout: nothing is printed
     HalfPage, // HalfPageLayout, 8.5 x 5.5 in
-    FullPage  // FullPageLayout, letter
+    FullPage, // FullPageLayout, letter
+    Receipt   // ReceiptLayout, 80 mm counter receipt (sales only)
 };
 
 // Which fixed texts and frames print, by document kind, plain paper or form, and layout.
@@ -68,7 +69,7 @@ QString logoFileName();
 QString title(TradingMode mode, const QString& documentKind);
 
 // The layout of a mode: saleLayout for sales, purchaseLayout for purchases; "0" half page, "1" or "2" full
-// page, anything else none.
+// page, "3" the 80 mm receipt (sales only), anything else none.
 DocumentLayoutKind layoutFor(TradingMode mode, const PrintSettings& settings);
 
 // Margins in millimetres: top topOffset, left leftOffset, right 5.08, bottom 22 - topOffset. A top

@@ -169,6 +169,11 @@ FullPageLayout::FullPageLayout()
             Caption::chequeNote, kPayment);
 
     signatures(footer, 0, 50, 72, kText, Caption::signatures);
+    // The PromptPay QR code at the left under the payment block, its caption and amount
+    // above the signatures.
+    paymentQr(footer, {.code = {0, 57.5, 24, 24}, .caption = {25, 61.5, 70, 5},
+                       .amount = {25, 66.3, 70, 5}, .font = kText},
+              26);
 }
 
 void FullPageLayout::fillOwn(const DocumentPrintData& data, const DocumentPrintRequest& request,

@@ -119,6 +119,10 @@ HalfPageLayout::HalfPageLayout()
     value(footer, u"sum.grandTotal"_s, at(figure, 3), kBoldItem, Qt::AlignRight);
 
     signatures(footer, 0, 32, 14, kText, Caption::signatures);
+    // The PromptPay QR code at the left, its caption and amount above the signatures.
+    paymentQr(footer, {.code = {0, 0.8, 20, 20}, .caption = {21, 1, 60, 5},
+                       .amount = {21, 6, 60, 5}, .font = kText},
+              22);
 }
 
 void HalfPageLayout::fillOwn(const DocumentPrintData& data, const DocumentPrintRequest&, const CaptionSet&)

@@ -5,6 +5,7 @@
 #include "storeerror.h"
 #include "halfpagelayout.h"
 #include "fullpagelayout.h"
+#include "receiptlayout.h"
 
 #include <memory>
 
@@ -32,6 +33,9 @@ DocumentPrintout layOutDocument(Database& db, const QString& documentNo, Trading
         break;
     case DocumentLayoutKind::FullPage:
         layout = std::make_unique<FullPageLayout>();
+        break;
+    case DocumentLayoutKind::Receipt:
+        layout = std::make_unique<ReceiptLayout>();
         break;
     }
     out.report = layout->fill(db, out.request, settings, &out.error);
