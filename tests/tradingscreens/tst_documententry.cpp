@@ -11,7 +11,9 @@
 #include "paymenttexts.h"
 #include "lineentry.h"
 #include "numbermask.h"
+#include "paymentqrwindow.h"
 #include "printdocument.h"
+#include "promptpay.h"
 #include "screenharness.h"
 #include "sharedstate.h"
 #include "thaitext.h"
@@ -25,6 +27,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -161,6 +166,8 @@ private Q_SLOTS:
     void openFlag();
     void cashDrawer_data();
     void cashDrawer();
+    void paymentQrWindow_data();
+    void paymentQrWindow();
 };
 
 void tst_DocumentEntry::initTestCase()
@@ -818,6 +825,96 @@ void tst_DocumentEntry::cashDrawer()
         }(),
         2000);
     QCOMPARE(received, QByteArray("0|"));
+}
+
+void tst_DocumentEntry::paymentQrWindow_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("flat-rate sale") << u"1"_s << u"C0001"_s << u"0812345678"_s << true;
+    QTest::newRow("VAT sale, 13 digits") << u"2"_s << u"C0001"_s << u"1103700123458"_s << true;
+    QTest::newRow("sale, no identifier") << u"1"_s << u"C0001"_s << QString() << false;
+    QTest::newRow("purchase: never") << u"3"_s << u"S0001"_s << u"0812345678"_s << false;
+}
+
+// After a sale is settled a window shows the QR code of its grand total, which a reader
+// decodes from the screen picture; F7 shows it again.
+void tst_DocumentEntry::paymentQrWindow()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, party);
+    QFETCH(QString, identifier);
+    QFETCH(bool, shown);
+
+    EntryHarness h(mode, [&identifier](Database& db) {
+        QVERIFY(!db.exec(u"UPDATE orbitsys SET OF_PROMPTPAY = :p"_s, {{u":p"_s, identifier}}));
+    });
+    QVERIFY(h.open());
+    QVERIFY(!h.entry()->paymentQrWindow());
+    // F7 before any settlement.
+    QTest::keyClick(h.edit(u"partyCode"_s), Qt::Key_F7);
+    QCOMPARE(h.dialogs.texts(), QStringList{PaymentQrWindow::noSettledSale()});
+    h.dialogs.clear();
+
+    h.chooseParty(party);
+    h.addLine({u"GD-002"_s, u"1"_s, u"500"_s, {}});
+    h.dialogs.answer({true});
+    h.dialogs.answerInput({u"000001"_s});
+    QVERIFY(h.click(u"settleButton"_s));
+    const QString number = h.entry()->lastSettled();
+    QVERIFY(!number.isEmpty());
+    QCOMPARE(h.printed.size(), 1);
+
+    PaymentQrWindow* window = h.entry()->paymentQrWindow();
+    if (!shown) {
+        QVERIFY(!window);
+        h.dialogs.clear();
+        QTest::keyClick(h.edit(u"partyCode"_s), Qt::Key_F7);
+        QCOMPARE(h.dialogs.texts(),
+                 QStringList{Trading::isSale(*Trading::modeFromCode(mode))
+                                 ? PaymentQrWindow::noIdentifier()
+                                 : PaymentQrWindow::noSettledSale()});
+        QVERIFY(!h.entry()->paymentQrWindow());
+        return;
+    }
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->documentNo(), number);
+    const StoreResult<DocumentPrintData> data =
+        DocumentPrint::read(h.db, number, *Trading::modeFromCode(mode));
+    QVERIFY(data.ok());
+    QCOMPARE(data.value.totals.grandTotal, 500.0);
+    QCOMPARE(window->payload(), PromptPay::payload(identifier, 500.0));
+    QCOMPARE(window->findChild<QLabel*>(u"amount"_s)->text(), u"500.00 บาท"_s);
+    // Large enough to scan from the screen.
+    QVERIFY(window->codeImage().width() >= 300);
+
+    if (!QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty()) {
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"qr.png"_s);
+        QVERIFY(window->codeImage().save(png));
+        QProcess zbar;
+        zbar.start(u"zbarimg"_s, {u"--raw"_s, u"-q"_s, png});
+        QVERIFY(zbar.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), window->payload());
+    }
+
+    // Closed, and shown again by F7 for the same document.
+    const QString payload = window->payload();
+    window->close();
+    QTRY_VERIFY(!h.entry()->paymentQrWindow());
+    // Back at the sale screen.
+    h.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    h.edit(u"partyCode"_s)->setFocus();
+    QTest::keyClick(h.edit(u"partyCode"_s), Qt::Key_F7);
+    QVERIFY(h.entry()->paymentQrWindow());
+    QCOMPARE(h.entry()->paymentQrWindow()->payload(), payload);
+    QCOMPARE(h.entry()->paymentQrWindow()->documentNo(), number);
+    h.entry()->paymentQrWindow()->close();
 }
 
 QTEST_MAIN(tst_DocumentEntry)

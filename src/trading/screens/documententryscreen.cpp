@@ -10,7 +10,9 @@
 #include "numbermask.h"
 #include "payments.h"
 #include "paymenttexts.h"
+#include "paymentqrwindow.h"
 #include "printdocument.h"
+#include "promptpay.h"
 #include "rowtablemodel.h"
 #include "screenactivation.h"
 #include "screenparts.h"
@@ -157,6 +159,10 @@ QWidget* DocumentEntryScreen::buildToolBar()
     auto* settleKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
     settleKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(settleKey, &QShortcut::activated, settleButton, &QPushButton::click);
+    // F7 shows the PromptPay QR code of the last settled sale again.
+    auto* qrKey = new QShortcut(QKeySequence(Qt::Key_F7), this);
+    qrKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(qrKey, &QShortcut::activated, this, &DocumentEntryScreen::showPaymentQrAgain);
     connect(exitButton, &QPushButton::clicked, this, &DocumentEntryScreen::exitScreen);
     connect(drawer, &QToolButton::clicked, this, &DocumentEntryScreen::openDrawer);
 
@@ -811,6 +817,8 @@ void DocumentEntryScreen::settle()
         m_lastSettled = settled.documentNo;
         if (header.terms.credit)
             offerCredit(m_party.code);
+        // The customer scans while the clerk prints.
+        showPaymentQr();
         m_print(settled.documentNo, *m_mode);
     }
     m_db.close();
@@ -828,6 +836,46 @@ void DocumentEntryScreen::offerCredit(const QString& party)
     if (const StoreResult<double> applied = Payments::applyCredit(m_db, direction, party);
         applied.error)
         reportError(applied.error);
+}
+
+// PromptPay -----------------------------------------------------------------------------------
+
+DocumentEntryScreen::QrOutcome DocumentEntryScreen::showPaymentQr()
+{
+    if (m_lastSettled.isEmpty() || !m_mode || !Trading::isSale(*m_mode))
+        return QrOutcome::NoCode;
+    StoreResult<DocumentPrintData> data;
+    {
+        // A connection of its own: the screen's closes after every settlement.
+        Database db;
+        data = DocumentPrint::read(db, m_lastSettled, *m_mode);
+    }
+    if (!data.ok()) {
+        reportError(data.error);
+        return QrOutcome::Failed;
+    }
+    const QVariantMap& est = data.value.establishment;
+    const double amount = data.value.totals.grandTotal;
+    const QString payload = PromptPay::payload(est.value(u"OF_PROMPTPAY"_s).toString(), amount);
+    if (payload.isEmpty())
+        return QrOutcome::NoCode;
+    if (m_paymentQr)
+        m_paymentQr->close();
+    m_paymentQr = new PaymentQrWindow(payload, amount, m_lastSettled,
+                                      est.value(u"OF_NAME"_s).toString().trimmed(), this);
+    m_paymentQr->show();
+    m_paymentQr->raise();
+    return QrOutcome::Shown;
+}
+
+void DocumentEntryScreen::showPaymentQrAgain()
+{
+    if (m_lastSettled.isEmpty() || !m_mode || !Trading::isSale(*m_mode)) {
+        Ask::information(PaymentQrWindow::noSettledSale());
+        return;
+    }
+    if (showPaymentQr() == QrOutcome::NoCode)
+        Ask::information(PaymentQrWindow::noIdentifier());
 }
 
 // Cash drawer and closing --------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 class LineEntryPanel;
 class Numbering;
+class PaymentQrWindow;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -52,6 +53,8 @@ public:
     QString currentParty() const { return m_party.code; }
     QString documentNumber() const { return m_documentNo; }
     QString lastSettled() const { return m_lastSettled; }
+    // The PromptPay window now open; nullptr when none.
+    PaymentQrWindow* paymentQrWindow() const { return m_paymentQr; }
     Page page() const;
     const QList<DocumentLine>& lines() const { return m_lines; }
     LineEntryPanel* lineEntry() const { return m_lineEntry; }
@@ -73,6 +76,8 @@ public Q_SLOTS:
     void settle();
     void openDrawer();
     void exitScreen();
+    // The PromptPay window of the last sale settled here (F7); says why when there is none.
+    void showPaymentQrAgain();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +108,11 @@ private:
     void partyRowClicked(const QModelIndex& index);
     void lowerFlag();
     void offerCredit(const QString& party);
+    // Opens the PromptPay window for the grand total of the last settled sale. NoCode when
+    // the establishment has no identifier or nothing is due; Failed after a store error
+    // (reported).
+    enum class QrOutcome { Shown, NoCode, Failed };
+    QrOutcome showPaymentQr();
 
     Database m_db;
     std::optional<TradingMode> m_mode;
@@ -115,6 +125,7 @@ private:
     QString m_drawerOverride;
     bool m_activated = false;
     PrintHook m_print;
+    QPointer<PaymentQrWindow> m_paymentQr;
 
     QLabel* m_logo = nullptr;
     QLabel* m_partyCodeLabel = nullptr;
