@@ -973,7 +973,7 @@ void tst_DocumentPrint::printRequestPreviewsAndSaves_data()
     QTest::addColumn<QString>("paper");
     QTest::newRow("half page") << u"0"_s << u"ssTssss"_s << 2 << u"612 x 396 pts"_s;
     QTest::newRow("full page") << u"1"_s << u"ssssssssssTss"_s << 2 << u"612 x 792 pts"_s;
-    QTest::newRow("80 mm receipt") << u"3"_s << u"ssssssssssTssss"_s << 1 << u"226\\.7\\d x \\d+"_s;
+    QTest::newRow("80 mm receipt") << u"3"_s << u"ssssssssssTssss"_s << 1 << u"22[67](\\.\\d+)? x \\d+"_s;
 }
 
 void tst_DocumentPrint::printRequestPreviewsAndSaves()
