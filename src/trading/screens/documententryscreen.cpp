@@ -817,12 +817,14 @@ void DocumentEntryScreen::settle()
         m_lastSettled = settled.documentNo;
         if (header.terms.credit)
             offerCredit(m_party.code);
-        // The customer scans while the clerk prints.
-        showPaymentQr();
         m_print(settled.documentNo, *m_mode);
     }
     m_db.close();
     goIdle();
+    // Once the document has gone to print (its preview is modal and would hide the window),
+    // the customer scans the code from the screen.
+    if (settled.settled)
+        showPaymentQr();
 }
 
 // What the party holds unallocated is offered on its next credit document.
