@@ -842,6 +842,11 @@ void DocumentEntryScreen::offerCredit(const QString& party)
 
 // PromptPay -----------------------------------------------------------------------------------
 
+PaymentQrWindow* DocumentEntryScreen::paymentQrWindow() const
+{
+    return m_paymentQr;
+}
+
 DocumentEntryScreen::QrOutcome DocumentEntryScreen::showPaymentQr()
 {
     if (m_lastSettled.isEmpty() || !m_mode || !Trading::isSale(*m_mode))

@@ -54,7 +54,7 @@ public:
     QString documentNumber() const { return m_documentNo; }
     QString lastSettled() const { return m_lastSettled; }
     // The PromptPay window now open; nullptr when none.
-    PaymentQrWindow* paymentQrWindow() const { return m_paymentQr; }
+    PaymentQrWindow* paymentQrWindow() const;
     Page page() const;
     const QList<DocumentLine>& lines() const { return m_lines; }
     LineEntryPanel* lineEntry() const { return m_lineEntry; }
