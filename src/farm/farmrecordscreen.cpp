@@ -9,6 +9,7 @@
 #include "screenactivation.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -19,10 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,7 +84,7 @@ const QString projectByName = u"select proj_no, proj_name from project where pro
                               "order by proj_name, proj_no"_s;
 } // namespace Sql
 
-const QSize kPictureBox(192, 144);
+const QSize kPictureBox(160, 120);
 
 // A box that shows a value and offers a list, but never lets the value be changed.
 class ShowBox final : public QComboBox
@@ -138,15 +141,46 @@ FarmRecordScreen::~FarmRecordScreen() = default;
 void FarmRecordScreen::buildWindow()
 {
     auto* outer = new QVBoxLayout(this);
-    outer->addWidget(buildToolBar());
+    m_toolBar = buildToolBar();
+    outer->addWidget(m_toolBar);
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(u"pages"_s);
     m_dataPage = buildDataPage();
     m_searchPage = buildSearchPage();
     m_pages->addWidget(m_dataPage);
     m_pages->addWidget(m_searchPage);
-    outer->addWidget(m_pages, 1);
-    resize(980, 660);
+    // In a window lower than the pages need (a small screen) the pages scroll rather than
+    // squash their fields and lists below the height they need.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(u"pageScroll"_s);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_pages);
+    outer->addWidget(m_scroll, 1);
+    // Wider than the least it needs, for the names in the lists; as high as it needs.
+    resize(std::max(980, sizeHint().width()), sizeHint().height());
+}
+
+QSize FarmRecordScreen::sizeHint() const
+{
+    // The data page as it is while adding or editing, with its entry panel, or the search page,
+    // below the tool bar: the screen opens at a size that shows either whole.
+    QSize page = m_dataPage->sizeHint();
+    if (m_entryPanel->isHidden()) {
+        const QSize panel = m_entryPanel->sizeHint();
+        page.rheight() += panel.height() + m_dataPage->layout()->spacing();
+        page.setWidth(std::max(page.width(), panel.width()));
+    }
+    page = page.expandedTo(m_searchPage->sizeHint());
+    // Room for every column of the records list.
+    const int grid = m_recordColumnsWidth + 2 * m_recordGrid->frameWidth()
+                     + m_recordGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    page.setWidth(std::max(page.width(), grid));
+    const QSize bar = m_toolBar->sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    return {std::max(page.width(), bar.width()) + margins.left() + margins.right(),
+            bar.height() + layout()->spacing() + page.height() + margins.top()
+                + margins.bottom()};
 }
 
 QWidget* FarmRecordScreen::buildToolBar()
@@ -204,33 +238,37 @@ QWidget* FarmRecordScreen::buildAnimalDisplay()
     codeRow->addWidget(m_searchButton);
     codeRow->addStretch(1);
 
+    // Code, name and type on the left, birth, sex and look on the right, in three rows beside
+    // the picture: the entry panel below needs the height.
     int r = 0;
-    auto addRow = [&](const QString& caption, QWidget* w, QLayout* layout = nullptr) {
+    auto addRow = [&](int column, const QString& caption, QWidget* w, QLayout* layout = nullptr) {
         auto* label = new QLabel(caption, box);
-        grid->addWidget(label, r, 0);
+        grid->addWidget(label, r, column);
         if (layout)
-            grid->addLayout(layout, r, 1);
+            grid->addLayout(layout, r, column + 1);
         else
-            grid->addWidget(w, r, 1, Qt::AlignLeft);
-        ++r;
+            grid->addWidget(w, r, column + 1, Qt::AlignLeft);
+        r = (r + 1) % 3;
     };
-    addRow(Text::animalCode, nullptr, codeRow);
-    addRow(Text::animalName, m_animalName);
+    addRow(0, Text::animalCode, nullptr, codeRow);
+    addRow(0, Text::animalName, m_animalName);
     m_animalName->setMinimumWidth(fm.averageCharWidth() * 40);
-    addRow(Text::animalType, m_animalType);
+    addRow(0, Text::animalType, m_animalType);
     m_animalType->setMinimumWidth(fm.averageCharWidth() * 30);
-    addRow(Text::animalBirth, m_animalBirth);
-    addRow(Text::animalSex, m_animalSex);
-    addRow(Text::animalColor, m_animalColor);
+    addRow(2, Text::animalBirth, m_animalBirth);
+    addRow(2, Text::animalSex, m_animalSex);
+    addRow(2, Text::animalColor, m_animalColor);
     m_animalColor->setMinimumWidth(fm.averageCharWidth() * 20);
     grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnMinimumWidth(2, fm.averageCharWidth() * 2);
 
     m_picture = new QLabel(box);
     m_picture->setObjectName(u"pictureLabel"_s);
     m_picture->setFixedSize(kPictureBox);
     m_picture->setFrameShape(QFrame::StyledPanel);
     m_picture->setAlignment(Qt::AlignCenter);
-    grid->addWidget(m_picture, 0, 2, r, 1, Qt::AlignTop | Qt::AlignRight);
+    grid->addWidget(m_picture, 0, 4, 3, 1, Qt::AlignTop | Qt::AlignRight);
     return box;
 }
 
@@ -252,6 +290,7 @@ QWidget* FarmRecordScreen::buildDataPage()
                                     (column.format == RowTableModel::Format::Number ? 10 : 16);
         m_recordGrid->setColumnWidth(
             c, std::max(width, gridFont.horizontalAdvance(column.title) + 8) + 16);
+        m_recordColumnsWidth += m_recordGrid->columnWidth(c);
     }
     m_recordGrid->setMinimumHeight(120);
     // The records sort, filter and export (listtools.h): m_record is a row of m_records.
@@ -444,6 +483,12 @@ void FarmRecordScreen::applyState()
         b->setEnabled(browse);
     m_refreshButton->setEnabled(browse);
     m_entryPanel->setVisible(!browse);
+    if (!browse && m_scroll->isVisible()) {
+        // On a small screen the pages scroll: the entry panel comes into view once the pages
+        // are laid out with it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_scroll->ensureWidgetVisible(m_entryPanel, 0, 0);
+    }
 }
 
 void FarmRecordScreen::activate()

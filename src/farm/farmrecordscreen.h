@@ -16,6 +16,7 @@ class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
@@ -42,6 +43,8 @@ public:
 
     const FarmRecordDefinition& definition() const { return m_def; }
     State state() const { return m_state; }
+
+    QSize sizeHint() const override;
     QString stateText() const { return entryStateText(m_state); }
 
     // The animal list.
@@ -152,6 +155,8 @@ private:
     RowTableModel* m_records = nullptr;
     RowTableModel* m_codes = nullptr;
 
+    QWidget* m_toolBar = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_dataPage = nullptr;
     QWidget* m_searchPage = nullptr;
@@ -168,6 +173,7 @@ private:
     QToolButton* m_searchButton = nullptr;
 
     QTableView* m_recordGrid = nullptr;
+    int m_recordColumnsWidth = 0; // the columns of the records list as laid out
     QPushButton* m_addButton = nullptr;
     QPushButton* m_editButton = nullptr;
     QPushButton* m_deleteButton = nullptr;

@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHash>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTranslator>
+#include <QTreeView>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +73,11 @@ public:
         add(files, "All Files (*)", u"ทุกแฟ้ม (*)"_s);
         add(files, "My Computer", u"คอมพิวเตอร์"_s);
         add(files, "Computer", u"คอมพิวเตอร์"_s);
+        // The side bar's entry for the whole computer, and the kinds shown for folders.
+        add("QFileSystemModel", "Computer", u"คอมพิวเตอร์"_s);
+        add("QFileSystemModel", "My Computer", u"คอมพิวเตอร์"_s);
+        add("QAbstractFileIconProvider", "Folder", u"โฟลเดอร์"_s);
+        add("QAbstractFileIconProvider", "Drive", u"ไดรฟ์"_s);
         add(files, "%1 already exists.\nDo you want to replace it?",
             u"มีแฟ้ม %1 อยู่แล้ว\nต้องการเขียนทับหรือไม่"_s);
         add(files, "Are you sure you want to delete '%1'?", u"ต้องการลบ '%1' หรือไม่"_s);
@@ -93,6 +103,59 @@ private:
     QHash<QString, QString> m_texts;
 };
 
+// Gives every file dialog of Qt's own a size that shows its side bar and the columns of its
+// detail view whole: it first opens at 623x427, where the names and dates are cut.
+class FileDialogSizer final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+                enlarge(dialog);
+                fitColumns(dialog);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // At least about 960x600, within the screen's free area, around the same centre.
+    static void enlarge(QFileDialog* dialog)
+    {
+        const QScreen* screen = dialog->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 700);
+        const QSize usable(std::min(960, room.width() * 9 / 10),
+                           std::min(600, room.height() * 85 / 100));
+        if (dialog->width() >= usable.width() && dialog->height() >= usable.height())
+            return;
+        QRect frame = dialog->geometry();
+        const QPoint centre = frame.center();
+        frame.setSize(frame.size().expandedTo(usable));
+        frame.moveCenter(centre);
+        frame.moveLeft(std::clamp(frame.left(), room.left(),
+                                  std::max(room.left(), room.right() - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), room.top(),
+                                 std::max(room.top(), room.bottom() - frame.height())));
+        dialog->setGeometry(frame);
+    }
+
+    // The name column takes the room the others leave; they are as wide as their content.
+    static void fitColumns(QFileDialog* dialog)
+    {
+        auto* view = dialog->findChild<QTreeView*>(u"treeView"_s);
+        if (!view)
+            return;
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+};
+
 QMessageBox::Icon iconOf(Dialogs::Kind kind)
 {
     switch (kind) {
@@ -115,6 +178,7 @@ QMessageBox::Icon iconOf(Dialogs::Kind kind)
 void QtDialogs::installThaiTexts()
 {
     QCoreApplication::installTranslator(new ThaiQtTexts(qApp));
+    qApp->installEventFilter(new FileDialogSizer(qApp));
 }
 
 void QtDialogs::message(Kind kind, const QString& text, const QString& title)

@@ -16,6 +16,7 @@ public:
 
     // Gives Qt's own dialogs Thai texts: the standard buttons (OK, Yes, No, Cancel, Save,
     // Open...) of every box and button row, and the file dialog's labels, buttons and columns.
-    // Installed once, after the application object exists.
+    // Installed once, after the application object exists. Also opens every file dialog at a
+    // size that shows its side bar and the columns of its detail view whole.
     static void installThaiTexts();
 };

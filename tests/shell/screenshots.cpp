@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTextStream>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +142,21 @@ void saveAt(QSize size)
     for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
         sub->close();
 
+    // Qt's file dialog, as the export and PDF commands open it.
+    {
+        QFileDialog dialog(&window, u"บันทึก PDF"_s, QDir::currentPath(), u"PDF (*.pdf)"_s);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.show();
+        // The folder's list is read in the background.
+        for (int i = 0; i < 50; ++i) {
+            settle();
+            QThread::msleep(10);
+        }
+        save(dialog.grab().toImage(), u"file-dialog"_s);
+        dialog.close();
+    }
+
     // Every screen the menu opens, each in turn, as it first opens in the window area.
     for (const MainMenu::Entry& entry : MainMenu::entries()) {
         if (entry.command != MainMenu::Command::Screen)
@@ -150,6 +167,13 @@ void saveAt(QSize size)
         if (!sub)
             continue; // a preview of its own, not a child window
         save(window.grab().toImage(), u"screen-"_s + entry.objectName);
+        // A screen with an entry panel shown only while adding: once more with it.
+        auto* add = sub->findChild<QPushButton*>(u"addButton"_s);
+        if (add && sub->findChild<QWidget*>(u"entryPanel"_s)) {
+            add->click();
+            settle();
+            save(window.grab().toImage(), u"screen-"_s + entry.objectName + u"-add"_s);
+        }
         for (QMdiSubWindow* open : window.mdiArea()->subWindowList())
             open->close();
         settle();

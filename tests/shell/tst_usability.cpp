@@ -10,20 +10,29 @@
 #include "sharedstate.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +58,8 @@ private Q_SLOTS:
 
     void openedSizes_data();
     void openedSizes();
+    void farmEntryPanelWhole_data();
+    void farmEntryPanelWhole();
     void sizesRemembered();
     void menuKeys();
     void saleByKeysAlone();
@@ -80,7 +91,7 @@ void tst_Usability::openedSizes_data()
         const char* entry;
         QSize designed;
     } screens[] = {{"mnuSaleFlat", {980, 640}},  {"mnuEditSaleVat", {900, 640}},
-                   {"mnuVacine", {980, 660}},    {"mnuRefCust", {}},
+                   {"mnuVacine", {}},    {"mnuRefCust", {}},
                    {"mnuRefAnimal", {}},         {"mnuRepSaleDate", {760, 520}},
                    {"mnuRepFindProduct", {860, 560}}};
     for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
@@ -125,6 +136,64 @@ void tst_Usability::openedSizes()
         QVERIFY(!grid->horizontalScrollBar()->isVisible());
         QVERIFY(grid->horizontalHeader()->length() <= grid->viewport()->width());
     }
+}
+
+void tst_Usability::farmEntryPanelWhole_data()
+{
+    QTest::addColumn<QSize>("mainSize");
+    QTest::addColumn<QString>("entry");
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        for (const char* entry : {"mnuVacine", "mnuIll", "mnuDead"})
+            QTest::addRow("%s at %dx%d", entry, size.width(), size.height())
+                << size << QString::fromLatin1(entry);
+    }
+}
+
+// Adding a farm record shows the entry panel whole, in view, with no field, list or button
+// below the size it needs; where the window area has the room the screen opens at the size
+// that shows it without scrolling.
+void tst_Usability::farmEntryPanelWhole()
+{
+    QFETCH(QSize, mainSize);
+    QFETCH(QString, entry);
+    MenuHarness h(true);
+    MainWindow* main = h.showMain(1);
+    QVERIFY(main);
+    QVERIFY(resizeMain(main, mainSize));
+    QVERIFY(h.openFromMenu(entry));
+    const QSize area = main->mdiArea()->viewport()->size();
+    const QSize whole = h.screen->sizeHint() + (h.sub->size() - h.screen->size());
+    if (whole.width() <= area.width() && whole.height() <= area.height())
+        QVERIFY(!h.sub->isMaximized() && h.sub->height() >= whole.height());
+
+    QVERIFY(h.click(u"addButton"_s));
+    auto* panel = h.screen->findChild<QWidget*>(u"entryPanel"_s);
+    QVERIFY(panel && panel->isVisible());
+    auto* scroll = h.screen->findChild<QScrollArea*>(u"pageScroll"_s);
+    QVERIFY(scroll);
+    const QRect inView(panel->mapTo(scroll->viewport(), QPoint(0, 0)), panel->size());
+    QVERIFY2(scroll->viewport()->rect().contains(inView),
+             qPrintable(u"%1,%2 %3x%4"_s.arg(inView.x()).arg(inView.y()).arg(inView.width())
+                            .arg(inView.height())));
+    int checked = 0;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+                                 || qobject_cast<QAbstractButton*>(w)
+                                 || qobject_cast<QAbstractScrollArea*>(w)))
+            continue;
+        if ((qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
+            || qobject_cast<QHeaderView*>(w))
+            continue; // parts of a drop-down list or a grid, measured with it
+        const QSize needs = w->minimumSizeHint().expandedTo(w->minimumSize());
+        QVERIFY2(w->width() >= needs.width() && w->height() >= needs.height(),
+                 qPrintable(u"%1 %2x%3 < %4x%5"_s.arg(w->objectName())
+                                .arg(w->width())
+                                .arg(w->height())
+                                .arg(needs.width())
+                                .arg(needs.height())));
+        ++checked;
+    }
+    QVERIFY(checked >= 8);
 }
 
 // A screen's size and the main window's are there again on the next opening.
@@ -304,6 +373,42 @@ void tst_Usability::fileDialogInThai()
     }
     QCOMPARE(accept, QStringList{u"บันทึก (&S)"_s});
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), u"ยกเลิก"_s);
+
+    // Shown, the side bar names the computer and a folder's kind reads in Thai, and the detail
+    // view's columns fit whole.
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(u"เอกสาร"_s));
+    dialog.setDirectory(folder.path());
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // About 960x600, or most of a smaller screen.
+    const QRect room = dialog.screen()->availableGeometry();
+    QVERIFY2(dialog.width() >= std::min(900, room.width() * 8 / 10)
+                 && dialog.height() >= std::min(560, room.height() * 8 / 10)
+                 && room.contains(dialog.geometry()),
+             qPrintable(u"%1x%2 on %3x%4"_s.arg(dialog.width()).arg(dialog.height())
+                            .arg(room.width()).arg(room.height())));
+    auto* sidebar = dialog.findChild<QListView*>(u"sidebar"_s);
+    QVERIFY(sidebar);
+    QStringList places;
+    for (int row = 0; row < sidebar->model()->rowCount(); ++row)
+        places << sidebar->model()->index(row, 0).data().toString();
+    QVERIFY2(places.contains(u"คอมพิวเตอร์"_s), qPrintable(places.join(u", "_s)));
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(files);
+    const QModelIndex sub = files->index(QDir(folder.path()).filePath(u"เอกสาร"_s));
+    QTRY_COMPARE(files->index(sub.row(), 2, sub.parent()).data().toString(), u"โฟลเดอร์"_s);
+    auto* view = dialog.findChild<QTreeView*>(u"treeView"_s);
+    QVERIFY(view);
+    QHeaderView* header = view->header();
+    QTRY_VERIFY(header->length() <= view->viewport()->width());
+    for (int c = 0; c < header->count(); ++c) {
+        const QString title = files->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(title),
+                 qPrintable(title));
+    }
+    dialog.close();
 }
 
 QTEST_MAIN(tst_Usability)
