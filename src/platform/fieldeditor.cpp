@@ -231,7 +231,14 @@ void FieldEditor::makeWidgets(int i, QWidget* screen)
         const int chars = f.kind == EntryField::Kind::Number ? 14
                           : f.kind == EntryField::Kind::List ? 10
                                                              : std::max(limit, 10);
-        w.editor->setFixedWidth(fm.averageCharWidth() * (chars + 2) + 16);
+        int width = fm.averageCharWidth() * (chars + 2) + 16;
+        // A list is at least as wide as its longest choice with the box's frame and arrow.
+        if (auto* box = qobject_cast<QComboBox*>(w.editor)) {
+            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            box->ensurePolished(); // measured in the font and style it is shown in
+            width = std::max(width, box->sizeHint().width());
+        }
+        w.editor->setFixedWidth(width);
     } else if (f.kind != EntryField::Kind::Memo) {
         w.editor->setMinimumWidth(fm.averageCharWidth() * 40);
         w.editor->setMaximumWidth(fm.averageCharWidth() * 72);

@@ -222,6 +222,8 @@ private Q_SLOTS:
     void enterOrder_data();
     void enterOrder();
     void creditList();
+    void listsFitTheirChoices_data();
+    void listsFitTheirChoices();
     void emptyNumberFieldIsRefused_data();
     void emptyNumberFieldIsRefused();
     void badInputWritesNothing_data();
@@ -906,6 +908,39 @@ void tst_Registers::creditList()
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(box->currentText(), shown);
+}
+
+void tst_Registers::listsFitTheirChoices_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("customers") << u"TRef_Cust"_s;
+    QTest::newRow("suppliers") << u"TRef_Supply"_s;
+}
+
+// Every choice of a drop-down list shows whole in its box ("สำนักงานใหญ่" of the branch among
+// them), with the line's own margins.
+void tst_Registers::listsFitTheirChoices()
+{
+    QFETCH(QString, screen);
+    Harness h(screen);
+    QVERIFY(h.open());
+    int lists = 0;
+    for (const EntryField& f : h.def().fields) {
+        auto* box = qobject_cast<QComboBox*>(h.field(f.column));
+        if (!box)
+            continue;
+        ++lists;
+        QLineEdit* line = box->lineEdit();
+        const QFontMetrics fm = line->fontMetrics();
+        const int room = line->width() - line->textMargins().left() - line->textMargins().right();
+        for (const QString& choice : f.choices) {
+            const int needs = std::max(fm.horizontalAdvance(choice), fm.boundingRect(choice).right())
+                              + 2 * 2 + 1; // the line's margins and its cursor
+            QVERIFY2(room >= needs,
+                     qPrintable(u"%1: %2 < %3"_s.arg(choice).arg(room).arg(needs)));
+        }
+    }
+    QCOMPARE(lists, 2);
 }
 
 void tst_Registers::emptyNumberFieldIsRefused_data()
