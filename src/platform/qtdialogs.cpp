@@ -5,8 +5,11 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSplitter>
+#include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -142,9 +145,21 @@ private:
         dialog->setGeometry(frame);
     }
 
-    // The name column takes the room the others leave; they are as wide as their content.
+    // The side bar as wide as its places; the name column takes the room the other columns
+    // leave, they are as wide as their content.
     static void fitColumns(QFileDialog* dialog)
     {
+        auto* places = dialog->findChild<QListView*>(u"sidebar"_s);
+        auto* splitter = dialog->findChild<QSplitter*>(u"splitter"_s);
+        if (places && splitter && splitter->count() == 2) {
+            const int wanted = places->sizeHintForColumn(0) + 2 * places->frameWidth()
+                               + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            QList<int> sizes = splitter->sizes();
+            if (sizes.at(0) < wanted) {
+                sizes = {wanted, sizes.at(0) + sizes.at(1) - wanted};
+                splitter->setSizes(sizes);
+            }
+        }
         auto* view = dialog->findChild<QTreeView*>(u"treeView"_s);
         if (!view)
             return;

@@ -395,6 +395,7 @@ void tst_Usability::fileDialogInThai()
     for (int row = 0; row < sidebar->model()->rowCount(); ++row)
         places << sidebar->model()->index(row, 0).data().toString();
     QVERIFY2(places.contains(u"คอมพิวเตอร์"_s), qPrintable(places.join(u", "_s)));
+    QVERIFY(sidebar->viewport()->width() >= sidebar->sizeHintForColumn(0));
     auto* files = dialog.findChild<QFileSystemModel*>();
     QVERIFY(files);
     const QModelIndex sub = files->index(QDir(folder.path()).filePath(u"เอกสาร"_s));
