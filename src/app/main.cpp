@@ -6,6 +6,7 @@
 // the main window is up, with exit code 0 when nothing was reported and 1 otherwise.
 #include "application.h"
 #include "database.h"
+#include "firststart.h"
 #include "mainwindow.h"
 #include "programversion.h"
 #include "qtdialogs.h"
@@ -97,6 +98,9 @@ int main(int argc, char* argv[])
     registerAllScreens();
     // A working folder on a server: the password from ~/.pgpass, else asked for once here.
     if (!askServerPasswordIfNeeded())
+        return 1;
+    // A folder without a database yet: said in Thai, with the offer to make one here.
+    if (!FirstStart::ensureDatabase(QDir::currentPath()))
         return 1;
     // Tables made by an earlier version get what this one needs; a newer one's are refused.
     const WorkingFolder::Opening opening = WorkingFolder::prepareForOpening(QDir::currentPath());

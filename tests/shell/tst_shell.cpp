@@ -1,5 +1,6 @@
 #include "accounts.h"
 #include "database.h"
+#include "firststart.h"
 #include "mainwindow.h"
 #include "maker.h"
 #include "menuharness.h"
@@ -17,16 +18,21 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTextBrowser>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
 #include <QTest>
@@ -222,6 +228,7 @@ private Q_SLOTS:
     void pagesAndAddresses_data();
     void pagesAndAddresses();
     void aboutWindow();
+    void folderWithoutDatabase();
 
     void rights_data();
     void rights();
@@ -358,7 +365,20 @@ void tst_Shell::menuBeforeLogin()
     QAction* web = action(&window, u"mnuHelpWeb"_s);
     QCOMPARE(web->isVisible(), !Maker::webAddress().isEmpty());
     if (web->isVisible())
-        QCOMPARE(web->text(), u"อื่น ๆ "_s + Maker::webAddress());
+        QCOMPARE(web->text(), u"อื่น ๆ "_s + Maker::webAddress() + u" (&W)"_s);
+
+    // Inside each menu every item takes a letter with Alt, none taken twice.
+    for (const QMenu* menu : window.findChildren<QMenu*>()) {
+        QSet<QKeySequence> keys;
+        for (const QAction* item : menu->actions()) {
+            if (item->isSeparator() || item->text().isEmpty())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(item->objectName()));
+            QVERIFY2(!keys.contains(key), qPrintable(item->objectName()));
+            keys.insert(key);
+        }
+    }
 }
 
 void tst_Shell::skinReading_data()
@@ -737,6 +757,43 @@ void tst_Shell::aboutWindow()
 }
 
 // ---- login ----
+
+// Started on a folder that has no database yet, the program says so in Thai with the admin
+// tool's command, and on Yes makes the database there (the password asked again when the two
+// differ); on No nothing is made.
+void tst_Shell::folderWithoutDatabase()
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).filePath(u"agronest"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(Database::fileName());
+
+    m_dialogs->clear();
+    QVERIFY(!FirstStart::ensureDatabase(folder));
+    QCOMPARE(m_dialogs->texts(), QStringList{FirstStart::noDatabaseText(folder)});
+    for (const QString& part : {u"ยังไม่มีฐานข้อมูล"_s, QDir::toNativeSeparators(folder),
+                                u"agronest-admin create \""_s + QDir::toNativeSeparators(folder)})
+        QVERIFY2(m_dialogs->lastText().contains(part), qPrintable(part));
+    QVERIFY(!QFileInfo::exists(file));
+
+    m_dialogs->clear();
+    m_dialogs->answer({true});
+    m_dialogs->answerInput({u"owner"_s, u"one"_s, u"two"_s, u"farm-pass"_s, u"farm-pass"_s});
+    QVERIFY(FirstStart::ensureDatabase(folder));
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(m_dialogs->texts().contains(u"รหัสผ่านทั้งสองครั้งไม่ตรงกัน กรุณาพิมพ์ใหม่"_s));
+    Database db(StoreLocation::ofFolder(folder));
+    QVERIFY(!db.tryOpen());
+    const StoreResult<Accounts::Account> owner = Accounts::find(db, u"owner"_s);
+    QVERIFY2(owner.ok(), qPrintable(owner.error.text));
+    QCOMPARE(owner.value.level(), 1);
+    QVERIFY(Password::verify(u"farm-pass"_s, owner.value.passwordHash));
+
+    // A folder with its database asks nothing.
+    m_dialogs->clear();
+    QVERIFY(FirstStart::ensureDatabase(folder));
+    QVERIFY(m_dialogs->shown.isEmpty());
+}
 
 void tst_Shell::rights_data()
 {
