@@ -43,9 +43,10 @@ public:
 
     const FarmRecordDefinition& definition() const { return m_def; }
     State state() const { return m_state; }
-
-    QSize sizeHint() const override;
     QString stateText() const { return entryStateText(m_state); }
+
+    // Whole: the data page with its entry panel (or the search page) without scrolling.
+    QSize sizeHint() const override;
 
     // The animal list.
     int animalCount() const;
