@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <libpq-fe.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -111,6 +112,14 @@ bool writes(const QString& sql)
 QAtomicInt g_connectionCounter;
 int g_busyTimeout = 5000;
 QString g_serverPassword;
+Database::StatementObserver g_observer;
+
+// Statements that may run again on a new session when the one they were sent on turned out to
+// be gone: those that start a unit of work or only read.
+bool rerunnable(const QString& sql)
+{
+    return sql.trimmed().startsWith(u"BEGIN"_s, Qt::CaseInsensitive) || !writes(sql);
+}
 
 StoreLocation locationOf(const QString& path)
 {
@@ -157,8 +166,10 @@ Database::Database(const StoreLocation& location)
 Database::~Database()
 {
     close();
-    if (QSqlDatabase::contains(m_name))
-        QSqlDatabase::removeDatabase(m_name);
+    for (const QString& name : m_formerNames + QStringList{m_name}) {
+        if (QSqlDatabase::contains(name))
+            QSqlDatabase::removeDatabase(name);
+    }
 }
 
 QString Database::defaultPath()
@@ -179,6 +190,11 @@ int Database::busyTimeout()
 void Database::setServerPassword(const QString& password)
 {
     g_serverPassword = password;
+}
+
+void Database::setStatementObserver(StatementObserver observer)
+{
+    g_observer = std::move(observer);
 }
 
 StoreError Database::tryOpen(Mode mode)
@@ -248,19 +264,23 @@ StoreError Database::openServer(Mode mode)
     if (!s.service.isEmpty())
         options << u"service="_s + s.service;
     db.setConnectOptions(options.join(u';'));
-    if (!db.open()) {
-        StoreError e = mapError(db.lastError());
-        e.text = u"%1: %2"_s.arg(s.describe(), e.text);
-        return e;
-    }
-    // A lock held by another connection is waited for as long as on SQLite, then reported.
+    if (!db.open())
+        return ServerDialect::connectionFailure(db.lastError(), s);
+    // A lock held by another connection is waited for as long as on SQLite, then reported;
+    // the role and the database are read in the same round trip, for messages about rights.
     QSqlQuery q(db);
-    if (!q.exec(u"SET lock_timeout = %1"_s.arg(qMax(1, g_busyTimeout)))) {
+    if (!q.exec(u"SELECT set_config('lock_timeout', '%1', false), current_user, "
+                "current_database()"_s.arg(qMax(1, g_busyTimeout)))
+        || !q.next()) {
         const StoreError e = mapError(q.lastError());
         q.finish();
         db.close();
         return e;
     }
+    m_serverRole = q.value(1).toString();
+    m_serverDatabase = q.value(2).toString();
+    q.finish();
+    m_wasOpen = true;
     return {};
 }
 
@@ -319,9 +339,18 @@ void Database::configureHandle()
 
 StoreError Database::exec(QSqlQuery& query, const QString& sql, const QVariantMap& params)
 {
-    if (!isOpen()) {
-        if (StoreError e = tryOpen())
-            return e;
+    if (StoreError e = ensureSession())
+        return e;
+    if (isServer()) {
+        StoreError e = runOnServer(query, sql, params);
+        // A session found gone only when this statement was sent: a statement that starts a
+        // unit or only reads runs again on a new one; anything else has failed.
+        if (e.isConnectionLost() && !m_inTransaction && rerunnable(sql)) {
+            if (StoreError r = reopen())
+                return r;
+            e = runOnServer(query, sql, params);
+        }
+        return e;
     }
     if (query.driver() != connection().driver()) {
         const bool forwardOnly = query.isForwardOnly();
@@ -329,36 +358,105 @@ StoreError Database::exec(QSqlQuery& query, const QString& sql, const QVariantMa
         query.setForwardOnly(forwardOnly);
     }
     query.finish();
-    if (isServer()) {
-        // After a failed statement the server refuses everything up to the rollback.
-        if (m_inTransaction && m_transactionFailure)
-            return m_transactionFailure;
-        const QString text = ServerDialect::statement(sql);
-        // Statements without values go as they are: the server prepares only queries, not
-        // BEGIN, SET or CREATE.
-        const bool ran = params.isEmpty() ? query.exec(text) : query.prepare(text);
-        if (ran && !params.isEmpty()) {
-            for (auto it = params.cbegin(); it != params.cend(); ++it)
-                query.bindValue(it.key(), it.value());
-        }
-        if (ran && (params.isEmpty() || query.exec()))
-            return {};
-        const StoreError e = mapError(query.lastError());
-        if (m_inTransaction)
-            m_transactionFailure = e;
-        return e;
-    }
     if (writes(sql)) {
         if (StoreError e = checkSameFile())
-            return e;
+            return failed(e);
     }
+    if (g_observer)
+        g_observer(*this, sql);
     if (!query.prepare(sql))
-        return StoreError::fromSql(query.lastError());
+        return failed(StoreError::fromSql(query.lastError()));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         query.bindValue(it.key(), it.value());
     if (!query.exec())
-        return StoreError::fromSql(query.lastError());
+        return failed(StoreError::fromSql(query.lastError()));
     return {};
+}
+
+StoreError Database::runOnServer(QSqlQuery& query, const QString& sql, const QVariantMap& params)
+{
+    // After a failed statement the server refuses everything up to the rollback.
+    if (m_inTransaction && m_transactionFailure)
+        return m_transactionFailure;
+    // Every statement is prepared on a query object made now, on the session as it is: one made
+    // before the connection was first opened takes the driver for one without prepared
+    // statements and splices its values over the server's own text ($1) instead of binding them.
+    const bool forwardOnly = query.isForwardOnly();
+    query = newQuery();
+    query.setForwardOnly(forwardOnly);
+    const QString text = ServerDialect::statement(sql);
+    if (g_observer)
+        g_observer(*this, sql);
+    // Statements without values go as they are: the server prepares only queries, not
+    // BEGIN, SET or CREATE.
+    const bool ran = params.isEmpty() ? query.exec(text) : query.prepare(text);
+    if (ran && !params.isEmpty()) {
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            query.bindValue(it.key(), it.value());
+    }
+    if (ran && (params.isEmpty() || query.exec()))
+        return {};
+    return failed(mapError(query.lastError()));
+}
+
+StoreError Database::failed(StoreError e)
+{
+    if (isServer()) {
+        // The driver noticed the session end with this statement.
+        if (!e.isConnectionLost() && !isOpen())
+            e = ServerDialect::connectionLost(e.text);
+        if (e.code == StoreCode::NoRights)
+            e = ServerDialect::noRights(e, m_serverRole, m_serverDatabase);
+    }
+    if (m_inTransaction && (isServer() || e.isConnectionLost()))
+        m_transactionFailure = e;
+    return e;
+}
+
+StoreError Database::ensureSession()
+{
+    if (m_inTransaction) {
+        if (m_transactionFailure.isConnectionLost())
+            return m_transactionFailure;
+        if (isOpen())
+            return {};
+        m_transactionFailure = ServerDialect::connectionLost(QString());
+        return m_transactionFailure;
+    }
+    if (isOpen() && !sessionGone())
+        return {};
+    return reopen();
+}
+
+bool Database::sessionGone() const
+{
+    if (!isServer())
+        return false;
+    const QVariant handle = connection().driver()->handle();
+    // The driver's handle is libpq's PGconn, a struct pg_conn.
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return true;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    // Takes in whatever the server sent meanwhile: a session it ended has said so (one read)
+    // and closed its end (the next read finds it closed).
+    for (int read = 0; read < 2; ++read) {
+        if (!conn || PQconsumeInput(conn) == 0 || PQstatus(conn) != CONNECTION_OK)
+            return true;
+    }
+    return false;
+}
+
+StoreError Database::reopen()
+{
+    if (isServer() && m_wasOpen) {
+        // Queries of the old session keep its (closed) connection; the new session gets a
+        // connection of its own.
+        if (QSqlDatabase::contains(m_name))
+            QSqlDatabase::database(m_name, false).close();
+        m_formerNames << m_name;
+        m_name = u"%1.%2"_s.arg(m_formerNames.first()).arg(m_formerNames.size());
+    }
+    return tryOpen();
 }
 
 void Database::checkpoint()
@@ -406,10 +504,6 @@ StoreError Database::mapError(const QSqlError& error) const
 
 StoreError Database::exec(const QString& sql, const QVariantMap& params)
 {
-    if (!isOpen()) {
-        if (StoreError e = tryOpen())
-            return e;
-    }
     QSqlQuery q = newQuery();
     StoreError e = exec(q, sql, params);
     q.finish();
@@ -462,10 +556,8 @@ StoreError Database::records(QList<QSqlRecord>& rows, const QString& sql,
 
 StoreResult<QVariant> Database::firstValue(const QString& sql, const QVariantMap& params)
 {
-    StoreError e = isOpen() ? StoreError() : tryOpen();
     QSqlQuery q = newQuery();
-    if (!e)
-        e = exec(q, sql, params);
+    StoreError e = exec(q, sql, params);
     StoreResult<QVariant> result;
     if (!e && q.next())
         result.value = q.value(0);
@@ -520,7 +612,11 @@ StoreError Database::beginLocking(QSqlQuery& query, const QString& select,
 
 StoreError Database::commit()
 {
-    if (isServer() && m_inTransaction && m_transactionFailure) {
+    // A transaction that is not open any more (its session went) has nothing to commit; COMMIT
+    // on a session of its own would only pass for one.
+    if (!m_inTransaction)
+        return ServerDialect::connectionLost(u"no transaction is open to commit"_s);
+    if (m_transactionFailure) {
         // COMMIT after a failure would only roll back; it must not pass for a commit.
         const StoreError failure = m_transactionFailure;
         rollback();
@@ -537,8 +633,14 @@ StoreError Database::commit()
 
 void Database::rollback()
 {
+    // A transaction the server ended already (its session went, or its commit failed) has
+    // nothing left to roll back.
+    if (!m_inTransaction)
+        return;
     m_inTransaction = false;
     m_transactionFailure = {};
+    if (!isOpen())
+        return; // the session went, and its transaction with it
     QSqlQuery q(connection());
     q.exec(u"ROLLBACK"_s);
 }
@@ -546,6 +648,27 @@ void Database::rollback()
 bool Database::retryable(const StoreError& error, int attempt)
 {
     return attempt < 5 && ServerDialect::isSerializationFailure(error);
+}
+
+StoreResult<qint64> Database::insertedKey(const QSqlQuery& query)
+{
+    bool ok = false;
+    const qint64 key = query.lastInsertId().toLongLong(&ok);
+    if (ok && key > 0)
+        return key;
+    return failed(isOpen() ? StoreError::message(u"The store gave no key for the row just "
+                                                 "inserted."_s)
+                           : ServerDialect::connectionLost(QString()));
+}
+
+StoreError Database::lockKey(const QString& key)
+{
+    if (!m_inTransaction)
+        return StoreError::message(u"A key is locked only inside a transaction."_s);
+    if (!isServer())
+        return {};
+    return exec(u"SELECT pg_advisory_xact_lock(hashtextextended(:pkey, 0))"_s,
+                {{u":pkey"_s, key}});
 }
 
 Transaction::~Transaction()

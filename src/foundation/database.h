@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 // One connection to the store, owned by one screen (or tool). Every Database has a Qt SQL
 // connection of its own; none is shared between screens. The store is the working folder's
 // SQLite file or, when the folder names one in its server.ini, a PostgreSQL database
@@ -58,6 +60,11 @@ public:
     // none); kept in memory only.
     static void setServerPassword(const QString& password);
 
+    // Called with each statement just before it is sent, on every connection (tests end a
+    // session at a chosen statement); none by default.
+    using StatementObserver = std::function<void(Database& db, const QString& sql)>;
+    static void setStatementObserver(StatementObserver observer);
+
     // Opens the file; a missing file is an error (no file is created). On the server store the
     // exclusive mode is refused: the server is shared by its nature.
     StoreError tryOpen(Mode mode = Mode::Shared);
@@ -75,6 +82,13 @@ public:
     QSqlQuery newQuery() const;
 
     // Prepares `sql`, binds `params` by name and runs it; opens the connection first if needed.
+    //
+    // A unit of work is a transaction, or a statement run outside one. A connection is opened
+    // again only between units: a session the server ended (an administrator, a restart, the
+    // network) is noticed before a unit starts and replaced by a new one, with statements
+    // prepared afresh on it. A session lost inside a transaction fails that unit as a whole
+    // (StoreCode::ConnectionLost, from then on until the transaction ends; its commit fails
+    // too), so that nothing of it runs on a new session outside the transaction.
     StoreError exec(QSqlQuery& query, const QString& sql, const QVariantMap& params = {});
     StoreError exec(const QString& sql, const QVariantMap& params = {});
     bool run(QSqlQuery& query, const QString& sql, const QVariantMap& params = {});
@@ -119,10 +133,35 @@ public:
     // server's serialization failures, at most `attempt` < 5 times.
     static bool retryable(const StoreError& error, int attempt);
 
+    // The key the insert just run on `query` gave its row. No key is a failure (the connection
+    // went with the insert, or the table has none), and inside a transaction it fails the
+    // transaction as a failed statement does.
+    StoreResult<qint64> insertedKey(const QSqlQuery& query);
+
+    // Inside a transaction: holds a lock on `key` until the transaction ends, so that units of
+    // work on the same key (a party's open document) follow one another. On the file the write
+    // lock the transaction began with does that already.
+    StoreError lockKey(const QString& key);
+
+    // On the server: the role the session runs as and the database it uses (once open).
+    QString serverRole() const { return m_serverRole; }
+    QString serverDatabase() const { return m_serverDatabase; }
+
 private:
     void configureHandle();
     StoreError openServer(Mode mode);
     StoreError mapError(const QSqlError& error) const;
+    // Before a statement: inside a transaction the session must still be the one it began on;
+    // between units a session that is gone is replaced by a new one.
+    StoreError ensureSession();
+    // The server's session ended (read from what already arrived, without a round trip).
+    bool sessionGone() const;
+    // Opens a new session under a connection name of its own, so that statements prepared on
+    // the old one stay with it and nothing of them reaches the new one.
+    StoreError reopen();
+    StoreError runOnServer(QSqlQuery& query, const QString& sql, const QVariantMap& params);
+    // A failed statement's error; inside a transaction it is kept as the transaction's failure.
+    StoreError failed(StoreError e);
     StoreError startTransaction(const QString& statement);
     // Whether the path still names the file this connection opened: a file deleted or
     // replaced under a running program must not take (or seem to take) any more writes, and
@@ -140,11 +179,15 @@ private:
 
     StoreLocation m_location;
     QString m_path;
-    QString m_name;
+    QString m_name;                // the connection in use
+    QStringList m_formerNames;     // connections of sessions that were lost
+    bool m_wasOpen = false;        // a session of this Database was opened once
+    QString m_serverRole;
+    QString m_serverDatabase;
     bool m_inTransaction = false;
     FileIdentity m_file; // of the database file, taken when the connection opened
-    // On the server a failed statement ends the transaction's work: what failed, kept for the
-    // commit, which must not report success.
+    // On the server a failed statement ends the transaction's work, and on both stores a lost
+    // connection does: what failed, kept for the commit, which must not report success.
     StoreError m_transactionFailure;
 };
 

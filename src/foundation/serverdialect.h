@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storeerror.h"
+#include "storelocation.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,9 +24,21 @@ QString statement(const QString& sql);
 
 // Maps a server error onto the codes the shared handlers answer to: lock time-out -12,
 // serialization failure and deadlock -13, integrity constraint and a text too long for its
-// column -8. `nativeCode` is the SQLSTATE read as a base-36 number, so it is 0 for an error
-// that is not the server's.
+// column -8; and onto codes of our own, each with a Thai sentence before the server's words: a
+// session the server ended (ConnectionLost), a refused login (LoginRefused), missing rights
+// (NoRights: noRights() names the role and the database). `nativeCode` is the SQLSTATE read
+// as a base-36 number, so it is 0 for an error that is not the server's.
 StoreError error(const QSqlError& error);
+// A connection that could not be made (libpq says why only in words): a refused login, an
+// unknown service or database, or a server that does not answer, said in Thai and naming
+// `server`, with libpq's words after it.
+StoreError connectionFailure(const QSqlError& error, const ServerSettings& server);
+// A statement whose session went away under it; `detail` is what the driver said.
+StoreError connectionLost(const QString& detail);
+// `error` (NoRights) with the role and the database it lacks rights on.
+StoreError noRights(const StoreError& error, const QString& role, const QString& database);
+// The question a unit of work lost with its connection asks: try it again?
+QString lostRetryQuestion(const StoreError& error);
 
 // The server gave up a serializable transaction because of a concurrent one; running the
 // transaction again from its start is the remedy.

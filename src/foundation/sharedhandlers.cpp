@@ -1,6 +1,7 @@
 #include "sharedhandlers.h"
 
 #include "dialogs.h"
+#include "serverdialect.h"
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +87,8 @@ HandlerAction postErrorHandler(const StoreError& error, const Refresh&)
 HandlerAction handleRowError(RowOperation operation, const StoreError& error,
                              const Refresh& refresh)
 {
+    if (error.isConnectionLost())
+        return HandlerAction::Abort;
     switch (operation) {
     case RowOperation::Delete:
         return deleteErrorHandler(error, refresh);
@@ -114,5 +117,25 @@ bool runWithHandler(RowOperation operation, const std::function<StoreError()>& a
         previousCode = e.code;
         if (handleRowError(operation, e, refresh) == HandlerAction::Abort)
             return false;
+    }
+}
+
+bool retryAfterLoss(const StoreError& error)
+{
+    return error.isConnectionLost()
+           && Ask::yesNo(ServerDialect::lostRetryQuestion(error), Dialogs::Kind::Warning);
+}
+
+bool runUnit(const std::function<StoreError()>& unit)
+{
+    for (;;) {
+        const StoreError e = unit();
+        if (!e)
+            return true;
+        if (retryAfterLoss(e))
+            continue;
+        if (!e.isConnectionLost())
+            reportError(e);
+        return false;
     }
 }

@@ -15,6 +15,11 @@ constexpr int DeletedOnDelete = -7;  // the row was deleted by another user (del
 constexpr int Constraint = -8;       // a constraint of the table is violated
 constexpr int RecordLocked = -12;
 constexpr int TableLocked = -13;
+// Codes of our own for the server store; no shared handler answers to them.
+constexpr int ConnectionLost = -30;    // the session ended; the unit of work was not saved
+constexpr int LoginRefused = -31;      // the server refused the user or the password
+constexpr int NoRights = -32;          // the role lacks a right on the database
+constexpr int ServerUnreachable = -33; // no server answered, or its service or database is unknown
 } // namespace StoreCode
 
 // Returned by every store operation that can fail; a caller that drops one is a compile warning.
@@ -29,6 +34,8 @@ struct [[nodiscard]] StoreError
     bool fromEngine() const { return nativeCode != 0; }
     // Another connection holds the lock: worth waiting for, unlike a full or read-only disk.
     bool isLock() const { return code == StoreCode::TableLocked || code == StoreCode::RecordLocked; }
+    // The connection went away: whatever of the unit of work was not committed is gone.
+    bool isConnectionLost() const { return code == StoreCode::ConnectionLost; }
 
     // Maps a Qt SQL error of the SQLite driver onto the codes above; a full disk, a read-only
     // file and an I/O error get a Thai sentence of their own before the engine's text.

@@ -211,12 +211,18 @@ Opening prepareForOpening(const QString& dir)
     if (!location.isServer() && !QFileInfo(location.filePath()).isFile())
         return {};
     Database db(location);
-    if (db.tryOpen())
-        return {}; // the first connection of a screen reports it
+    if (const StoreError e = db.tryOpen()) {
+        // A server that cannot be reached, or that refuses the user, leaves nothing to work
+        // on: the program stops after saying so. A file's error is reported by the first
+        // connection of a screen.
+        if (location.isServer())
+            return {e.text, {}};
+        return {};
+    }
     const SchemaUpgrade::Outcome out = SchemaUpgrade::upgrade(db);
     if (!out.error)
         return {{}, out.duplicateCodes};
-    if (out.from > SchemaUpgrade::currentVersion())
+    if (out.from > SchemaUpgrade::currentVersion() || out.error.code == StoreCode::NoRights)
         return {out.error.text, {}};
     return {u"ปรับโครงสร้างฐานข้อมูลให้เป็นรุ่นปัจจุบันไม่สำเร็จ ข้อมูลเดิมไม่ถูกเปลี่ยนแปลง : %1"_s.arg(
                 out.error.text),

@@ -43,8 +43,10 @@ QStringList serverTables(Database& db, StoreError* error);
 // what agronest-admin upgrade runs. A folder without a database gives an empty outcome.
 SchemaUpgrade::Outcome upgradeStore(const QString& dir);
 // Run when the program opens `dir`, before any screen: upgrades its store. `problem` is empty
-// when the program may go on, also when the store cannot be opened at all (the first connection
-// reports that); else the message for the user, in Thai, and the program must not use the store.
+// when the program may go on, also when the database file cannot be opened (the first
+// connection reports that); else the message for the user, in Thai, and the program must not use
+// the store: a server that cannot be reached or refuses the user, a newer database, rights
+// missing for the upgrade, an upgrade that failed.
 // `notice` is what the owner should know and resolve (codes shared by rows of a register).
 struct Opening
 {

@@ -501,20 +501,30 @@ bool RegisterScreen::runChange(RowOperation operation, const QString& sql,
             return StoreError::withCode(StoreCode::DeletedOnEdit, QString());
         return {};
     };
+    // A connection lost with the change saved nothing: the user may run it again.
     if (m_def.style == RegisterDefinition::Style::Detailed) {
-        const StoreError e = attempt();
-        query.finish();
-        if (e.code == StoreCode::DeletedOnEdit || e.code == StoreCode::DeletedOnDelete)
-            (void)handleRowError(operation, e, [this] { rereadKeepingRow(); });
-        else if (e.code == StoreCode::Constraint)
-            Ask::plain(Text::duplicateCode); // another user saved the code meanwhile
-        else if (e)
-            reportError(e);
-        return !e;
+        for (;;) {
+            const StoreError e = attempt();
+            query.finish();
+            if (e.code == StoreCode::DeletedOnEdit || e.code == StoreCode::DeletedOnDelete)
+                (void)handleRowError(operation, e, [this] { rereadKeepingRow(); });
+            else if (e.code == StoreCode::Constraint)
+                Ask::plain(Text::duplicateCode); // another user saved the code meanwhile
+            else if (retryAfterLoss(e))
+                continue;
+            else if (e && !e.isConnectionLost())
+                reportError(e);
+            return !e;
+        }
     }
-    const bool done = runWithHandler(operation, attempt, [this] { rereadKeepingRow(); });
-    query.finish();
-    return done;
+    StoreError last;
+    for (;;) {
+        const bool done = runWithHandler(
+            operation, [&] { return last = attempt(); }, [this] { rereadKeepingRow(); });
+        query.finish();
+        if (done || !retryAfterLoss(last))
+            return done;
+    }
 }
 
 bool RegisterScreen::codeTaken(const QVariant& key)

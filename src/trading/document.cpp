@@ -6,6 +6,7 @@
 #include "numbering.h"
 #include "numbermask.h"
 #include "paymenttexts.h"
+#include "sharedhandlers.h"
 #include "stock.h"
 #include "tradingtexts.h"
 
@@ -404,6 +405,10 @@ DocumentModel::addLine(const QString& documentNo, const QString& party, const Li
     Transaction tx(m_db);
     if (StoreError e = tx.begin())
         return e;
+    // On the server the write lock is the party's own, held to the commit: the first lines of
+    // one party added at once on two workstations go in one after the other, under one number.
+    if (StoreError e = m_db.lockKey(u"%1 %2"_s.arg(Trading::lineTable(m_mode), party)))
+        return e;
     StoreError e;
     QString number =
         m_db.value(u"SELECT bill_no FROM %1 WHERE cust_no = :pcust_no AND fg_clear = '1' %2 "
@@ -435,11 +440,13 @@ DocumentModel::addLine(const QString& documentNo, const QString& party, const Li
                                      Trading::lineTable(m_mode), kLineColumns, kLineValues),
                                  lineParams(number, party, values, u"1"_s)))
         return w;
-    const int id = q.lastInsertId().toInt();
+    const StoreResult<qint64> id = m_db.insertedKey(q);
     q.finish();
+    if (!id.ok())
+        return id.error;
     if (StoreError c = tx.commit())
         return c;
-    return AddedLine{id, number};
+    return AddedLine{int(id.value), number};
 }
 
 StoreError DocumentModel::changeLine(int lineId, const LineValues& values)
@@ -532,8 +539,13 @@ bool DocumentModel::settleAs(const QString& provisionalNo, const QString& finalN
             DataChanges::notify(DataChanges::Kind::Settlement);
             return true;
         }
+        // Nothing of the unit was kept: the same number is tried again on a new connection.
+        if (retryAfterLoss(e))
+            continue;
+        if (e.isConnectionLost())
+            return false;
         if (!Database::retryable(e, attempt))
-            return fail(e.isLock() || !e.fromEngine() ? TradingText::settleLocked() : e.text);
+            return fail(e.isLock() ? TradingText::settleLocked() : e.text);
     }
 }
 
@@ -601,7 +613,10 @@ StoreResult<int> DocumentModel::saveSettledLine(const QString& documentNo, int l
                 q, u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, kLineColumns, kLineValues),
                 params))
             return e;
-        written = q.lastInsertId().toInt();
+        const StoreResult<qint64> id = m_db.insertedKey(q);
+        if (!id.ok())
+            return id.error;
+        written = int(id.value);
     } else {
         params.insert(u":pbill_id"_s, lineId);
         if (StoreError e = m_db.exec(

@@ -27,9 +27,10 @@ bool allDigits(const QString& s)
     return true;
 }
 
-Numbering::Drawn failed()
+// A drawing that failed; a lost connection says so instead of asking the user to wait.
+Numbering::Drawn failed(const StoreError& error = {})
 {
-    Ask::warning(TradingText::drawFailed());
+    Ask::warning(error.isConnectionLost() ? error.text : TradingText::drawFailed());
     return {Numbering::Outcome::Failed, {}};
 }
 
@@ -142,16 +143,16 @@ Numbering::Drawn Numbering::draw(TradingMode mode, const FirstNumber& firstNumbe
         Transaction tx(m_db);
         QSqlQuery q = m_db.newQuery();
         const QString row = u"SELECT rowid, %1 FROM que ORDER BY rowid LIMIT 1"_s.arg(column);
-        if (!runWithHandler(RowOperation::Edit, [&] { return tx.beginLocking(q, row); })) {
-            result = failed();
+        StoreError e;
+        if (!runWithHandler(RowOperation::Edit, [&] { return e = tx.beginLocking(q, row); })) {
+            result = failed(e);
             return Pass::Done;
         }
         auto fail = [&] {
-            result = failed();
+            result = failed(e);
             return Pass::Done;
         };
 
-        StoreError e;
         const bool hasRow = q.next();
         const qint64 rowId = hasRow ? q.value(0).toLongLong() : 0;
         const QString stored = hasRow ? q.value(1).toString() : QString();
@@ -183,8 +184,10 @@ Numbering::Drawn Numbering::draw(TradingMode mode, const FirstNumber& firstNumbe
             number = headText + *answer;
             next = answer->toLongLong() + 1;
             const StoreResult<bool> used = inUse(number);
-            if (!used.ok())
+            if (!used.ok()) {
+                e = used.error;
                 return fail();
+            }
             if (used.value)
                 number.clear();
         } else {
@@ -205,8 +208,10 @@ Numbering::Drawn Numbering::draw(TradingMode mode, const FirstNumber& firstNumbe
             const QString candidate =
                 headText + QString::number(next).rightJustified(kRunningDigits, u'0');
             const StoreResult<bool> used = inUse(candidate);
-            if (!used.ok())
+            if (!used.ok()) {
+                e = used.error;
                 return fail();
+            }
             if (!used.value)
                 number = candidate;
             ++next;
@@ -223,10 +228,10 @@ Numbering::Drawn Numbering::draw(TradingMode mode, const FirstNumber& firstNumbe
                            : m_db.exec(u"INSERT INTO que (%1) VALUES (%2)"_s.arg(column, param),
                                        {{param, number}});
                 if (w)
-                    return w;
+                    return e = w;
                 written = true;
             }
-            return tx.commit();
+            return e = tx.commit();
         });
         if (!posted)
             return fail();

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -52,6 +53,10 @@ private Q_SLOTS:
     void password_data();
     void password();
     void passwordAskedAtStart();
+    void lostSessionFailsTheTransaction();
+    void failureMessages_data();
+    void failureMessages();
+    void valuesBoundAfterALateFirstOpen();
 
 private:
     static StoreError insertCustomer(Database& db, const QString& code, const QString& name)
@@ -592,6 +597,165 @@ void tst_ServerStore::passwordAskedAtStart()
         QVERIFY(!askServerPasswordIfNeeded());
     }
     qunsetenv("PGPASSFILE");
+    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE %1"_s.arg(role)), QString());
+}
+
+void tst_ServerStore::lostSessionFailsTheTransaction()
+{
+    REQUIRE_SERVER();
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    Database db;
+    Database other;
+    QVERIFY(!insertCustomer(db, u"C0"_s, u"x"_s));
+
+    // Ended while idle, between units: the next unit runs on a new session as if nothing was.
+    QCOMPARE(TestStore::endSession(db), QString());
+    QVERIFY(!insertCustomer(db, u"C1"_s, u"x"_s));
+
+    // Ended inside a transaction: the rest of the unit fails, and so does its commit; nothing
+    // of it reaches the store, on either session.
+    {
+        Transaction tx(db);
+        QVERIFY(!tx.begin());
+        QVERIFY(!insertCustomer(db, u"C2"_s, u"x"_s));
+        QCOMPARE(TestStore::endSession(db), QString());
+        const StoreError lost = insertCustomer(db, u"C3"_s, u"x"_s);
+        QCOMPARE(lost.code, StoreCode::ConnectionLost);
+        QCOMPARE(insertCustomer(db, u"C4"_s, u"x"_s).code, StoreCode::ConnectionLost);
+        QCOMPARE(db.value(u"SELECT COUNT(*) FROM customer"_s).isValid(), false);
+        QCOMPARE(tx.commit().code, StoreCode::ConnectionLost);
+    }
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(db.commit().code, StoreCode::ConnectionLost);
+    QCOMPARE(other.value(u"SELECT string_agg(CUST_NO, ',' ORDER BY CUST_NO) FROM customer"_s)
+                 .toString(),
+             u"C0,C1"_s);
+
+    // An insert whose key cannot be read (its session went with it) fails its transaction.
+    {
+        Transaction tx(db);
+        QVERIFY(!tx.begin());
+        QSqlQuery q = db.newQuery();
+        QVERIFY(!db.exec(q, u"INSERT INTO outstock (BILL_NO) VALUES ('TEMP1')"_s));
+        QVERIFY(db.insertedKey(q).ok());
+        QVERIFY(!db.exec(q, u"INSERT INTO outstock (BILL_NO) VALUES ('TEMP1')"_s));
+        QCOMPARE(TestStore::endSession(db), QString());
+        QCOMPARE(db.insertedKey(q).error.code, StoreCode::ConnectionLost);
+        QCOMPARE(tx.commit().code, StoreCode::ConnectionLost);
+    }
+    QCOMPARE(other.value(u"SELECT COUNT(*) FROM outstock"_s).toInt(), 0);
+    // The next unit opens a new session.
+    QVERIFY(!insertCustomer(db, u"C5"_s, u"x"_s));
+    QCOMPARE(other.value(u"SELECT COUNT(*) FROM customer"_s).toInt(), 3);
+}
+
+void tst_ServerStore::failureMessages_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("sentence"); // how the message begins
+
+    QTest::newRow("lost connection") << u"lost"_s << StoreCode::ConnectionLost
+                                     << u"การเชื่อมต่อกับฐานข้อมูลขาดหาย"_s;
+    QTest::newRow("refused login") << u"login"_s << StoreCode::LoginRefused
+                                   << u"เซิร์ฟเวอร์ฐานข้อมูลไม่ยอมให้เข้าใช้"_s;
+    QTest::newRow("missing rights") << u"rights"_s << StoreCode::NoRights << u"ผู้ใช้ %1 ไม่มีสิทธิ์"_s;
+    QTest::newRow("server unreachable") << u"unreachable"_s << StoreCode::ServerUnreachable
+                                        << u"ติดต่อเซิร์ฟเวอร์ฐานข้อมูลไม่ได้"_s;
+    QTest::newRow("unknown service") << u"service"_s << StoreCode::ServerUnreachable
+                                     << u"ไม่พบบริการฐานข้อมูลชื่อ nosuchservice"_s;
+    QTest::newRow("lock") << u"lock"_s << StoreCode::RecordLocked << QString();
+}
+
+void tst_ServerStore::failureMessages()
+{
+    REQUIRE_SERVER();
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    QFETCH(QString, sentence);
+
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    const QString role = u"clerk_%1"_s.arg(QCoreApplication::applicationPid());
+    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE IF EXISTS %1"_s.arg(role)), QString());
+    QCOMPARE(TestStore::runAsSuperuser(u"CREATE ROLE %1 LOGIN PASSWORD 'p4ss'"_s.arg(role)),
+             QString());
+    const auto dropRole = qScopeGuard([&] {
+        Database::setServerPassword({});
+        (void)TestStore::runAsSuperuser(u"DROP ROLE %1"_s.arg(role));
+    });
+    qputenv("PGPASSFILE", QDir(folder.path()).absoluteFilePath(u"none"_s).toLocal8Bit());
+    const auto unsetPassFile = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+
+    ServerSettings s = folder.location().server();
+    StoreError e;
+    Database holder;
+    if (kind == u"lost") {
+        Database db;
+        QVERIFY(!db.begin());
+        QCOMPARE(TestStore::endSession(db), QString());
+        e = insertCustomer(db, u"C1"_s, u"x"_s);
+    } else if (kind == u"login") {
+        s.user = role;
+        Database::setServerPassword(u"wrong"_s);
+        e = Database(StoreLocation::server(s)).tryOpen();
+    } else if (kind == u"rights") {
+        s.user = role;
+        Database::setServerPassword(u"p4ss"_s);
+        Database db{StoreLocation::server(s)};
+        e = db.exec(u"SELECT COUNT(*) FROM customer"_s);
+        sentence = sentence.arg(role);
+        QVERIFY2(e.text.contains(s.database), qPrintable(e.text));
+    } else if (kind == u"unreachable") {
+        s = ServerSettings::parse(u"host=%1 port=5999 dbname=x"_s.arg(folder.path()), nullptr);
+        e = Database(StoreLocation::server(s)).tryOpen();
+    } else if (kind == u"service") {
+        s.service = u"nosuchservice"_s;
+        e = Database(StoreLocation::server(s)).tryOpen();
+    } else {
+        QVERIFY(!insertCustomer(holder, u"C1"_s, u"x"_s));
+        QSqlQuery held = holder.newQuery();
+        QVERIFY(!holder.beginLocking(held, u"SELECT CUST_NO FROM customer"_s));
+        Database db;
+        e = db.exec(u"UPDATE customer SET CUST_NAME = 'y'"_s);
+        holder.rollback();
+    }
+    QCOMPARE(e.code, code);
+    QVERIFY2(e.isLock() == (kind == u"lock"), qPrintable(e.text));
+    if (!sentence.isEmpty())
+        QVERIFY2(e.text.startsWith(sentence), qPrintable(e.text));
+}
+
+void tst_ServerStore::valuesBoundAfterALateFirstOpen()
+{
+    REQUIRE_SERVER();
+    TestFolder folder(StoreLocation::Kind::Server, false);
+    QVERIFY(folder.isValid());
+    const QString role = u"clerk_%1"_s.arg(QCoreApplication::applicationPid());
+    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE IF EXISTS %1"_s.arg(role)), QString());
+    QCOMPARE(TestStore::runAsSuperuser(u"CREATE ROLE %1 LOGIN PASSWORD 'p4ss'"_s.arg(role)),
+             QString());
+    qputenv("PGPASSFILE", QDir(folder.path()).absoluteFilePath(u"none"_s).toLocal8Bit());
+    ServerSettings s = folder.location().server();
+    s.user = role;
+    Database db{StoreLocation::server(s)};
+
+    // The first open fails (no password yet), so the connection exists but was never open
+    // when the query object is made; it is opened by the statement itself.
+    Database::setServerPassword({});
+    QVERIFY(db.tryOpen());
+    QSqlQuery q = db.newQuery();
+    Database::setServerPassword(u"p4ss"_s);
+    const StoreError e = db.exec(q, u"SELECT :pcust_no || '|' || :pfg AS v WHERE :pfg = '1'"_s,
+                                 {{u":pcust_no"_s, u"S02"_s}, {u":pfg"_s, u"1"_s}});
+    qunsetenv("PGPASSFILE");
+    Database::setServerPassword({});
+    QVERIFY2(!e, qPrintable(e.text));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), u"S02|1"_s);
+    q.finish();
+    db.close();
     QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE %1"_s.arg(role)), QString());
 }
 

@@ -3,6 +3,8 @@
 #include "database.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -113,6 +115,22 @@ void dropServerDatabase(const ServerSettings& server)
 QString runAsSuperuser(const QString& sql)
 {
     return superuser().exec(sql).text;
+}
+
+QString endSession(Database& db)
+{
+    // Read on the connection itself, past Database: no statement of the program's is sent.
+    QSqlQuery pid(db.connection());
+    if (!pid.exec(u"SELECT pg_backend_pid()"_s) || !pid.next())
+        return u"no session: "_s + pid.lastError().text();
+    const qint64 backend = pid.value(0).toLongLong();
+    pid.finish();
+    StoreError e;
+    const bool ended =
+        superuser().value(u"SELECT pg_terminate_backend(%1, 5000)"_s.arg(backend), {}, &e).toBool();
+    if (e)
+        return e.text;
+    return ended ? QString() : u"session %1 was not ended"_s.arg(backend);
 }
 
 QString failUpdates(Database& db, const QString& table, const QString& message)

@@ -38,6 +38,10 @@ void dropServerDatabase(const ServerSettings& server);
 // Runs `sql` on the test server's own database as its superuser ("CREATE ROLE ...").
 QString runAsSuperuser(const QString& sql);
 
+// Ends the server session of `db` from another connection, as an administrator's
+// pg_terminate_backend does, and waits until it is gone; empty on success, else what failed.
+QString endSession(Database& db);
+
 // Makes every update of `table` fail with `message`, or lifts that again: a failing step inside
 // a transaction, in each store's own trigger language.
 QString failUpdates(Database& db, const QString& table, const QString& message);

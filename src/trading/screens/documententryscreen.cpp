@@ -17,6 +17,7 @@
 #include "screenactivation.h"
 #include "screenparts.h"
 #include "screenregistry.h"
+#include "sharedhandlers.h"
 #include "sharedstate.h"
 #include "thaitext.h"
 #include "tradingtexts.h"
@@ -706,19 +707,18 @@ void DocumentEntryScreen::writeLine(const LineValues& values, int lineId)
     showPage(Page::Lines);
     LineValues v = values;
     v.employee = employeeCode();
-    if (lineId == 0) {
+    (void)runUnit([&]() -> StoreError {
+        if (lineId != 0)
+            return m_model->changeLine(lineId, v);
         const StoreResult<DocumentModel::AddedLine> added =
             m_model->addLine(m_documentNo, m_party.code, v);
-        if (!added.ok()) {
-            reportError(added.error);
-        } else {
+        if (added.ok()) {
             // Another workstation may have started the party's document meanwhile.
             m_documentNo = added.value.documentNo;
             m_documentNoEdit->setText(m_documentNo);
         }
-    } else if (StoreError e = m_model->changeLine(lineId, v)) {
-        reportError(e);
-    }
+        return added.error;
+    });
     if (refreshLines())
         recomputeTotals();
     m_addLine->setFocus(); // Enter adds the next line
@@ -736,8 +736,8 @@ void DocumentEntryScreen::deleteLine()
         return;
     const QModelIndex current = m_linesGrid->currentIndex();
     if (current.isValid() && current.row() < m_lines.size() && Ask::yesNo(EntryText::askDelete())) {
-        if (StoreError e = m_model->deleteLine(m_lines.at(current.row()).lineId))
-            reportError(e);
+        const int lineId = m_lines.at(current.row()).lineId;
+        (void)runUnit([&] { return m_model->deleteLine(lineId); });
         refreshLines();
     }
     recomputeTotals();
