@@ -10,6 +10,7 @@
 #include "storelocation.h"
 #include "testfolder.h"
 #include "teststore.h"
+#include "workingfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void failureMessages_data();
     void failureMessages();
     void valuesBoundAfterALateFirstOpen();
+    void unreachableServerStopsTheStart();
 
 private:
     static StoreError insertCustomer(Database& db, const QString& code, const QString& name)
@@ -757,6 +759,19 @@ void tst_ServerStore::valuesBoundAfterALateFirstOpen()
     q.finish();
     db.close();
     QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE %1"_s.arg(role)), QString());
+}
+
+void tst_ServerStore::unreachableServerStopsTheStart()
+{
+    // The start reads the folder's store before any window: a server that cannot be reached
+    // is a problem that ends the program after its box, not something left to the first screen.
+    QTemporaryDir dir;
+    ServerSettings s;
+    s.service = u"nosuchservice"_s;
+    QCOMPARE(ServerSettingsFile::write(dir.path(), s), QString());
+    const WorkingFolder::Opening opening = WorkingFolder::prepareForOpening(dir.path());
+    QVERIFY2(opening.problem.startsWith(u"ไม่พบบริการฐานข้อมูลชื่อ nosuchservice"_s),
+             qPrintable(opening.problem));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerStore)

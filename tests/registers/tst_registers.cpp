@@ -14,9 +14,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QThread>
 #include <QToolButton>
 #include <QTest>
 
@@ -241,6 +243,8 @@ private Q_SLOTS:
     void deleteTakesOneRowOfADuplicate();
     void deleteOfACodeInUseAsks_data();
     void deleteOfACodeInUseAsks();
+    void lostSessionOnSave_data();
+    void lostSessionOnSave();
 };
 
 void tst_Registers::initTestCase()
@@ -1378,6 +1382,67 @@ void tst_Registers::deleteOfACodeInUseAsks()
         QCOMPARE(h.count(), yes ? 1 : 2);
         QCOMPARE(h.stored(s.code1).isEmpty(), yes);
     }
+}
+
+void tst_Registers::lostSessionOnSave_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("inside"); // ended as the row is written, else just before the save
+    QTest::addColumn<bool>("again");  // the answer to the question whether to try again
+    for (const QString& screen : {u"TRef_Cust"_s, u"TRef_Type"_s}) {
+        QTest::addRow("%s: before", qPrintable(screen)) << screen << false << false;
+        QTest::addRow("%s: inside, given up", qPrintable(screen)) << screen << true << false;
+        QTest::addRow("%s: inside, tried again", qPrintable(screen)) << screen << true << true;
+    }
+}
+
+void tst_Registers::lostSessionOnSave()
+{
+    if (!TestStore::isServer())
+        QSKIP("A session that the server ends is the server store's.");
+    QFETCH(QString, screen);
+    QFETCH(bool, inside);
+    QFETCH(bool, again);
+    const Sample s = sampleOf(screen);
+    Harness h(screen);
+    h.seedSample();
+    QVERIFY(h.open());
+    QVERIFY(h.click(u"addButton"_s));
+    h.type(h.codeColumn(), s.newCode);
+    h.type(h.nameColumn(), s.newName);
+    h.fillDates();
+
+    // The screen's session is ended from another connection: before the first statement of the
+    // save, or just before the row is written.
+    bool ended = false;
+    Database::setStatementObserver([&](Database& db, const QString& sql) {
+        if (ended || &db == &h.db || QThread::currentThread() != qApp->thread())
+            return;
+        if (inside && !sql.startsWith(u"insert"_s, Qt::CaseInsensitive))
+            return;
+        ended = true;
+        QCOMPARE(TestStore::endSession(db), QString());
+    });
+    const auto noObserver = qScopeGuard([] { Database::setStatementObserver({}); });
+    h.dialogs.answer({again});
+    QVERIFY(h.click(u"saveButton"_s));
+    Database::setStatementObserver({});
+    QVERIFY(ended);
+
+    const bool saved = !inside || again;
+    if (inside) {
+        // Said as it is, once: nothing of the save was kept.
+        QCOMPARE(h.dialogs.shown.size(), 1);
+        QVERIFY(h.dialogs.shown[0].question);
+        QVERIFY2(h.dialogs.lastText().startsWith(u"การเชื่อมต่อกับฐานข้อมูลขาดหาย"_s),
+                 qPrintable(h.dialogs.lastText()));
+    } else {
+        // Between units the session is renewed without a word.
+        QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
+    }
+    QCOMPARE(h.count(), saved ? 3 : 2);
+    QCOMPARE(h.stored(s.newCode).isEmpty(), !saved);
+    QCOMPARE(h.view()->stateText(), saved ? u"normal"_s : u"add"_s);
 }
 
 QTEST_MAIN(tst_Registers)
