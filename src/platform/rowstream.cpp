@@ -396,6 +396,13 @@ RowStreamEnd RowReader::run(const RowStreamJob& job, const RowSink& sink,
     const quint64 run = ++runs;
     RowStreamEnd end;
     Database db(job.location);
+    // Open before the query object is made: one made on a connection not yet open is Qt's null
+    // query, which forgets that it reads forward only, and the server's driver then fetches
+    // every row before the first is read instead of one at a time.
+    if (StoreError e = db.tryOpen()) {
+        end.error = e;
+        return end;
+    }
     for (const SqlStatement& first : job.before) {
         if (StoreError e = db.exec(first.sql, first.params)) {
             end.error = e;
