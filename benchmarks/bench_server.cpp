@@ -14,6 +14,7 @@
 #include "database.h"
 #include "document.h"
 #include "numbering.h"
+#include "saleslist.h"
 #include "schema.h"
 #include "stock.h"
 #include "workingfolder.h"
@@ -205,16 +206,6 @@ const QString kAllBalancesSql =
     "LEFT JOIN (SELECT accessory_no AS code, SUM(dead_qty) AS q FROM dead "
     "GROUP BY accessory_no) d ON d.code = p.pro_no ORDER BY p.rowid"_s;
 
-// The purchase and sale report's statement for sales (every line column, the document's
-// number and date), over the two years of the history.
-QString salesListSql()
-{
-    static const QStringList renamed = {u"BILL_NO"_s, u"BILL_DATE"_s, u"TOTAL"_s, u"SALE_NO"_s};
-    QStringList columns = {u"g_sale.bill_no"_s, u"g_sale.bill_date"_s};
-    for (const Schema::Column& c : Schema::table(u"outstock"_s)->columns) {
-        columns << (renamed.contains(c.name) ? u"outstock.%1 as %1_1"_s.arg(c.name)
-                                             : u"outstock."_s + c.name);
-    }
     return u"select "_s + columns.join(u", "_s)
            + u" from g_sale, outstock where g_sale.bill_no = outstock.bill_no and "
              "g_sale.bill_date between :mbegin and :mend order by outstock.bill_no, "
@@ -293,7 +284,7 @@ bool measure(Database& db, int products, int documents, Figures* f)
         sink += all.value.size();
     });
     const QVariantMap range{{u":mbegin"_s, kStart}, {u":mend"_s, kStart.addDays(729)}};
-    const QString list = salesListSql();
+    const QString list = salesListSql(u" and g_sale.bill_date between :mbegin and :mend"_s);
     f->salesList = medianMicros(3, [&] {
         QList<QSqlRecord> rows;
         e = db.records(rows, list, range);
@@ -373,7 +364,7 @@ bool measurePsql(const ServerSettings& server, int products, int documents, Figu
         balances << oneBalanceSql(productCode(int(r.bounded(products))));
     const QList<double> one = psqlTimes(server, balances);
     const QList<double> all = psqlTimes(server, QStringList(6, kAllBalancesSql));
-    QString list = salesListSql();
+    QString list = salesListSql(u" and g_sale.bill_date between :mbegin and :mend"_s);
     list.replace(u":mbegin"_s, u"'%1'"_s.arg(kStart.toString(Qt::ISODate)))
         .replace(u":mend"_s, u"'%1'"_s.arg(kStart.addDays(729).toString(Qt::ISODate)));
     const QList<double> sales = psqlTimes(server, QStringList(4, list));

@@ -16,19 +16,19 @@
 #include "document.h"
 #include "numbering.h"
 #include "rowstream.h"
-#include "schema.h"
+#include "saleslist.h"
 #include "workingfolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <memory>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -67,16 +67,6 @@ private:
     int m_asked = 0;
 };
 
-// The purchase and sale report's statement for sales: every line column with the document's
-// number and date, in number order.
-QString salesListSql()
-{
-    static const QStringList renamed = {u"BILL_NO"_s, u"BILL_DATE"_s, u"TOTAL"_s, u"SALE_NO"_s};
-    QStringList columns = {u"g_sale.bill_no"_s, u"g_sale.bill_date"_s};
-    for (const Schema::Column& c : Schema::table(u"outstock"_s)->columns) {
-        columns << (renamed.contains(c.name) ? u"outstock.%1 as %1_1"_s.arg(c.name)
-                                             : u"outstock."_s + c.name);
-    }
     return u"select "_s + columns.join(u", "_s)
            + u" from g_sale, outstock where g_sale.bill_no = outstock.bill_no "
              "order by outstock.bill_no, outstock.bill_id limit :mrows"_s;
@@ -115,8 +105,8 @@ bool fill(Database& db, int rows)
 // the process's peak memory in KiB.
 int streamChild(const QString& dir, int rows)
 {
-    RowStreamJob job = RowStreamJob::reading(StoreLocation::ofFolder(dir),
-                                             SqlStatement{salesListSql(), {{u":mrows"_s, rows}}});
+    const SqlStatement list{salesListSql(QString(), u" limit :mrows"_s), {{u":mrows"_s, rows}}};
+    RowStreamJob job = RowStreamJob::reading(StoreLocation::ofFolder(dir), list);
     job.shareTexts = false;
     qsizetype read = 0;
     const RowStreamEnd end = streamRows(job, [&](RowChunk&& chunk) {
@@ -125,9 +115,17 @@ int streamChild(const QString& dir, int rows)
     });
     if (!check(end.error, u"read"_s))
         return 1;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    out() << read << u' ' << usage.ru_maxrss << Qt::endl;
+    // The peak of this program's own memory (getrusage() would also count the parent's, from
+    // before the program replaced it).
+    QFile status(u"/proc/self/status"_s);
+    qint64 peak = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    out() << read << u' ' << peak << Qt::endl;
     return 0;
 }
 

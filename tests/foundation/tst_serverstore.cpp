@@ -61,6 +61,17 @@ private Q_SLOTS:
     void unreachableServerStopsTheStart();
 
 private:
+    // A login role with `password`, made afresh; empty when that failed.
+    static QString newClerk(const QString& password)
+    {
+        const QString role = u"clerk_%1"_s.arg(QCoreApplication::applicationPid());
+        if (!TestStore::runAsSuperuser(u"DROP ROLE IF EXISTS %1"_s.arg(role)).isEmpty()
+            || !TestStore::runAsSuperuser(
+                    u"CREATE ROLE %1 LOGIN PASSWORD '%2'"_s.arg(role, password))
+                    .isEmpty())
+            return {};
+        return role;
+    }
     static StoreError insertCustomer(Database& db, const QString& code, const QString& name)
     {
         return db.exec(u"INSERT INTO customer (CUST_NO, CUST_NAME) VALUES (:pcust_no, :pname)"_s,
@@ -530,11 +541,8 @@ void tst_ServerStore::password()
 
     TestFolder folder(StoreLocation::Kind::Server, false);
     QVERIFY(folder.isValid());
-    const QString role = u"clerk_%1"_s.arg(QCoreApplication::applicationPid());
-    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE IF EXISTS %1"_s.arg(role)), QString());
-    QCOMPARE(TestStore::runAsSuperuser(
-                 u"CREATE ROLE %1 LOGIN PASSWORD 'p4ss:word'"_s.arg(role)),
-             QString());
+    const QString role = newClerk(u"p4ss:word"_s);
+    QVERIFY(!role.isEmpty());
 
     QTemporaryDir home;
     const QString pgpassFile = QDir(home.path()).absoluteFilePath(u"pgpass"_s);
@@ -571,10 +579,8 @@ void tst_ServerStore::passwordAskedAtStart()
     REQUIRE_SERVER();
     TestFolder folder(StoreLocation::Kind::Server, false);
     QVERIFY(folder.isValid());
-    const QString role = u"clerk_%1"_s.arg(QCoreApplication::applicationPid());
-    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE IF EXISTS %1"_s.arg(role)), QString());
-    QCOMPARE(TestStore::runAsSuperuser(u"CREATE ROLE %1 LOGIN PASSWORD 'p4ss'"_s.arg(role)),
-             QString());
+    const QString role = newClerk(u"p4ss"_s);
+    QVERIFY(!role.isEmpty());
     ServerSettings s = folder.location().server();
     s.user = role;
     QCOMPARE(ServerSettingsFile::write(folder.path(), s), QString());
@@ -679,10 +685,8 @@ void tst_ServerStore::failureMessages()
 
     TestFolder folder(StoreLocation::Kind::Server, false);
     QVERIFY(folder.isValid());
-    const QString role = u"clerk_%1"_s.arg(QCoreApplication::applicationPid());
-    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE IF EXISTS %1"_s.arg(role)), QString());
-    QCOMPARE(TestStore::runAsSuperuser(u"CREATE ROLE %1 LOGIN PASSWORD 'p4ss'"_s.arg(role)),
-             QString());
+    const QString role = newClerk(u"p4ss"_s);
+    QVERIFY(!role.isEmpty());
     const auto dropRole = qScopeGuard([&] {
         Database::setServerPassword({});
         (void)TestStore::runAsSuperuser(u"DROP ROLE %1"_s.arg(role));
@@ -734,10 +738,8 @@ void tst_ServerStore::valuesBoundAfterALateFirstOpen()
     REQUIRE_SERVER();
     TestFolder folder(StoreLocation::Kind::Server, false);
     QVERIFY(folder.isValid());
-    const QString role = u"clerk_%1"_s.arg(QCoreApplication::applicationPid());
-    QCOMPARE(TestStore::runAsSuperuser(u"DROP ROLE IF EXISTS %1"_s.arg(role)), QString());
-    QCOMPARE(TestStore::runAsSuperuser(u"CREATE ROLE %1 LOGIN PASSWORD 'p4ss'"_s.arg(role)),
-             QString());
+    const QString role = newClerk(u"p4ss"_s);
+    QVERIFY(!role.isEmpty());
     qputenv("PGPASSFILE", QDir(folder.path()).absoluteFilePath(u"none"_s).toLocal8Bit());
     ServerSettings s = folder.location().server();
     s.user = role;
