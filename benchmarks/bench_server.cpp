@@ -206,12 +206,6 @@ const QString kAllBalancesSql =
     "LEFT JOIN (SELECT accessory_no AS code, SUM(dead_qty) AS q FROM dead "
     "GROUP BY accessory_no) d ON d.code = p.pro_no ORDER BY p.rowid"_s;
 
-    return u"select "_s + columns.join(u", "_s)
-           + u" from g_sale, outstock where g_sale.bill_no = outstock.bill_no and "
-             "g_sale.bill_date between :mbegin and :mend order by outstock.bill_no, "
-             "outstock.bill_id"_s;
-}
-
 // What adding two lines to a new sale and settling it runs, statement by statement, with the
 // values written in: a line is added under the write lock after the party's open lines and the
 // number are looked up; the drawing locks the numbering row, looks for the head and the

@@ -67,11 +67,6 @@ private:
     int m_asked = 0;
 };
 
-    return u"select "_s + columns.join(u", "_s)
-           + u" from g_sale, outstock where g_sale.bill_no = outstock.bill_no "
-             "order by outstock.bill_no, outstock.bill_id limit :mrows"_s;
-}
-
 // N settled sale lines in documents of four, with their headers: one statement each on the
 // server, a recursive count on the file.
 bool fill(Database& db, int rows)
