@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,9 +15,11 @@
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,102 @@ QSortFilterProxyModel* proxyOf(const QTableView* view)
     return proxy && proxy->objectName() == u"sortAndFilter"_s ? proxy : nullptr;
 }
 
+// Sorting and filtering of a grid whose filter is worked out in slices: a new filter text is
+// matched against the rows a slice at a time (at most kSliceMs of the window's loop each), the
+// grid keeping the rows of the filter before it until every row is matched; then the new rows
+// show at once. A text typed meanwhile starts over from the first row (the one before is
+// dropped). A short list is matched within the first slice, so its grid follows each key at
+// once. Rows the model appends later are matched as they come.
+class SlicedFilterProxy : public QSortFilterProxyModel
+{
+public:
+    explicit SlicedFilterProxy(QObject* parent) : QSortFilterProxyModel(parent)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { matchSlice(); });
+    }
+
+    void setSourceModel(QAbstractItemModel* model) override
+    {
+        QSortFilterProxyModel::setSourceModel(model);
+        // Other rows: what was matched no longer holds; a filter being matched starts over.
+        const auto forget = [this] {
+            m_accepted.clear();
+            m_matching.clear();
+        };
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    }
+
+    void setText(const QString& text)
+    {
+        m_pending = text;
+        m_matching.clear();
+        m_timer.stop();
+        if (text.isEmpty()) {
+            apply({});
+            return;
+        }
+        matchSlice();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (m_shown.isEmpty() || parent.isValid())
+            return true;
+        if (row < int(m_accepted.size()))
+            return m_accepted.at(row);
+        return matches(row, m_shown);
+    }
+
+private:
+    static constexpr int kSliceMs = 25;
+
+    bool matches(int row, const QString& text) const
+    {
+        const QAbstractItemModel* model = sourceModel();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->data(model->index(row, c)).toString().contains(text, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    }
+
+    void matchSlice()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const int rows = sourceModel()->rowCount();
+        int row = int(m_matching.size());
+        while (row < rows) {
+            m_matching.push_back(matches(row, m_pending));
+            ++row;
+            if ((row & 63) == 0 && clock.elapsed() >= kSliceMs) {
+                m_timer.start();
+                return;
+            }
+        }
+        std::vector<bool> done;
+        done.swap(m_matching);
+        apply(std::move(done));
+    }
+
+    void apply(std::vector<bool> accepted)
+    {
+        m_shown = m_pending;
+        m_accepted = std::move(accepted);
+        invalidateFilter();
+    }
+
+    QString m_shown;                // the filter the grid shows
+    std::vector<bool> m_accepted;   // its rows, as far as matched before it was applied
+    QString m_pending;              // the filter being matched
+    std::vector<bool> m_matching;   // its rows matched so far
+    QTimer m_timer;
+};
+
 QString suffix(ExportFormat format)
 {
     return format == ExportFormat::Csv ? u".csv"_s : u".xlsx"_s;
@@ -59,12 +158,10 @@ QSortFilterProxyModel* sortAndFilter(QTableView* view)
 {
     if (QSortFilterProxyModel* proxy = proxyOf(view))
         return proxy;
-    auto* proxy = new QSortFilterProxyModel(view);
+    auto* proxy = new SlicedFilterProxy(view);
     proxy->setObjectName(u"sortAndFilter"_s);
     proxy->setSortRole(Qt::EditRole);
     proxy->setSortLocaleAware(true);
-    proxy->setFilterKeyColumn(-1);
-    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     proxy->setSourceModel(view->model());
     view->setModel(proxy);
     // No column sorted until a heading is clicked: the rows keep the model's order.
@@ -108,8 +205,9 @@ QLineEdit* newFilterBox(QTableView* view, QWidget* parent)
     box->setObjectName(view->objectName() + u"Filter"_s);
     box->setPlaceholderText(Text::filterHint);
     box->setClearButtonEnabled(true);
-    QObject::connect(box, &QLineEdit::textChanged, proxy,
-                     [proxy](const QString& text) { proxy->setFilterFixedString(text); });
+    QObject::connect(box, &QLineEdit::textChanged, proxy, [proxy](const QString& text) {
+        static_cast<SlicedFilterProxy*>(proxy)->setText(text);
+    });
     return box;
 }
 

@@ -36,7 +36,10 @@ int shownRow(const QTableView* view, int row);
 
 // The filter box of a grid set up by sortAndFilter(): as the text is typed, the grid keeps the
 // rows that contain it in any column as shown (letter case ignored); an empty box shows every
-// row. Object name <grid's object name>Filter.
+// row. The rows are matched in slices that hold the window's loop at most a few tens of
+// milliseconds each: a long list keeps showing the rows of the text before until every row is
+// matched (its current row stays), and a key typed meanwhile starts the match over; a short
+// list follows each key at once. Object name <grid's object name>Filter.
 QLineEdit* newFilterBox(QTableView* view, QWidget* parent);
 
 // What an export file is named after.
