@@ -2,6 +2,7 @@
 
 #include "chartpanel.h"
 #include "numbermask.h"
+#include "rowtablemodel.h"
 #include "screenactivation.h"
 #include "tradereports.h"
 #include "storeerror.h"
@@ -13,14 +14,15 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPointer>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -77,6 +79,9 @@ ProfitLossReport::ProfitLossReport(QWidget* parent) : QWidget(parent)
     auto* run = new QPushButton(Text::run, this);
     run->setObjectName(u"runButton"_s);
     connect(run, &QPushButton::clicked, this, &ProfitLossReport::process);
+    m_runButton = run;
+    m_documents = new RowTableModel({{u"sale"_s, QString()}, {u"amount"_s, QString()}}, this);
+    m_stream = new RowStream(m_documents, this);
     bar->addWidget(run);
     bar->addStretch(1);
     auto* quit = new QPushButton(Text::quit, this);
@@ -172,52 +177,63 @@ void ProfitLossReport::toMonthEnd()
         m_toDate->setText(end);
 }
 
-bool ProfitLossReport::sumOf(bool sale, const QDate& from, const QDate& to, qint64* sum)
+RowStreamJob ProfitLossReport::figuresJob(const QDate& from, const QDate& to) const
 {
     // The settled documents dated from..to, each after its discount and before VAT, as its
-    // print shows it: the same figures as the purchase and sale reports.
-    QSqlQuery q = m_db.newQuery();
-    const StoreError e = m_db.exec(q,
-                                   u"select bill_no from "_s + (sale ? u"g_sale"_s : u"g_buy"_s)
-                                       + u" where bill_date between :mbegin and :mend "
-                                         "order by bill_no"_s,
-                                   {{u":mbegin"_s, from}, {u":mend"_s, to}});
-    QStringList documents;
-    while (!e && q.next())
-        documents << q.value(0).toString();
-    q.finish();
-    if (e) {
-        reportError(e);
-        return false;
-    }
-    *sum = 0;
-    for (const QString& documentNo : documents) {
+    // print shows it: the same figures as the purchase and sale reports. Worked out on the
+    // stream's thread, one row per document.
+    SqlStatement documents;
+    documents.sql = u"select 0 as sale, bill_no from g_buy where bill_date between :mbegin and :mend "
+                    "union all "
+                    "select 1 as sale, bill_no from g_sale where bill_date between :mbegin and :mend"_s;
+    documents.params = {{u":mbegin"_s, from}, {u":mend"_s, to}};
+    RowStreamJob job = RowStreamJob::reading(m_db.location(), documents);
+    job.calculate = [](StreamRow& row) {
+        const QString documentNo = row.text(u"bill_no"_s);
+        const bool sale = row.value(u"sale"_s).toInt() == 1;
         const StoreResult<Trading::DocumentFigures> figures = Trading::readFigures(
-            m_db, TradeReports::documentMode(documentNo, sale), documentNo);
-        if (!figures.ok()) {
-            reportError(figures.error);
-            return false;
-        }
-        *sum += std::llround(figures.value.totals.afterDiscount * 10000);
-    }
-    return true;
+            row.database(), TradeReports::documentMode(documentNo, sale), documentNo);
+        if (!figures.ok())
+            row.fail(figures.error);
+        row.set(u"amount"_s, qlonglong(std::llround(figures.value.totals.afterDiscount * 10000)));
+    };
+    return job;
 }
 
 bool ProfitLossReport::process()
 {
+    if (m_stream->isRunning())
+        return false;
     const QDate from = m_fromDate->readDate();
     if (!from.isValid())
         return false;
     const QDate to = m_toDate->readDate();
     if (!to.isValid())
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The documents are read on the stream's thread; the window's loop runs meanwhile, and the
+    // figures change once every document is read.
+    QPointer<ProfitLossReport> self(this);
+    m_runButton->setEnabled(false);
+    QEventLoop wait;
+    connect(m_stream, &RowStream::finished, &wait, &QEventLoop::quit);
+    connect(m_stream, &QObject::destroyed, &wait, &QEventLoop::quit);
+    m_stream->start(figuresJob(from, to));
+    wait.exec();
+    if (!self)
+        return false;
+    m_runButton->setEnabled(true);
+    const RowStreamEnd& end = m_stream->lastEnd();
+    if (end.error) {
+        reportError(end.error);
+        return false;
+    }
     qint64 purchases = 0;
     qint64 sales = 0;
-    const bool ok = sumOf(false, from, to, &purchases) && sumOf(true, from, to, &sales);
-    QApplication::restoreOverrideCursor();
-    if (!ok)
-        return false;
+    for (int row = 0; row < m_documents->rowCount(); ++row) {
+        const qint64 amount = m_documents->value(row, u"amount"_s).toLongLong();
+        (m_documents->value(row, u"sale"_s).toInt() == 1 ? sales : purchases) += amount;
+    }
+    m_documents->clear();
     m_purchases = purchases;
     m_sales = sales;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "rowstream.h"
 
 #include <QWidget>
 
@@ -33,8 +34,10 @@ public:
     qint64 profit() const { return m_sales - m_purchases; }
 
 public Q_SLOTS:
-    // Computes the three figures and redraws the pie; false when a date did not convert or a
-    // statement failed (the figures stay as they were).
+    // Computes the three figures and redraws the pie; false when a date did not convert, a
+    // statement failed or a computation is still going (the figures stay as they were). The
+    // documents are read on a row stream's thread while the window's loop runs; it returns once
+    // the figures are there.
     bool process();
     void quit();
 
@@ -44,13 +47,17 @@ protected:
 private:
     // The first activation: the caption, the window's place, an empty pie.
     void firstActivation();
-    // Sum of the sale (else purchase) documents dated from..to, in ten-thousandths.
-    bool sumOf(bool sale, const QDate& from, const QDate& to, qint64* sum);
+    // The documents dated from..to, one row each: "sale" (1 or 0) and "amount", after the
+    // document's discount, in ten-thousandths.
+    RowStreamJob figuresJob(const QDate& from, const QDate& to) const;
     void showFigures();
     // The to date becomes the last day of the from date's month.
     void toMonthEnd();
 
     Database m_db;
+    RowTableModel* m_documents = nullptr; // the documents of a run, while it reads
+    RowStream* m_stream = nullptr;
+    QPushButton* m_runButton = nullptr;
     qint64 m_purchases = 0;
     qint64 m_sales = 0;
     ThaiDateEdit* m_fromDate = nullptr;
