@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QCollator>
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUrl>
 
 #include <cstdio>
@@ -337,8 +339,25 @@ void Database::configureHandle()
                                 destroyCollator);
 }
 
+namespace {
+std::function<void(const QString&)>& windowThreadWatch()
+{
+    static std::function<void(const QString&)> watch;
+    return watch;
+}
+} // namespace
+
+void Database::watchWindowThread(std::function<void(const QString& sql)> watch)
+{
+    windowThreadWatch() = std::move(watch);
+}
+
 StoreError Database::exec(QSqlQuery& query, const QString& sql, const QVariantMap& params)
 {
+    if (const auto& watch = windowThreadWatch();
+        watch && QCoreApplication::instance()
+            && QThread::currentThread() == QCoreApplication::instance()->thread())
+        watch(sql);
     if (StoreError e = ensureSession())
         return e;
     if (isServer()) {

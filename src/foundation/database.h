@@ -90,6 +90,10 @@ public:
     // (StoreCode::ConnectionLost, from then on until the transaction ends; its commit fails
     // too), so that nothing of it runs on a new session outside the transaction.
     StoreError exec(QSqlQuery& query, const QString& sql, const QVariantMap& params = {});
+    // Called with the text of every statement run on the application's own (window) thread,
+    // before it runs; nothing to stop watching. For tests that a screen leaves its statements to
+    // reading threads.
+    static void watchWindowThread(std::function<void(const QString& sql)> watch);
     StoreError exec(const QString& sql, const QVariantMap& params = {});
     bool run(QSqlQuery& query, const QString& sql, const QVariantMap& params = {});
     bool run(const QString& sql, const QVariantMap& params = {});

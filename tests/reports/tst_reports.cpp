@@ -1,4 +1,5 @@
-// Report layouts opened from the menu: the employee list.
+// Report layouts opened from the menu: the employee list; every report screen leaves its
+// statements to reading threads.
 #include "database.h"
 #include "report/reportpreview.h"
 #include "reportscreens.h"
@@ -7,10 +8,14 @@
 #include "testfolder.h"
 #include "thaifonts.h"
 #include "employeelist.h"
+#include "reportscreen.h"
+#include "screenhost.h"
+#include "streamwait.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -66,6 +71,8 @@ private Q_SLOTS:
     void employeeListPages();
     void employeeListFromMenu();
     void employeeListWithoutDatabase();
+    void noStatementOnTheWindowsThread_data();
+    void noStatementOnTheWindowsThread();
 };
 
 void tst_Reports::initTestCase()
@@ -190,6 +197,45 @@ void tst_Reports::employeeListWithoutDatabase()
     QCOMPARE(dialogs.shown.at(0).kind, Dialogs::Kind::Error);
     QVERIFY(!visiblePreview());
     QVERIFY(!QFile::exists(empty.filePath(Database::fileName())));
+}
+
+void tst_Reports::noStatementOnTheWindowsThread_data()
+{
+    QTest::addColumn<QString>("screen");
+    for (const char* screen :
+         {"Trep_vacine", "Trep_ill", "Trep_dead", "Trep_sex_age", "Trep_day_vacine",
+          "Trep_vacine_by_date", "Trep_ill_by_date", "Trep_service_by_date", "Trep_product",
+          "Trep_product_detail", "Trep_use_for_project", "Tb_s_Tax", "Tprofit"})
+        QTest::newRow(screen) << QString::fromLatin1(screen);
+}
+
+// Opening a report screen, asking for its rows and opening each of its pick lists run no
+// statement on the window's thread: rows, pick lists and names are read by row streams.
+void tst_Reports::noStatementOnTheWindowsThread()
+{
+    QFETCH(QString, screen);
+    TestFolder folder(true);
+    QVERIFY(folder.isValid());
+    ScriptedDialogs dialogs;
+    QStringList seen;
+    Database::watchWindowThread([&seen](const QString& sql) { seen << sql.simplified(); });
+    const auto unwatch = qScopeGuard([] { Database::watchWindowThread({}); });
+
+    std::unique_ptr<QWidget> window(ScreenRegistry::create(screen));
+    QVERIFY(window);
+    window->show();
+    QVERIFY(awaitActivation(window.get()));
+    if (auto* report = qobject_cast<ReportScreen*>(window.get())) {
+        report->runQuery();
+        for (const PickListPanel* list : window->findChildren<PickListPanel*>())
+            report->openPickList(list->definition().name);
+    } else {
+        auto* run = window->findChild<QPushButton*>(u"runButton"_s);
+        QVERIFY(run);
+        run->click();
+    }
+    QVERIFY(waitForStreams(window.get()));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u"\n"_s)));
 }
 
 QTEST_MAIN(tst_Reports)
