@@ -117,10 +117,12 @@ FarmRecordReport::FarmRecordReport(const Setup& setup, QWidget* parent)
 
     PickListDefinition animals;
     animals.name = kAnimals;
-    // Every animal or plant bought into stock at least once, each once.
-    animals.sql = u"select distinct accessory_no as code from instock where proj_type = '0' "
-                  "order by code"_s;
-    animals.names = NameLookup::product(QString(), QString());
+    // Every animal or plant bought into stock at least once, each once: the register's
+    // products, each looked up in the purchase lines' code index, so the list costs what the
+    // register holds, not what the history holds.
+    animals.sql = u"select pro_no as code, pro_name as name from product where exists "
+                  "(select 1 from instock where instock.accessory_no = product.pro_no "
+                  "and instock.proj_type = '0') order by pro_no"_s;
     animals.codeHeading = Text::animalCode;
     animals.nameHeading = Text::animalName;
     animals.searchLabel = setup.animalSearchLabel;
