@@ -90,8 +90,11 @@ ResultView::ResultView(const QList<ReportColumn>& columns,
                 Q_EMIT rowsAdded(first, last - first + 1);
             });
     m_grid = newGrid(u"resultGrid"_s, m_model, this);
+    // As wide as printed, and never narrower than the heading (with room for the sort mark).
+    const QFontMetrics heading = m_grid->horizontalHeader()->fontMetrics();
     for (int i = 0; i < columns.size(); ++i)
-        m_grid->setColumnWidth(i, int(mmToPx(columns.at(i).width)));
+        m_grid->setColumnWidth(i, std::max(int(mmToPx(columns.at(i).width)),
+                                           heading.horizontalAdvance(columns.at(i).heading) + 28));
     // Sorting, the filter box and export work on the grid: current rows are rows of m_model.
     m_layout->addWidget(newListBar(m_grid, std::move(exportName), this));
     // Sorting and filtering move the current row among the rows shown.
