@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -200,11 +201,16 @@ TradingMode documentMode(const QString& billNo, bool sale, const QString& taxSta
     return sale ? TradingMode::SaleVat : TradingMode::PurchaseVat;
 }
 
-bool isWidePeriod(Database& db, const QString& headerTable, const QDate& from, const QDate& to)
+SqlStatement historyBounds(const QString& headerTable)
 {
-    // Both ends of the history come from the date index's first and last entries.
-    const QDate first = db.value(u"select min(bill_date) from %1"_s.arg(headerTable)).toDate();
-    const QDate last = db.value(u"select max(bill_date) from %1"_s.arg(headerTable)).toDate();
+    SqlStatement statement;
+    statement.sql =
+        u"select min(bill_date) as first, max(bill_date) as last from %1"_s.arg(headerTable);
+    return statement;
+}
+
+bool isWidePeriod(const QDate& first, const QDate& last, const QDate& from, const QDate& to)
+{
     if (!first.isValid() || !last.isValid() || from > to)
         return false;
     const qint64 history = first.daysTo(last) + 1;
@@ -508,6 +514,17 @@ void PurchaseSaleReport::showMonthlyChart()
     ChartPanel::openWindow(Charts::monthlyTrade(months.value), this, u"monthlyChart"_s);
 }
 
+void PurchaseSaleReport::onFirstActivation()
+{
+    TradeLinesReport::onFirstActivation();
+    m_bounds = new RowTableModel({{u"first"_s, QString()}, {u"last"_s, QString()}}, this);
+    m_boundsStream = new RowStream(m_bounds, this);
+    RowStreamJob job =
+        RowStreamJob::reading(database().location(), TradeReports::historyBounds(headerTable()));
+    job.dateFields = {u"first"_s, u"last"_s};
+    m_boundsStream->start(std::move(job));
+}
+
 bool PurchaseSaleReport::buildQuery(ReportQuery& query)
 {
     QDate from;
@@ -520,8 +537,21 @@ bool PurchaseSaleReport::buildQuery(ReportQuery& query)
     // sort); a short one through the date index, whatever the history's length. SQLite is
     // kept off the index by a unary "+" on the column; the server's planner weighs the range
     // itself (and has no "+" for a date).
-    const bool offIndex = !database().isServer()
-                          && TradeReports::isWidePeriod(database(), headerTable(), from, to);
+    QDate first;
+    QDate last;
+    if (m_bounds && m_bounds->rowCount() > 0) {
+        first = m_bounds->value(0, u"first"_s).toDate();
+        last = m_bounds->value(0, u"last"_s).toDate();
+    } else if (!m_bounds) { // without a window (a report on the command line): read here
+        const SqlStatement bounds = TradeReports::historyBounds(headerTable());
+        const StoreResult<QList<QSqlRecord>> read = database().records(bounds.sql);
+        if (read.ok() && !read.value.isEmpty()) {
+            first = read.value.first().value(0).toDate();
+            last = read.value.first().value(1).toDate();
+        }
+    }
+    const bool offIndex =
+        !database().isServer() && TradeReports::isWidePeriod(first, last, from, to);
     const QString dated = offIndex ? u"+"_s : QString();
     query.sql = linesSelect() + u" and "_s + dated + headerTable()
                 + u".bill_date between :mbegin and :mend order by "_s + lineTable()

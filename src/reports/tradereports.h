@@ -19,9 +19,12 @@ namespace TradeReports
 // is the flat-rate mode.
 TradingMode documentMode(const QString& billNo, bool sale, const QString& taxStatus = {});
 
-// A period that covers more than an eighth of the documents' dates in `headerTable`: read
+// The first and last document dates in `headerTable` (fields "first" and "last"), from the ends
+// of its date index.
+SqlStatement historyBounds(const QString& headerTable);
+// A period that covers more than an eighth of the documents' dates from `first` to `last`: read
 // faster in the lines' own order than through the date index.
-bool isWidePeriod(Database& db, const QString& headerTable, const QDate& from, const QDate& to);
+bool isWidePeriod(const QDate& first, const QDate& last, const QDate& from, const QDate& to);
 
 // The figures of settled documents as their prints show them (Trading::readFigures), read
 // once per document number during a run.
@@ -167,6 +170,13 @@ public Q_SLOTS:
 protected:
     bool buildQuery(ReportQuery& query) override;
     bool readsWholeDocuments() const override { return true; }
+    void onFirstActivation() override;
+
+private:
+    // The history's first and last document dates, read by a stream on the first activation
+    // (they only choose how a period is read; until they are there, through the date index).
+    RowTableModel* m_bounds = nullptr;
+    RowStream* m_boundsStream = nullptr;
 };
 
 // Purchase ("0") or sale ("1") lines of one project (projectReportVariant). Runs: Enter in the code

@@ -205,7 +205,7 @@ void tst_Reports::noStatementOnTheWindowsThread_data()
     for (const char* screen :
          {"Trep_vacine", "Trep_ill", "Trep_dead", "Trep_sex_age", "Trep_day_vacine",
           "Trep_vacine_by_date", "Trep_ill_by_date", "Trep_service_by_date", "Trep_product",
-          "Trep_product_detail", "Trep_use_for_project", "Tb_s_Tax", "Tprofit"})
+          "Trep_product_detail", "Trep_use_for_project", "Tb_s_Tax", "Tprofit", "Trbuy_sale"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 
