@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -411,8 +412,15 @@ RowStreamEnd RowReader::run(const RowStreamJob& job, const RowSink& sink,
     }
     {
         std::unique_ptr<Cursor> cursor;
+        // The statements of the calculations: on the file the reading connection runs them
+        // beside its open statement; the server's session reads its rows one at a time and
+        // takes no other statement until the last is read, so they get a session of their own.
+        std::optional<Database> calculations;
+        Database* calculationDb = &db;
         if (sqlite3* handle = sqliteHandle(db))
             cursor = SqliteCursor::open(handle, job.sql, job.params, job.shareTexts);
+        else if (job.calculate || job.grouping.calculate)
+            calculationDb = &calculations.emplace(job.location);
         if (!cursor) {
             QSqlQuery q = db.newQuery();
             q.setForwardOnly(true);
@@ -438,7 +446,7 @@ RowStreamEnd RowReader::run(const RowStreamJob& job, const RowSink& sink,
         StoreError calculationError;
         ReadRows read;
         read.columns.resize(size_t(columns));
-        StreamRow streamRow(db, fields, index, calculationError, read);
+        StreamRow streamRow(*calculationDb, fields, index, calculationError, read);
 
         // The texts of the run handed on so far.
         qsizetype textsHandedOn = 1;

@@ -1,8 +1,11 @@
 #include "screenactivation.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTableView>
 #include <QWidget>
 
 ScreenActivation::ScreenActivation(QWidget* screen)
@@ -118,6 +121,29 @@ void placeInArea(QWidget* screen, const QPoint& position)
         [screen, position] {
             if (QMdiSubWindow* frame = frameOf(screen))
                 frame->move(position);
+        },
+        Qt::QueuedConnection);
+}
+
+void widenForGrid(QWidget* screen, QTableView* grid)
+{
+    QMetaObject::invokeMethod(
+        screen,
+        [screen, grid] {
+            QMdiSubWindow* frame = frameOf(screen);
+            if (!frame || !frame->mdiArea() || frame->isMaximized())
+                return;
+            int gridWidth = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+            if (grid->verticalHeader()->isVisible())
+                gridWidth += grid->verticalHeader()->width();
+            for (int i = 0; i < grid->model()->columnCount(); ++i)
+                gridWidth += grid->columnWidth(i);
+            // What the screen's layout gives around the grid stays as it is.
+            const int wanted = frame->width() + gridWidth - grid->width();
+            const int room = frame->mdiArea()->viewport()->width() - frame->x();
+            const int width = std::min(wanted, room);
+            if (width > frame->width())
+                frame->resize(width, frame->height());
         },
         Qt::QueuedConnection);
 }

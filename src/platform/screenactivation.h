@@ -5,6 +5,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QTableView;
 class QPoint;
 class QString;
 class QWidget;
@@ -67,4 +68,8 @@ void setCaption(QWidget* screen, const QString& caption);
 // Moves the screen's frame to `position` in its area once the area has placed it (an area
 // places a new child window when it shows it); a screen without a frame stays where it is.
 void placeInArea(QWidget* screen, const QPoint& position);
+// Widens the screen's frame, once the area has placed it, so that `grid` shows every column
+// without a scroll bar, as far as the area has room to the right of the frame; a frame that is
+// wide enough, maximised or not in an area stays as it is.
+void widenForGrid(QWidget* screen, QTableView* grid);
 } // namespace ScreenWindow

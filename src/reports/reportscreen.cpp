@@ -8,8 +8,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -154,33 +152,13 @@ void ReportScreen::activate()
                                 : (m_def.captions.isEmpty() ? QString() : m_def.captions.first());
     ScreenWindow::setCaption(this, caption);
     ScreenWindow::placeInArea(this, {2, 2});
-    widenForGrid();
+    ScreenWindow::widenForGrid(this, m_results->grid());
     onFirstActivation();
     for (PickListPanel* p : std::as_const(m_pickLists)) {
         p->searchBox()->clear();
         p->read();
     }
     showCriteriaPage();
-}
-
-void ReportScreen::widenForGrid()
-{
-    // Once the area has placed the window (after placeInArea's move).
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-            if (!frame || !frame->mdiArea() || frame->isMaximized())
-                return;
-            const int margins = layout()->contentsMargins().left()
-                                + layout()->contentsMargins().right();
-            const int wanted = m_results->gridWidthHint() + margins + frame->width() - width();
-            const int room = frame->mdiArea()->viewport()->width() - frame->x();
-            const int width = std::min(wanted, room);
-            if (width > frame->width())
-                frame->resize(width, frame->height());
-        },
-        Qt::QueuedConnection);
 }
 
 bool ReportScreen::setCriteria(const Criteria& criteria, QString* problem)

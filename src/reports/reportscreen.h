@@ -315,8 +315,6 @@ protected:
 private:
     void buildWindow();
     void runEnded();
-    // Widens the window's frame so the grid shows every column, as far as the area has room.
-    void widenForGrid();
 
     ReportScreenDefinition m_def;
     QString m_variant;

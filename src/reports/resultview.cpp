@@ -272,11 +272,3 @@ QLabel* ResultView::addFigure(QHBoxLayout* line, const QString& objectName,
     line->addWidget(value);
     return value;
 }
-
-int ResultView::gridWidthHint() const
-{
-    int width = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
-    for (int i = 0; i < m_model->columnCount(); ++i)
-        width += m_grid->columnWidth(i);
-    return width;
-}

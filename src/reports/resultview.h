@@ -74,8 +74,6 @@ public:
     // A figure on `line`: its caption (object name <objectName>Label) and its value, a framed
     // right-aligned label named `objectName` that is returned.
     QLabel* addFigure(QHBoxLayout* line, const QString& objectName, const QString& caption);
-    // The width the grid needs to show every column without a scroll bar.
-    int gridWidthHint() const;
 
 Q_SIGNALS:
     void rowsAdded(int first, int count);

@@ -307,7 +307,8 @@ void tst_ServerStore::paymentsUpgrade()
     QVERIFY(folder.isValid());
     Database db;
     QVERIFY(!db.tryOpen());
-    const int before = SchemaUpgrade::currentVersion() - 1;
+    // The payments' step, then the establishment's PromptPay identifier's.
+    const int before = SchemaUpgrade::currentVersion() - 2;
     for (const QString& statement :
          {u"DROP TABLE payment"_s, u"DROP TABLE pay_alloc"_s,
           u"DROP INDEX g_sale_party"_s, u"DROP INDEX g_buy_party"_s,
@@ -316,6 +317,7 @@ void tst_ServerStore::paymentsUpgrade()
           u"ALTER TABLE g_sale DROP COLUMN credit_rate"_s, u"ALTER TABLE g_sale DROP COLUMN due_date"_s,
           u"ALTER TABLE g_sale DROP COLUMN grand_total"_s, u"ALTER TABLE g_sale DROP COLUMN cust_no"_s,
           u"ALTER TABLE g_buy DROP COLUMN cust_no"_s, u"UPDATE farmsys SET PREFIX5 = NULL"_s,
+          u"ALTER TABLE orbitsys DROP COLUMN OF_PROMPTPAY"_s,
           u"INSERT INTO g_sale (bill_no, bill_date, discount, vat, sale_no, fg_paid) "
           "VALUES ('INVN1000001', '2025-01-02', 0, 7, '', '')"_s})
         QVERIFY2(!db.exec(statement), qPrintable(statement));

@@ -4,6 +4,7 @@
 // draws it (one line no wider than its box, which the painter would cut, or wrapped within the
 // box), and the buyer's lines inside the party frame.
 #include "database.h"
+#include "payments.h"
 #include "employeelist.h"
 #include "printdocument.h"
 #include "productcard.h"
@@ -151,6 +152,26 @@ void widen()
     addDocument(db, TradingMode::PurchaseVat, u"ORDV4999999"_s, u"W9999"_s, 0, vatLines);
     addDocument(db, TradingMode::PurchaseFlatRate, u"ORDN3999999"_s, u"W9999"_s, kWidest,
                 flatLines);
+    // The VAT documents on credit, part paid: what is owed and paid has wide rows too.
+    for (const auto& [mode, number] : {std::pair{TradingMode::SaleVat, u"INVV2999999"_s},
+                                       std::pair{TradingMode::PurchaseVat, u"ORDV4999999"_s}}) {
+        exec(db,
+             u"UPDATE %1 SET cust_no = 'W9999', credit_rate = 30, due_date = :pdue, fg_paid = '0' "
+             "WHERE bill_no = :pno"_s.arg(Trading::headerTable(mode)),
+             {{u":pdue"_s, kDay.addDays(30)}, {u":pno"_s, number}});
+        QVERIFY(!Payments::documentChanged(db, mode, number));
+        Payments::NewPayment payment;
+        payment.direction = Payments::directionOf(mode);
+        payment.party = u"W9999"_s;
+        payment.date = kDay;
+        payment.method = Payments::Method::Cheque;
+        payment.chequeNo = u"99999999"_s;
+        payment.chequeBank = kName.left(30);
+        payment.amount = 111111111.11;
+        payment.memo = kName.left(60);
+        payment.employee = u"E9999"_s;
+        QVERIFY(Payments::record(db, payment).ok());
+    }
     const QVariantMap record = {{u":pno"_s, kAnimal}, {u":pname"_s, kName.left(40)},
                                 {u":pdate"_s, kDay}, {u":pqty"_s, kWidest},
                                 {u":punit"_s, kUnit}, {u":pproj"_s, kProject}};
@@ -333,6 +354,8 @@ void tst_PrintWidths::reports()
     const QMap<QString, QString> texts = {{u"fromBox"_s, u"W9999"_s}, {u"toBox"_s, u"W9999"_s}};
     if (report->screen == u"TCust_Supp_Label"_s)
         criteria.texts = texts;
+    if (report->screen == u"Trep_statement"_s)
+        criteria.code = u"W9999"_s;
     if (report->screen == u"Trep_day_vacine"_s)
         criteria.choices = {{u"use"_s, 1}, {u"age"_s, 0}};
     QString problem;

@@ -105,7 +105,7 @@ void tst_Usability::openedSizes_data()
 
 // A screen opens within the window area, at no less than the size it is laid out for and its
 // content asks for (or maximised when that does not fit); the entry screen's grid shows every
-// column.
+// column, and so does the product finder's list.
 void tst_Usability::openedSizes()
 {
     QFETCH(QSize, mainSize);
@@ -132,9 +132,17 @@ void tst_Usability::openedSizes()
                                 .arg(wanted.width())
                                 .arg(wanted.height())));
     }
-    if (auto* grid = h.screen->findChild<QTableView*>(u"linesGrid"_s); grid && grid->isVisible()) {
-        QVERIFY(!grid->horizontalScrollBar()->isVisible());
-        QVERIFY(grid->horizontalHeader()->length() <= grid->viewport()->width());
+    // The entry screen's lines and the finder's list show every column (the area has room).
+    for (const QString& name : {u"linesGrid"_s, u"resultView"_s}) {
+        auto* grid = h.screen->findChild<QTableView*>(name);
+        if (!grid || !grid->isVisible())
+            continue;
+        // The window widens once the area has placed it.
+        QTRY_VERIFY(!grid->horizontalScrollBar()->isVisible());
+        QVERIFY2(grid->horizontalHeader()->length() <= grid->viewport()->width(),
+                 qPrintable(u"%1: %2 > %3"_s.arg(name)
+                                .arg(grid->horizontalHeader()->length())
+                                .arg(grid->viewport()->width())));
     }
 }
 

@@ -254,6 +254,7 @@ void ProductFinderScreen::formActivate(bool first)
         frame->move(15, 5);
     if (!first)
         return;
+    ScreenWindow::widenForGrid(this, m_view);
     m_modes->button(1)->setChecked(true);
     m_prompt->setText(Text::prompts.first());
     m_printButton->setEnabled(false);
