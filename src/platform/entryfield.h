@@ -49,11 +49,13 @@ struct EntryField
     FieldFill onPick{};                     // what a pick from the code list puts in
     QStringList choices{}; // the entries of a List
     bool numberRequired = false; // leaving the field while it is empty is refused
+    bool optionalNumber = false; // a Number left empty is written as no value (NULL)
     bool readOnly = false;       // shown only, never typed into
     bool saved = true;           // written by the insert and update
     QString name{};              // how messages name the field; the label when empty
-    // Texts: the message that refuses what was typed (the user is told and the field takes the
-    // focus), empty when it is accepted; none: any text that fits the column.
+    // Texts and numbers: the message that refuses what was typed (the user is told and the
+    // field takes the focus), empty when it is accepted; none: any text that fits the column,
+    // any number.
     QString (*check)(const QString& typed) = nullptr;
 
     QString displayName() const { return name.isEmpty() ? label : name; }

@@ -370,9 +370,22 @@ bool FieldEditor::collectValues(QVariantMap& params) const
         if (!f.saved)
             continue;
         const QString typed = text(i);
+        // The field's own check: a refusal is told and the field takes the focus.
+        const auto refused = [&] {
+            const QString refusal = f.check ? f.check(typed) : QString();
+            if (refusal.isEmpty())
+                return false;
+            Ask::error(refusal);
+            widget(i)->setFocus(Qt::TabFocusReason);
+            return true;
+        };
         QVariant value;
         switch (f.kind) {
         case EntryField::Kind::Number: {
+            if (f.optionalNumber && typed.trimmed().isEmpty()) {
+                value = QVariant(QMetaType::fromType<double>());
+                break;
+            }
             bool ok = false;
             const double number = typed.trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(number)) {
@@ -380,6 +393,8 @@ bool FieldEditor::collectValues(QVariantMap& params) const
                 widget(i)->setFocus(Qt::TabFocusReason);
                 return false;
             }
+            if (refused())
+                return false;
             value = number;
             break;
         }
@@ -402,11 +417,8 @@ bool FieldEditor::collectValues(QVariantMap& params) const
                 widget(i)->setFocus(Qt::TabFocusReason);
                 return false;
             }
-            if (const QString refusal = f.check ? f.check(typed) : QString(); !refusal.isEmpty()) {
-                Ask::error(refusal);
-                widget(i)->setFocus(Qt::TabFocusReason);
+            if (refused())
                 return false;
-            }
             value = typed;
             break;
         }

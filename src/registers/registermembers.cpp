@@ -9,6 +9,16 @@ using Style = RegisterDefinition::Style;
 
 namespace {
 
+// The usual credit term: empty, or whole days from 0 to 365.
+QString termProblem(const QString& typed)
+{
+    bool ok = false;
+    const int days = typed.trimmed().toInt(&ok);
+    if (typed.trimmed().isEmpty() || (ok && days >= 0 && days <= 365))
+        return {};
+    return u"ระยะเวลาเครดิตต้องเป็นจำนวนวัน 0 ถึง 365"_s;
+}
+
 // Customers and suppliers share their table layout and differ in their texts.
 RegisterDefinition partyRegister(const QString& screen, const QString& title, const QString& table,
                                  const QString& codeLabel, const QString& nameLabel)
@@ -44,6 +54,9 @@ RegisterDefinition partyRegister(const QString& screen, const QString& title, co
         {.column = u"cust_branch"_s, .label = u"สาขา"_s,
          .note = u"( สำนักงานใหญ่ หรือเลขที่สาขา 5 หลัก )"_s, .kind = Kind::List,
          .choices = {QString(), TaxPartyId::headOffice()}, .check = &TaxPartyId::branchProblem},
+        // offered as the term of a document settled on credit; empty: none kept
+        {.column = u"cust_term"_s, .label = u"เครดิตปกติ (วัน)"_s, .note = u"( 0 - 365 วัน )"_s,
+         .kind = Kind::Number, .inputLimit = 3, .optionalNumber = true, .check = &termProblem},
     };
     return d;
 }

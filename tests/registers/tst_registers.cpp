@@ -224,6 +224,7 @@ private Q_SLOTS:
     void enterOrder_data();
     void enterOrder();
     void creditList();
+    void usualTermIsKept();
     void listsFitTheirChoices_data();
     void listsFitTheirChoices();
     void emptyNumberFieldIsRefused_data();
@@ -855,7 +856,7 @@ void tst_Registers::enterOrder_data()
                               << QStringList{u"cust_add1"_s, u"cust_add2"_s, u"cust_add4"_s,
                                              u"cust_zip"_s,  u"cust_tel"_s,  u"cust_fax"_s,
                                              u"cust_cre"_s,  u"cust_group"_s, u"cust_taxno"_s,
-                                             u"cust_branch"_s, u"saveButton"_s};
+                                             u"cust_branch"_s, u"cust_term"_s, u"saveButton"_s};
     QTest::newRow("employee") << u"TRef_Sale"_s
                               << QStringList{u"sale_add1"_s, u"sale_add2"_s, u"sale_add4"_s,
                                              u"sale_zip"_s,  u"sale_tel"_s,  u"sale_com"_s,
@@ -912,6 +913,32 @@ void tst_Registers::creditList()
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(box->currentText(), shown);
+}
+
+// The usual credit term is optional: a party saved without one keeps none, and the days typed
+// are what the entry screen offers.
+void tst_Registers::usualTermIsKept()
+{
+    const Sample s = sampleOf(u"TRef_Cust"_s);
+    Harness h(u"TRef_Cust"_s);
+    QVERIFY(h.open());
+    Database db;
+    const auto stored = [&] {
+        return db.value(u"select cust_term from customer where cust_no = :pno"_s,
+                        {{u":pno"_s, s.newCode}});
+    };
+    QVERIFY(h.click(u"addButton"_s));
+    h.type(h.codeColumn(), s.newCode);
+    h.type(h.nameColumn(), s.newName);
+    QVERIFY(h.click(u"saveButton"_s));
+    QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
+    QVERIFY(stored().isNull());
+
+    QVERIFY(h.click(u"editButton"_s));
+    h.type(u"cust_term"_s, u"30"_s);
+    QVERIFY(h.click(u"saveButton"_s));
+    QVERIFY2(h.dialogs.shown.isEmpty(), qPrintable(h.dialogs.texts().join(u" | "_s)));
+    QCOMPARE(stored().toInt(), 30);
 }
 
 void tst_Registers::listsFitTheirChoices_data()
@@ -999,6 +1026,12 @@ void tst_Registers::badInputWritesNothing_data()
     QTest::newRow("salary with a separator")
         << u"TRef_Sale"_s << u"salary"_s << u"12,000"_s << number(u"เงินเดือน"_s, u"12,000"_s)
         << Dialogs::Kind::Error;
+    QTest::newRow("usual term beyond a year")
+        << u"TRef_Cust"_s << u"cust_term"_s << u"366"_s
+        << u"ระยะเวลาเครดิตต้องเป็นจำนวนวัน 0 ถึง 365"_s << Dialogs::Kind::Error;
+    QTest::newRow("usual term in part days")
+        << u"TRef_Supply"_s << u"cust_term"_s << u"7.5"_s
+        << u"ระยะเวลาเครดิตต้องเป็นจำนวนวัน 0 ถึง 365"_s << Dialogs::Kind::Error;
     QTest::newRow("start date empty") << u"TRef_Project"_s << u"proj_beg"_s << u""_s
                                       << u"วันที่เริ่มต้น : "_s + kDateIncomplete
                                       << Dialogs::Kind::Information;
