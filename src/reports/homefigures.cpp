@@ -166,6 +166,16 @@ StoreResult<HomeFigures> read(Database& db, const QDate& today)
             return e;
         f.projects.append(g);
     }
+
+    // What is owed past its due date, each way.
+    for (const auto& [direction, pastDue] :
+         {std::pair{Payments::Direction::Received, &f.receivablesPastDue},
+          std::pair{Payments::Direction::Paid, &f.payablesPastDue}}) {
+        const StoreResult<Payments::PastDue> read = Payments::pastDue(db, direction, p.today);
+        if (!read.ok())
+            return read.error;
+        *pastDue = read.value;
+    }
     return f;
 }
 

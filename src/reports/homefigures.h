@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "payments.h"
 #include "storeerror.h"
 
 #include <QDate>
@@ -76,6 +77,8 @@ struct HomeFigures
     QList<MonthFigures> months;  // twelve, the oldest first; this one up to today
     QList<ReorderItem> reorder;  // in code order
     QList<ProjectGlance> projects; // in code order
+    Payments::PastDue receivablesPastDue; // credit sales due before today, still owed
+    Payments::PastDue payablesPastDue;    // credit purchases due before today, still owed
 };
 
 namespace HomeFiguresReader {

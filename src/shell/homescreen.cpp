@@ -35,6 +35,8 @@ const QString sameDay = u"วันเดียวกันเดือนก่
 const QString sameSpan = u"เดือนก่อนถึงวันเดียวกัน"_s;
 const QString amount = u"%1 บาท  (%2 ใบ)"_s;
 const QString basis = u"ยอดหลังหักส่วนลด ไม่รวมภาษี"_s;
+const QString receivablesPastDue = u"ลูกหนี้เกินกำหนดชำระ"_s;
+const QString payablesPastDue = u"เจ้าหนี้เกินกำหนดชำระ"_s;
 const QString reorder = u"สินค้าที่ถึงจุดสั่งซื้อ"_s;
 const QString projects = u"โครงการที่ดำเนินงานอยู่"_s;
 const QString reading = u"กำลังอ่านข้อมูล ..."_s;
@@ -185,7 +187,20 @@ void HomeScreen::buildFigures()
     grid->addWidget(m_purchasesMonth, 0, 3);
     auto* basis = new QLabel(Text::basis, m_figuresPanel);
     basis->setObjectName(u"basisNote"_s);
-    grid->addWidget(basis, 1, 0, 1, 4);
+    grid->addWidget(basis, 1, 0, 1, 2);
+    // What is owed past its due date opens what is outstanding as of today.
+    m_receivablesPastDue = tile(u"receivablesPastDueTile"_s);
+    m_payablesPastDue = tile(u"payablesPastDueTile"_s);
+    for (const auto& [button, variant] :
+         {std::pair{m_receivablesPastDue, u"0"_s}, std::pair{m_payablesPastDue, u"1"_s}}) {
+        button->setMinimumHeight(button->fontMetrics().height() * 3);
+        connect(button, &QPushButton::clicked, this, [this, variant] {
+            openReport(u"Trep_owed"_s, &SharedState::owedReportVariant, variant,
+                       period(today(), today()));
+        });
+    }
+    grid->addWidget(m_receivablesPastDue, 1, 2);
+    grid->addWidget(m_payablesPastDue, 1, 3);
 
     m_chart = new ChartPanel(m_figuresPanel);
     m_chart->setObjectName(u"tradeChart"_s);
@@ -331,6 +346,12 @@ void HomeScreen::showTiles()
     tile(m_salesMonth, Text::salesMonth, true, f.month, Text::sameSpan, f.lastMonthToDay);
     tile(m_purchasesMonth, Text::purchasesMonth, false, f.month, Text::sameSpan,
          f.lastMonthToDay);
+
+    m_receivablesPastDue->setText(
+        Text::receivablesPastDue + u'\n'
+        + amountText(f.receivablesPastDue.amount, f.receivablesPastDue.documents));
+    m_payablesPastDue->setText(Text::payablesPastDue + u'\n'
+                               + amountText(f.payablesPastDue.amount, f.payablesPastDue.documents));
 
     QChart* chart = Charts::monthlyTrade(f.months);
     m_chart->setChart(chart);

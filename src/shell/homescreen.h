@@ -82,6 +82,8 @@ private:
     QPushButton* m_purchasesToday = nullptr;
     QPushButton* m_salesMonth = nullptr;
     QPushButton* m_purchasesMonth = nullptr;
+    QPushButton* m_receivablesPastDue = nullptr;
+    QPushButton* m_payablesPastDue = nullptr;
     ChartPanel* m_chart = nullptr;
     QTableWidget* m_reorder = nullptr;
     QTableWidget* m_projects = nullptr;

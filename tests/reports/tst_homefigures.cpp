@@ -74,6 +74,7 @@ private Q_SLOTS:
     void tradeAgainstStatements_data();
     void tradeAgainstStatements();
     void reorderAndProjects();
+    void pastDueOwed();
 
 private:
     std::unique_ptr<TestFolder> m_folder;
@@ -221,6 +222,42 @@ void tst_HomeFigures::reorderAndProjects()
     // OPEN: 20 bought, 4 sold, 10 died (all time); this month 2 (the 11th is after today);
     // vaccinations from the 4th to the 10th: two.
     QCOMPARE(open, (QStringList{u"ENDS 5 0 0"_s, u"OPEN 6 2 2"_s}));
+}
+
+// What is owed past its due date: a credit document due before today less what pays it; one due
+// today is not yet past due, a cash document never is.
+void tst_HomeFigures::pastDueOwed()
+{
+    Database db;
+    exec(db, u"insert into product (pro_no, pro_name, pro_type, pro_unit, cut_stock, tax_rate) "
+             "values ('F', 'อาหาร', '1', 'ถุง', '0', 0)"_s);
+    const QDate first(2026, 3, 1);
+    const QString past = settleDocument(db, TradingMode::SaleFlatRate, u"C1"_s, {{u"F"_s, 1, 1000}},
+                                        0, u"E01"_s, first, {true, 8}); // due the 9th
+    QVERIFY(!past.isEmpty());
+    QVERIFY(!settleDocument(db, TradingMode::SaleFlatRate, u"C1"_s, {{u"F"_s, 1, 500}}, 0,
+                            u"E01"_s, first, {true, 9}) // due the 10th, today
+                 .isEmpty());
+    QVERIFY(!settleDocument(db, TradingMode::SaleFlatRate, u"C1"_s, {{u"F"_s, 1, 700}}, 0,
+                            u"E01"_s, first)
+                 .isEmpty());
+    QVERIFY(!settleDocument(db, TradingMode::PurchaseFlatRate, u"S1"_s, {{u"F"_s, 1, 300}}, 0,
+                            u"E01"_s, QDate(2026, 2, 1), {true, 28}) // due the 1st
+                 .isEmpty());
+    Payments::NewPayment payment;
+    payment.party = u"C1"_s;
+    payment.date = first;
+    payment.amount = 400;
+    payment.employee = u"E01"_s;
+    payment.byHand = {{past, 400}};
+    QVERIFY(Payments::record(db, payment).ok());
+
+    const StoreResult<HomeFigures> read = HomeFiguresReader::read(db, QDate(2026, 3, 10));
+    QVERIFY(read.ok());
+    QCOMPARE(read.value.receivablesPastDue.documents, 1);
+    QCOMPARE(satang(read.value.receivablesPastDue.amount), 60000);
+    QCOMPARE(read.value.payablesPastDue.documents, 1);
+    QCOMPARE(satang(read.value.payablesPastDue.amount), 30000);
 }
 
 QTEST_MAIN(tst_HomeFigures)
