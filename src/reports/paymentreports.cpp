@@ -2,6 +2,8 @@
 
 #include "dialogs.h"
 #include "numbermask.h"
+#include "paymentqrblock.h"
+#include "promptpay.h"
 #include "screenregistry.h"
 #include "sharedstate.h"
 #include "thaidateedit.h"
@@ -274,6 +276,23 @@ ReportPrintSpec StatementReport::printSpec()
     spec.summary = sumsOf({u"m_debit"_s, u"m_credit"_s});
     spec.summaryCaption = OwedText::closing + u' ' + moneyText(m_closing);
     return spec;
+}
+
+void StatementReport::adjustLayout(ReportDefinition& layout, const ReportPrintSpec& /*spec*/)
+{
+    ReportBand* summary = layout.band(u"summary"_s);
+    const QString identifier =
+        database().value(u"SELECT OF_PROMPTPAY FROM orbitsys ORDER BY OF_ID"_s).toString();
+    // Nothing due (or paid ahead), or no identifier: no code, and no room kept for one.
+    if (!summary || PromptPay::payload(identifier, m_closing).isEmpty())
+        return;
+    const double top = summary->height() + 2;
+    summary->setHeight(top + 28);
+    PaymentQrBlock::place(*summary, {.code = {0, top, 26, 26},
+                                     .caption = {28, top + 6, 80, 7},
+                                     .amount = {28, top + 13, 80, 7},
+                                     .font = {u"CordiaUPC"_s, 14}});
+    PaymentQrBlock::fill(layout, identifier, m_closing);
 }
 
 // ---------------------------------------------------------------------------------------------

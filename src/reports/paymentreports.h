@@ -53,6 +53,8 @@ protected:
     bool buildQuery(ReportQuery& query) override;
     RowCalculation calculation() override;
     void afterRun() override;
+    // The balance due, payable by PromptPay, under the closing balance.
+    void adjustLayout(ReportDefinition& layout, const ReportPrintSpec& spec) override;
 
 private:
     QString m_customer;

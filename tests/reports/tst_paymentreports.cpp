@@ -2,7 +2,9 @@
 // reconciled with the documents and payments, the statement's balances; on both stores.
 #include "database.h"
 #include "document.h"
+#include "paymentqrblock.h"
 #include "paymentreports.h"
+#include "promptpay.h"
 #include "payments.h"
 #include "scripteddialogs.h"
 #include "sharedstate.h"
@@ -262,6 +264,20 @@ void tst_PaymentReports::statementBalances()
     QVERIFY(pages.pageCount() >= 1);
     QVERIFY(report.printSpec().title.startsWith(
         m_db->value(u"SELECT OF_NAME FROM orbitsys"_s).toString()));
+    QVERIFY(!pages.pages.last().find(PaymentQrBlock::kCode)); // no PromptPay identifier
+
+    // With one, a balance due prints the code that pays it; paid ahead, none.
+    QVERIFY(!m_db->exec(u"UPDATE orbitsys SET OF_PROMPTPAY = '0812345678'"_s));
+    const LaidOutReport withCode = report.layOutReport();
+    const LaidOutPage& last = withCode.pages.last();
+    const LaidOutItem* code = last.find(PaymentQrBlock::kCode);
+    if (closing > 0) {
+        QVERIFY(code);
+        QCOMPARE(code->text, PromptPay::payload(u"0812345678"_s, closing));
+        QCOMPARE(last.text(PaymentQrBlock::kAmount), PaymentQrBlock::amountText(closing));
+    } else {
+        QVERIFY(!code || code->text.isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_PaymentReports)
